@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Cursor.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// A named integer parameter; an unset value is bound as a typed NULL.
+struct BoundParam {
+    QString name;  // upper case, without the colon
+    std::optional<std::int64_t> value;
+};
+using BoundParams = std::vector<BoundParam>;
+
+// One open database session.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Runs a query; throws Error with the provider's text.
+    virtual std::unique_ptr<Cursor> execute(const QString& sql, const BoundParams& params) = 0;
+};

@@ -1,0 +1,57 @@
+#include "SqliteBackend.h"
+
+#include "Error.h"
+#include "SqliteCursor.h"
+#include "TsqlFunctions.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+SqliteBackend::SqliteBackend(const QString& path)
+{
+    if (path.isEmpty())
+        throw Error(QStringLiteral("SQLite: no database file given (Data Source)"));
+    if (!QFileInfo::exists(path))
+        throw Error(QStringLiteral("SQLite: database file not found: %1").arg(path));
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK)
+        registerTsqlFunctions(db_);
+    if (rc != SQLITE_OK) {
+        const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw Error(QStringLiteral("SQLite: cannot open %1: %2").arg(path, msg));
+    }
+}
+
+SqliteBackend::~SqliteBackend()
+{
+    sqlite3_close(db_);
+}
+
+std::unique_ptr<Cursor> SqliteBackend::execute(const QString& sql, const BoundParams& params)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
+        throw Error(QString::fromUtf8(sqlite3_errmsg(db_)));
+    if (!stmt)
+        throw Error(QStringLiteral("SQLite: empty statement"));
+    auto cursor = std::make_unique<SqliteCursor>(stmt);
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char* name = sqlite3_bind_parameter_name(stmt, i);
+        if (!name)
+            continue;
+        const QString key = QString::fromUtf8(name + 1).toUpper();
+        for (const BoundParam& p : params) {
+            if (p.name == key) {
+                if (p.value)
+                    sqlite3_bind_int64(stmt, i, *p.value);
+                break;
+            }
+        }
+    }
+    cursor->start();
+    return cursor;
+}

@@ -1,0 +1,111 @@
+#include "AtomicFile.h"
+
+#include "Error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t bufferSize = 1 << 16;
+
+[[noreturn]] void fail(int error)
+{
+    throw Error(AtomicFile::errorText(error));
+}
+
+}  // namespace
+
+QString AtomicFile::errorText(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return QStringLiteral("File access denied");
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL: return QStringLiteral("Invalid filename");
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return QStringLiteral("Disk full");
+    default: return QStringLiteral("I/O error %1").arg(error);
+    }
+}
+
+AtomicFile::AtomicFile(const QString& target) : target_(QFileInfo(target).absoluteFilePath())
+{
+    if (target.isEmpty())
+        fail(ENOENT);
+    if (QFileInfo(target_).isDir())
+        fail(EISDIR);
+    const QString dir = QFileInfo(target_).absolutePath();
+    std::string pattern = QDir(dir).filePath(QStringLiteral(".velunda-XXXXXX")).toStdString();
+    fd_ = mkstemp(pattern.data());
+    if (fd_ < 0)
+        fail(errno);
+    tempPath_ = pattern;
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd_, 0666 & ~mask);
+    buffer_.reserve(bufferSize);
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!committed_ && !tempPath_.empty())
+        ::unlink(tempPath_.c_str());
+}
+
+void AtomicFile::write(const char* data, std::size_t size)
+{
+    if (buffer_.size() + size > bufferSize) {
+        flush();
+        if (size > bufferSize) {
+            buffer_.assign(data, size);
+            flush();
+            return;
+        }
+    }
+    buffer_.append(data, size);
+}
+
+void AtomicFile::flush()
+{
+    const char* p = buffer_.data();
+    std::size_t left = buffer_.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        p += n;
+        left -= std::size_t(n);
+    }
+    buffer_.clear();
+}
+
+void AtomicFile::commit()
+{
+    flush();
+    if (::fsync(fd_) != 0 && errno != EINVAL)
+        fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        fail(errno);
+    if (::rename(tempPath_.c_str(), target_.toStdString().c_str()) != 0)
+        fail(errno);
+    committed_ = true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ChosenField.h"
+
+#include <QString>
+#include <memory>
+
+class Dataset;
+
+// The Word export: a title and a table in a Writer document left open, unsaved.
+// Holds the connection to the office (WordApp) from the first export on.
+class WordExporter {
+public:
+    WordExporter();
+    ~WordExporter();
+    // Throws Error.
+    void paraWord(Dataset& tabela, const ChosenFields& fields, const QString& title, bool newDocument);
+
+private:
+    class WordApp;
+    std::unique_ptr<WordApp> wordApp_;
+};
