@@ -1,0 +1,246 @@
+#include "Connection.h"
+#include "Dataset.h"
+#include "DatasetObserver.h"
+#include "Error.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sqlite3.h>
+
+namespace {
+
+void exec(sqlite3* db, const char* sql)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(message);
+        sqlite3_free(message);
+        QFAIL(qPrintable(text));
+    }
+}
+
+struct EventLog : DatasetObserver {
+    QList<DatasetEvent> events;
+    void datasetEvent(Dataset&, DatasetEvent e) override { events << e; }
+};
+
+QString errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.text();
+    }
+    return QStringLiteral("<no error>");
+}
+
+}  // namespace
+
+class DatasetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void statementAndParameters();
+    void declaredFields();
+    void resultFieldsAndLookup();
+    void navigationAndObservers();
+    void errors();
+    void convertStyle8_data();
+    void convertStyle8();
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    Connection connection_;
+};
+
+void DatasetTest::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    path_ = dir_.filePath(QStringLiteral("fixture.sqlite"));
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(path_.toUtf8().constData(), &db), SQLITE_OK);
+    exec(db,
+         "CREATE TABLE T (ID INTEGER, NAME VARCHAR(10), SMALL SMALLINT, B TINYINT, T TEXT);"
+         "INSERT INTO T VALUES (1, 'Ana', 5, 200, 'x');"
+         "INSERT INTO T VALUES (2, NULL, -40000, -1, NULL);"
+         "INSERT INTO T VALUES (3, 'Conceição Aparecida', 7, 3, 'z');"
+         "CREATE TABLE uo_departamentos (cod_departamento SMALLINT, cod_pai SMALLINT);"
+         "INSERT INTO uo_departamentos VALUES (12, NULL), (40, 12), (41, 12), (50, 40);");
+    sqlite3_close(db);
+    connection_.open(QStringLiteral("Provider=SQLite;Data Source=") + path_);
+}
+
+void DatasetTest::statementAndParameters()
+{
+    Dataset ds(QStringLiteral("Q"), &connection_);
+    ds.addSql(QStringLiteral("select ID from T"));
+    ds.addSql(QStringLiteral("where ID >= :FROM_ID"));
+    ds.addSql(QStringLiteral("and ':NOT_A_PARAM' <> '' and (:TO_ID is null or ID <= :to_id)"));
+    QCOMPARE(ds.sqlText(), QStringLiteral("select ID from T\r\nwhere ID >= :FROM_ID\r\nand ':NOT_A_PARAM' <> '' "
+                                          "and (:TO_ID is null or ID <= :to_id)"));
+    QCOMPARE(ds.paramNames(), QStringList({QStringLiteral("FROM_ID"), QStringLiteral("TO_ID")}));
+
+    ds.setParam(QStringLiteral("from_id"), 2);  // TO_ID unset: a NULL
+    ds.open();
+    QCOMPARE(ds.recordCount(), 2);
+    QCOMPARE(ds.fieldByName(QStringLiteral("id")).asString(), QStringLiteral("2"));
+
+    // Closed and reopened: the same statement with the values bound last.
+    ds.close();
+    ds.setParam(QStringLiteral("TO_ID"), 2);
+    ds.open();
+    QCOMPARE(ds.recordCount(), 1);
+
+    // Changing the text closes; a value holds while its name stays in the text.
+    ds.setSql({QStringLiteral("select ID from T where ID >= :FROM_ID")});
+    QVERIFY(!ds.isOpen());
+    QCOMPARE(ds.param(QStringLiteral("FROM_ID")), std::optional<std::int64_t>(2));
+    QCOMPARE(ds.param(QStringLiteral("TO_ID")), std::nullopt);
+    QCOMPARE(errorOf([&] { ds.setParam(QStringLiteral("TO_ID"), 1); }), QStringLiteral("Q: Parameter 'TO_ID' not found"));
+}
+
+void DatasetTest::declaredFields()
+{
+    Dataset ds(QStringLiteral("Q"), &connection_);
+    ds.declareFields({{QStringLiteral("NAME"), FieldType::String, 5},
+                      {QStringLiteral("SMALL"), FieldType::SmallInt, 0},
+                      {QStringLiteral("B"), FieldType::Word, 0},
+                      {QStringLiteral("ID"), FieldType::Integer, 0}});
+    ds.addSql(QStringLiteral("select ID, T, B, SMALL, NAME from T order by ID"));
+
+    // Declared fields exist and read empty while closed.
+    QCOMPARE(ds.fieldCount(), 4);
+    QVERIFY(ds.fieldByName(QStringLiteral("NAME")).isNull());
+    QCOMPARE(ds.fieldByName(QStringLiteral("NAME")).asString(), QString());
+    QCOMPARE(errorOf([&] { ds.fieldByName(QStringLiteral("T")); }), QStringLiteral("Q: Field 'T' not found"));
+
+    ds.open();
+    QCOMPARE(ds.field(0).asString(), QStringLiteral("Ana"));
+    QCOMPARE(ds.field(2).asString(), QStringLiteral("200"));
+    ds.next();
+    QVERIFY(ds.field(0).isNull());
+    QCOMPARE(ds.field(0).asString(), QString());
+    QCOMPARE(ds.field(1).asString(), QStringLiteral("25536"));  // -40000 as 16-bit signed
+    QCOMPARE(ds.field(2).asString(), QStringLiteral("65535"));  // a byte held as 16-bit unsigned
+    QVERIFY(!ds.field(1).value().isNull());
+    ds.next();
+    QCOMPARE(ds.field(0).asString(), QStringLiteral("Conce"));  // cut to 5 characters, not bytes
+    QCOMPARE(ds.field(3).value(), QVariant(qlonglong(3)));
+}
+
+void DatasetTest::resultFieldsAndLookup()
+{
+    Dataset ds(QStringLiteral("QryFilhos"), &connection_);
+    ds.addSql(QStringLiteral("select cod_departamento from uo_departamentos where cod_departamento = :D"));
+    ds.addSql(QStringLiteral("union"));
+    ds.addSql(QStringLiteral("select cod_departamento from uo_departamentos where cod_pai = :D"));
+    QCOMPARE(ds.fieldCount(), 0);
+    QCOMPARE(errorOf([&] { ds.fieldByName(QStringLiteral("COD_DEPARTAMENTO")); }),
+             QStringLiteral("QryFilhos: Field 'COD_DEPARTAMENTO' not found"));
+    ds.setParam(QStringLiteral("D"), 12);
+    ds.open();
+    QCOMPARE(ds.fieldCount(), 1);
+    QCOMPARE(ds.field(0).dataType(), FieldType::SmallInt);
+    QStringList codes;
+    for (ds.first(); !ds.eof(); ds.next())
+        codes << ds.fieldByName(QStringLiteral("COD_DEPARTAMENTO")).asString();
+    QCOMPARE(codes, QStringList({QStringLiteral("12"), QStringLiteral("40"), QStringLiteral("41")}));
+    ds.close();
+    QCOMPARE(ds.fieldCount(), 0);
+}
+
+void DatasetTest::navigationAndObservers()
+{
+    Dataset ds(QStringLiteral("Q"), &connection_);
+    ds.addSql(QStringLiteral("select ID, NAME from T order by ID"));
+    EventLog log;
+    ds.addObserver(&log);
+    QVERIFY(ds.eof());
+    ds.open();
+    QCOMPARE(ds.recNo(), 0);
+    QVERIFY(!ds.eof());
+    ds.last();
+    QCOMPARE(ds.recNo(), 2);
+    ds.next();  // past the last record: eof, still on the last
+    QVERIFY(ds.eof());
+    QCOMPARE(ds.recNo(), 2);
+    QVERIFY(ds.locate(QStringLiteral("id"), QStringLiteral("2")));
+    QCOMPARE(ds.recNo(), 1);
+    QVERIFY(!ds.locate(QStringLiteral("ID"), QStringLiteral("9")));
+    QCOMPARE(ds.recNo(), 1);
+    QCOMPARE(log.events, QList<DatasetEvent>({DatasetEvent::Opened, DatasetEvent::Scrolled, DatasetEvent::Scrolled,
+                                              DatasetEvent::Scrolled}));
+
+    log.events.clear();
+    ds.disableControls();
+    ds.first();
+    ds.next();
+    ds.enableControls();
+    QCOMPARE(log.events, QList<DatasetEvent>({DatasetEvent::Resynced}));
+    ds.removeObserver(&log);
+
+    Dataset empty(QStringLiteral("E"), &connection_);
+    empty.addSql(QStringLiteral("select ID from T where 0"));
+    empty.open();
+    QVERIFY(empty.eof());
+    QCOMPARE(empty.recNo(), -1);
+    QCOMPARE(empty.recordCount(), 0);
+}
+
+void DatasetTest::errors()
+{
+    Dataset ds(QStringLiteral("ADOQryHorarios"), &connection_);
+    ds.declareFields({{QStringLiteral("MISSING"), FieldType::String, 10}});
+    ds.addSql(QStringLiteral("select ID from T"));
+    QCOMPARE(errorOf([&] { ds.recordCount(); }),
+             QStringLiteral("ADOQryHorarios: Cannot perform this operation on a closed dataset"));
+    QCOMPARE(errorOf([&] { ds.first(); }),
+             QStringLiteral("ADOQryHorarios: Cannot perform this operation on a closed dataset"));
+    QCOMPARE(errorOf([&] { ds.open(); }), QStringLiteral("ADOQryHorarios: Field 'MISSING' not found"));
+    QVERIFY(!ds.isOpen());
+
+    Dataset bad(QStringLiteral("B"), &connection_);
+    bad.addSql(QStringLiteral("select NOPE from T"));
+    QCOMPARE(errorOf([&] { bad.open(); }), QStringLiteral("no such column: NOPE"));
+    QVERIFY(!bad.isOpen());
+    bad.setSql({QStringLiteral("select * from NO_TABLE")});
+    QCOMPARE(errorOf([&] { bad.open(); }), QStringLiteral("no such table: NO_TABLE"));
+
+    Connection missing;
+    QVERIFY(errorOf([&] { missing.open(QStringLiteral("Provider=SQLite;Data Source=") + dir_.filePath("none.db")); })
+                .contains(QStringLiteral("not found")));
+    QVERIFY(!QFile::exists(dir_.filePath("none.db")));
+    // A failed connection answers every later statement with its message.
+    Dataset later(QStringLiteral("L"), &missing);
+    later.addSql(QStringLiteral("select 1"));
+    QVERIFY(errorOf([&] { later.open(); }).contains(QStringLiteral("not found")));
+}
+
+void DatasetTest::convertStyle8_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("date and time") << "Convert(varchar(8), '1899-12-30 07:30:00', 8)" << "07:30:00";
+    QTest::newRow("time only") << "Convert(varchar(8), '7:05:09', 8)" << "07:05:09";
+    QTest::newRow("ISO with T and fraction") << "Convert(varchar(8), '2024-03-01T19:00:59.997', 8)" << "19:00:59";
+    QTest::newRow("no seconds") << "Convert(varchar(8), '1899-12-30 13:45', 8)" << "13:45:00";
+    QTest::newRow("julian day") << "Convert(varchar(8), julianday('2000-01-01 22:10:00'), 8)" << "22:10:00";
+    QTest::newRow("cut to length") << "Convert(varchar(5), '1899-12-30 07:30:00', 8)" << "07:30";
+    QTest::newRow("null") << "coalesce(Convert(varchar(8), NULL, 8), 'null')" << "null";
+    QTest::newRow("other style keeps text") << "Convert(varchar(3), 'abcdef', 0)" << "abc";
+}
+
+void DatasetTest::convertStyle8()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, expected);
+    Dataset ds(QStringLiteral("C"), &connection_);
+    ds.addSql(QStringLiteral("select ") + expression + QStringLiteral(" as V"));
+    ds.open();
+    QCOMPARE(ds.field(0).asString(), expected);
+}
+
+QTEST_GUILESS_MAIN(DatasetTest)
+#include "tst_dataset.moc"
