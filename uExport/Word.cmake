@@ -1,0 +1,93 @@
+# The Word export: LibreOffice Writer driven over UNO. The API headers are generated
+# at build time from the office's type libraries; without the SDK the writer fails
+# with a clear message at run time and the rest of the program is unaffected.
+set(VELUNDA_OFFICE_PROGRAM /usr/lib/libreoffice/program CACHE PATH "LibreOffice program folder")
+set(VELUNDA_OFFICE_SDK /usr/lib/libreoffice/sdk CACHE PATH "LibreOffice SDK folder")
+
+find_program(VELUNDA_CPPUMAKER cppumaker PATHS ${VELUNDA_OFFICE_SDK}/bin NO_DEFAULT_PATH)
+find_library(VELUNDA_UNO_CPPU uno_cppu PATHS ${VELUNDA_OFFICE_SDK}/lib NO_DEFAULT_PATH)
+find_path(VELUNDA_UNO_INCLUDE cppuhelper/bootstrap.hxx
+          PATHS /usr/include/libreoffice ${VELUNDA_OFFICE_SDK}/include NO_DEFAULT_PATH)
+
+if(VELUNDA_CPPUMAKER AND VELUNDA_UNO_CPPU AND VELUNDA_UNO_INCLUDE
+   AND EXISTS ${VELUNDA_OFFICE_PROGRAM}/types.rdb AND EXISTS ${VELUNDA_OFFICE_PROGRAM}/types/offapi.rdb)
+  set(VELUNDA_HAVE_UNO ON)
+else()
+  set(VELUNDA_HAVE_UNO OFF)
+  message(STATUS "LibreOffice SDK not found: the Word export is built without LibreOffice")
+endif()
+
+if(VELUNDA_HAVE_UNO)
+  # Only the types the code names; cppumaker follows their dependencies.
+  set(uno_types
+      com.sun.star.uno.XWeak
+      com.sun.star.uno.XAggregation
+      com.sun.star.uno.DeploymentException
+      com.sun.star.lang.XTypeProvider
+      com.sun.star.lang.XComponent
+      com.sun.star.lang.XEventListener
+      com.sun.star.lang.DisposedException
+      com.sun.star.lang.XMultiServiceFactory
+      com.sun.star.lang.XServiceInfo
+      com.sun.star.connection.Connector
+      com.sun.star.connection.NoConnectException
+      com.sun.star.bridge.BridgeFactory
+      com.sun.star.bridge.XBridge
+      com.sun.star.beans.XPropertySet
+      com.sun.star.beans.PropertyValue
+      com.sun.star.frame.Desktop
+      com.sun.star.frame.XDesktop2
+      com.sun.star.frame.XModel
+      com.sun.star.frame.XController
+      com.sun.star.frame.XFrame
+      com.sun.star.awt.XWindow
+      com.sun.star.awt.FontWeight
+      com.sun.star.container.XEnumerationAccess
+      com.sun.star.container.XEnumeration
+      com.sun.star.container.XIndexAccess
+      com.sun.star.text.XTextDocument
+      com.sun.star.text.XText
+      com.sun.star.text.XTextTable
+      com.sun.star.text.XTextContent
+      com.sun.star.text.XTextRange
+      com.sun.star.table.XTableRows
+      com.sun.star.table.XCellRange
+      com.sun.star.table.XCell
+      com.sun.star.sheet.XCellRangeData
+      com.sun.star.view.XViewSettingsSupplier
+      com.sun.star.util.XCloseable)
+  set(uno_dir ${CMAKE_CURRENT_BINARY_DIR}/uno)
+  set(uno_args)
+  foreach(type ${uno_types})
+    list(APPEND uno_args -T${type})
+  endforeach()
+  add_custom_command(
+      OUTPUT ${uno_dir}/stamp
+      COMMAND ${CMAKE_COMMAND} -E rm -rf ${uno_dir}/com
+      COMMAND ${VELUNDA_CPPUMAKER} -Gc -O${uno_dir} ${uno_args}
+              ${VELUNDA_OFFICE_PROGRAM}/types.rdb ${VELUNDA_OFFICE_PROGRAM}/types/offapi.rdb
+      COMMAND ${CMAKE_COMMAND} -E touch ${uno_dir}/stamp
+      DEPENDS ${CMAKE_CURRENT_LIST_FILE}
+      COMMENT "Generating the LibreOffice API headers"
+      VERBATIM)
+  add_custom_target(velunda_uno_headers DEPENDS ${uno_dir}/stamp)
+
+  # The UNO runtime: generated headers, compile flags and libraries.
+  add_library(velunda_uno INTERFACE)
+  add_dependencies(velunda_uno velunda_uno_headers)
+  target_include_directories(velunda_uno SYSTEM INTERFACE ${uno_dir} ${VELUNDA_UNO_INCLUDE})
+  target_compile_definitions(velunda_uno INTERFACE LINUX UNX CPPU_ENV=gcc3
+      VELUNDA_OFFICE_PROGRAM="${VELUNDA_OFFICE_PROGRAM}")
+  target_link_directories(velunda_uno INTERFACE ${VELUNDA_OFFICE_SDK}/lib)
+  target_link_libraries(velunda_uno INTERFACE uno_cppuhelpergcc3 uno_cppu uno_salhelpergcc3 uno_sal)
+  target_link_options(velunda_uno INTERFACE
+      "LINKER:-rpath,${VELUNDA_OFFICE_PROGRAM}" "LINKER:-rpath-link,${VELUNDA_OFFICE_PROGRAM}")
+
+  add_library(velunda_word STATIC
+      WordExporter.cpp)
+  target_link_libraries(velunda_word PRIVATE velunda_uno)
+else()
+  add_library(velunda_word STATIC WordExporterWithoutOffice.cpp)
+endif()
+target_include_directories(velunda_word PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(velunda_word PUBLIC velunda_db Qt6::Core)
