@@ -1,0 +1,154 @@
+#include "DataGrid.h"
+
+#include "ColumnLineDelegate.h"
+#include "DatasetTableModel.h"
+#include "Dataset.h"
+#include "Guard.h"
+#include "RowIndicatorHeader.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+
+namespace {
+
+QFont cellFont()
+{
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(9);
+    return f;
+}
+
+QFont titleFont()
+{
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(13);
+    f.setBold(true);
+    return f;
+}
+
+}  // namespace
+
+QColor DataGrid::cellColor()
+{
+    return QColor(251, 254, 199);
+}
+
+QColor DataGrid::titleColor()
+{
+    return QColor(0, 128, 192);
+}
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DatasetTableModel(this))
+{
+    setVerticalHeader(new RowIndicatorHeader(this));
+    setModel(model_);
+    setItemDelegate(new ColumnLineDelegate(QColor(128, 128, 128), this));
+
+    setFont(cellFont());
+    QPalette p = palette();
+    p.setColor(QPalette::Base, cellColor());
+    p.setColor(QPalette::Text, Qt::black);
+    setPalette(p);
+    setStyleSheet(QStringLiteral(
+        "QHeaderView::section { background-color: rgb(0, 128, 192); color: white;"
+        " border: none; border-right: 1px solid rgb(0, 96, 150); border-bottom: 1px solid rgb(0, 96, 150);"
+        " padding-left: 2px; }"
+        "QTableCornerButton::section { background-color: rgb(0, 128, 192); border: none;"
+        " border-right: 1px solid rgb(0, 96, 150); border-bottom: 1px solid rgb(0, 96, 150); }"));
+
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setTabKeyNavigation(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    const int rowHeight = QFontMetrics(font()).height() + 4;
+    QHeaderView* rows = verticalHeader();
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(rowHeight);
+    rows->setFixedWidth(12);
+
+    QHeaderView* titles = horizontalHeader();
+    titles->setFont(titleFont());
+    titles->setSectionsClickable(false);
+    titles->setHighlightSections(false);
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setStretchLastSection(false);
+    titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titles->setFixedHeight(QFontMetrics(titles->font()).height() + 6);
+
+    connect(model_, &DatasetTableModel::columnsResolved, this, &DataGrid::applyWidths);
+    connect(model_, &DatasetTableModel::currentRowMoved, this, &DataGrid::followDataset);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { moveDataset(current); });
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setDataSource(DataSource* source)
+{
+    model_->setDataSource(source);
+}
+
+DataSource* DataGrid::dataSource() const
+{
+    return model_->dataSource();
+}
+
+void DataGrid::setColumns(std::vector<GridColumn> columns)
+{
+    model_->setColumns(std::move(columns));
+}
+
+int DataGrid::columnWidthFor(int column) const
+{
+    const GridColumn& c = model_->columns()[size_t(column)];
+    if (c.width > 0)
+        return c.width;
+    Dataset* dataset = model_->dataset();
+    const Field* field = dataset ? dataset->findField(c.field) : nullptr;
+    const int characters = field ? field->displayWidth() : 10;
+    return characters * QFontMetrics(font()).averageCharWidth();
+}
+
+void DataGrid::applyWidths()
+{
+    for (int c = 0; c < model_->columnCount(); ++c)
+        setColumnWidth(c, columnWidthFor(c));
+}
+
+void DataGrid::followDataset(int row)
+{
+    if (row < 0)
+        return;
+    following_ = true;
+    const int column = std::max(currentIndex().column(), 0);
+    const QModelIndex index = model_->index(row, column);
+    if (!currentIndex().isValid())
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    following_ = false;
+    scrollTo(index);
+}
+
+void DataGrid::moveDataset(const QModelIndex& current)
+{
+    if (following_ || !current.isValid())
+        return;
+    guarded(this, [&] {
+        Dataset* dataset = model_->dataset();
+        if (dataset && dataset->isOpen() && dataset->recNo() != current.row())
+            dataset->moveTo(current.row());
+    });
+}
+
+void DataGrid::keyboardSearch(const QString&)
+{
+    // Typing does not move the current row.
+}

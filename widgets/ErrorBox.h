@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QMessageBox;
+class QWidget;
+
+// The program's message boxes: modal, one OK button, titled "Velunda".
+
+// The text an error box shows: the error's own text, with a full stop appended
+// when its last character's code is higher than the full stop's.
+QString errorBoxText(const QString& text);
+
+// An error: error icon, the text of errorBoxText().
+void showError(QWidget* parent, const QString& text);
+
+// A plain notice of the program's own ("TURNO NÃO SELECIONADO."): no icon, the text as given.
+void showNotice(QWidget* parent, const QString& text);
+
+// Test seam. While a hook is set, each box is built as usual and handed to the hook
+// instead of being run modally; the box is destroyed when the hook returns. An empty
+// hook restores the modal boxes. MessageBoxRecorder.h wraps this for tests.
+using MessageBoxHook = std::function<void(QMessageBox& box)>;
+void setMessageBoxHook(MessageBoxHook hook);

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// One column of a data grid.
+struct GridColumn {
+    QString field;
+    QString title;
+    int width = 0;  // pixels; 0: the field's display width × the grid font's average character width
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Error.h"
+#include "ErrorBox.h"
+
+#include <QString>
+#include <exception>
+
+class QWidget;
+
+// Runs a handler entered from Qt (a click, a close-up, a toggle by the user).
+// An error ends the handler: it is shown in the error box and the program goes on;
+// nothing passes on into Qt's signal emission.
+template <class F>
+void guarded(QWidget* parent, F&& handler) noexcept
+{
+    try {
+        try {
+            handler();
+        } catch (const Error& e) {
+            showError(parent, e.text());
+        } catch (const std::exception& e) {
+            showError(parent, QString::fromUtf8(e.what()));
+        } catch (...) {
+            showError(parent, QStringLiteral("Erro desconhecido"));
+        }
+    } catch (...) {
+        // The box itself failed (out of memory): nothing more can be shown.
+    }
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "DataLink.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QString>
+
+class DataSource;
+class LookupListModel;
+
+// A drop-down list bound to a list dataset: it holds a selection (a key, or none)
+// and shows the list field of the first row with that key, or nothing.
+//
+// - When the list opens, it stands on the first row with the held key and shows it;
+//   else it stays on its first row and shows nothing (the key is kept).
+// - Setting a selection (user or program) makes the first row with that key the
+//   list's current row; setting the key already held changes nothing.
+// - Closing the list keeps the key and shows nothing.
+//
+// Signals:
+// - closeUp(): each time the drop-down closes (item chosen, Escape, click outside,
+//   F4/Alt+Up), after the chosen item has become the selection.
+// - clicked(): each user selection: an item chosen from the drop-down (click or
+//   Enter), or with the drop-down closed the Up/Down keys or typing the start of an
+//   item's text; also when the item was already selected. Never for a selection the
+//   program sets, nor for a click that only opens the drop-down.
+// The mouse wheel does not change the selection.
+class LookupComboBox : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit LookupComboBox(QWidget* parent = nullptr);
+    ~LookupComboBox() override;
+
+    // The source must outlive the combo, or be replaced (setDataSource(nullptr)) first.
+    void setDataSource(DataSource* source);
+    DataSource* dataSource() const { return link_.dataSource(); }
+    void setKeyField(const QString& name);
+    const QString& keyField() const { return keyField_; }
+    void setListField(const QString& name);
+    const QString& listField() const { return listField_; }
+
+    // Program selections: no clicked() signal.
+    void setKeyValue(const QString& key);
+    void clearKey();
+    bool hasKey() const { return hasKey_; }
+    QString keyValue() const { return key_; }  // empty without a key
+
+    // Right after opening the list: select the key of the list's current row
+    // (none when the list is closed or empty).
+    void refreshSelection();
+
+    void showPopup() override;
+
+signals:
+    void closeUp();
+    void clicked();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void datasetEvent(DatasetEvent event);
+    void onActivated(int row);
+    void userSelect(int row);
+    void select(const QString& key);
+    int firstRowWithKey(const QString& key) const;
+    QString keyOfRow(int row) const;
+    void showKey();
+    void searchTyped(const QString& text);
+    void watchPopup();
+    void popupHidden();
+
+    DataLink link_;
+    LookupListModel* model_;
+    QString keyField_;
+    QString listField_;
+    QString key_;
+    bool hasKey_ = false;
+
+    QObject* popup_ = nullptr;        // the drop-down's frame, once watched
+    bool acceptEvent_ = false;        // the popup is handling a click or Enter that may choose an item
+    bool closeUpAfterChoice_ = false; // the popup closed on a choice: closeUp() follows it
+
+    QString search_;
+    QElapsedTimer searchClock_;
+};
