@@ -1,22 +1,28 @@
 #include "BackendFactory.h"
 
+#include "ConnectionString.h"
 #include "Error.h"
+#include "OdbcBackend.h"
 #include "SqliteBackend.h"
 
-#include <QStringList>
+#include <QFileInfo>
 
 std::unique_ptr<Backend> openBackend(const QString& connectionString)
 {
-    QString provider, source;
-    for (const QString& part : connectionString.split(u';', Qt::SkipEmptyParts)) {
-        const QString key = part.section(u'=', 0, 0).trimmed();
-        const QString value = part.section(u'=', 1).trimmed();
-        if (key.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0)
-            provider = value;
-        else if (key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0)
-            source = value;
+    const ConnectionTarget target = ConnectionString::parse(connectionString).target();
+    if (target.kind == ConnectionTarget::Kind::Sqlite) {
+        const QFileInfo file(target.sqliteFile);
+        if (!file.exists())
+            throw Error(QStringLiteral("ConnectionString: the database file named by key 'Data Source' does not exist"));
+        if (!file.isFile() || !file.isReadable())
+            throw Error(QStringLiteral("ConnectionString: the database file named by key 'Data Source' cannot be read"));
+        return std::make_unique<SqliteBackend>(target.sqliteFile);
     }
-    if (provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
-        return std::make_unique<SqliteBackend>(source);
-    throw Error(QStringLiteral("ConnectionString: unknown provider"));
+    if (!target.driverFile.isEmpty() && !QFileInfo(target.driverFile).isFile()) {
+        if (!target.driverPackage.isEmpty())
+            throw Error(QStringLiteral("The ODBC driver %1 is not installed (Debian package %2)")
+                            .arg(target.driverFile, target.driverPackage));
+        throw Error(QStringLiteral("ConnectionString: the driver file named by key 'Driver' does not exist"));
+    }
+    return std::make_unique<OdbcBackend>(target.odbc, target.loginTimeout, target.queryTimeout);
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The connection string the program runs with: the environment variable
+// VELUNDA_CONNECTION_STRING when set and not empty, else the key ConnectionString in
+// [General] of velunda.ini in the user's configuration folder; nullopt when neither.
+// Throws Error for a velunda.ini that holds a password and that others can read.
+std::optional<QString> readConnectionSetting();
+
+// Where velunda.ini is looked for.
+QString connectionSettingFile();

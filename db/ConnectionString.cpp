@@ -1,0 +1,282 @@
+#include "ConnectionString.h"
+
+#include "Error.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <initializer_list>
+
+namespace {
+
+const char* const freeTdsDriver = "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so";
+
+Error malformed(const QString& why)
+{
+    return Error(QStringLiteral("ConnectionString is malformed: ") + why);
+}
+
+Error badValue(const QString& key, const QString& what)
+{
+    return Error(QStringLiteral("ConnectionString: the value of key '%1' %2").arg(key, what));
+}
+
+bool isOneOf(const QString& value, std::initializer_list<const char*> words)
+{
+    for (const char* w : words)
+        if (value.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Reads a value closed by `close`, the closing character doubled inside; `i` stands on the opening one.
+bool readEnclosed(const QString& text, int& i, QChar close, QString& value)
+{
+    const int n = int(text.size());
+    for (++i; i < n; ++i) {
+        if (text[i] == close) {
+            if (i + 1 < n && text[i + 1] == close) {
+                value += close;
+                ++i;
+                continue;
+            }
+            ++i;
+            return true;
+        }
+        value += text[i];
+    }
+    return false;
+}
+
+void skipBlanks(const QString& text, int& i)
+{
+    while (i < int(text.size()) && text[i].isSpace())
+        ++i;
+}
+
+}  // namespace
+
+ConnectionString ConnectionString::parse(const QString& text)
+{
+    ConnectionString result;
+    const int n = int(text.size());
+    int i = 0;
+    int part = 0;
+    for (;;) {
+        while (i < n && (text[i].isSpace() || text[i] == u';'))
+            ++i;
+        if (i >= n)
+            break;
+        ++part;
+        Pair pair;
+        for (; i < n && text[i] != u';'; ++i) {
+            if (text[i] == u'=') {
+                if (i + 1 < n && text[i + 1] == u'=') {  // "==" is an equals sign inside a key
+                    pair.key += u'=';
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            pair.key += text[i];
+        }
+        if (i >= n || text[i] != u'=')
+            throw malformed(QStringLiteral("part %1 has no '=' (quote a value that holds ';')").arg(part));
+        ++i;
+        pair.key = pair.key.trimmed();
+        if (pair.key.isEmpty())
+            throw malformed(QStringLiteral("part %1 has no key").arg(part));
+        skipBlanks(text, i);
+        if (i < n && (text[i] == u'"' || text[i] == u'\'' || text[i] == u'{')) {
+            pair.braced = text[i] == u'{';
+            const QChar close = pair.braced ? QChar(u'}') : text[i];
+            if (!readEnclosed(text, i, close, pair.value))
+                throw malformed(QStringLiteral("the value of key '%1' is not closed").arg(pair.key));
+            skipBlanks(text, i);
+            if (i < n && text[i] != u';')
+                throw malformed(QStringLiteral("the value of key '%1' goes on after its closing %2")
+                                    .arg(pair.key, pair.braced ? QStringLiteral("brace") : QStringLiteral("quote")));
+        } else {
+            const int start = i;
+            while (i < n && text[i] != u';')
+                ++i;
+            pair.value = text.mid(start, i - start).trimmed();
+        }
+        if (pair.value.contains(QChar(u'\0')))
+            throw malformed(QStringLiteral("the value of key '%1' holds a NUL character").arg(pair.key));
+        result.pairs_.push_back(std::move(pair));
+    }
+    if (result.pairs_.empty())
+        throw Error(QStringLiteral("ConnectionString is empty"));
+    return result;
+}
+
+std::optional<QString> ConnectionString::value(const QString& key) const
+{
+    for (auto it = pairs_.rbegin(); it != pairs_.rend(); ++it)
+        if (it->key.compare(key, Qt::CaseInsensitive) == 0)
+            return it->value;
+    return std::nullopt;
+}
+
+bool ConnectionString::holdsPassword() const
+{
+    return contains(QStringLiteral("Password")) || contains(QStringLiteral("PWD"));
+}
+
+// A value needs braces when it holds ';' or starts with '{' or a blank. Inside braces the
+// driver manager and FreeTDS read '}' differently (doubled or not), so a braced value
+// holding '}' could end early and add keys of its own: it is refused.
+QString ConnectionString::odbcPair(const QString& key, const Pair& from)
+{
+    const QString& value = from.value;
+    static const QRegularExpression special(QStringLiteral(";|^[{\\s]|\\s$"));
+    if (!from.braced && !value.contains(special))
+        return key + u'=' + value;
+    if (value.contains(u'}'))
+        throw Error(QStringLiteral("ConnectionString: the value of key '%1' holds '}' together with ';', "
+                                   "braces or outer blanks, which ODBC cannot carry safely").arg(from.key));
+    return key + QStringLiteral("={") + value + u'}';
+}
+
+int ConnectionString::seconds(const QString& key, int fallback) const
+{
+    const std::optional<QString> text = value(key);
+    if (!text)
+        return fallback;
+    bool ok = false;
+    const int s = text->toInt(&ok);
+    if (!ok || s < 0)
+        throw badValue(key, QStringLiteral("must be a whole number of seconds"));
+    return s;
+}
+
+ConnectionTarget ConnectionString::target() const
+{
+    static const QRegularExpression sqlServer(QStringLiteral("^(SQLOLEDB|SQLNCLI\\d*|MSOLEDBSQL\\d*)(\\.\\d+)?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression msdasql(QStringLiteral("^MSDASQL(\\.\\d+)?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const std::optional<QString> provider = value(QStringLiteral("Provider"));
+    if (!provider)
+        throw Error(QStringLiteral("ConnectionString: key 'Provider' is missing"));
+    if (sqlServer.match(*provider).hasMatch())
+        return sqlServerTarget();
+    if (msdasql.match(*provider).hasMatch())
+        return odbcTarget();
+    if (provider->compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0) {
+        ConnectionTarget t;
+        t.kind = ConnectionTarget::Kind::Sqlite;
+        t.sqliteFile = value(QStringLiteral("Data Source")).value_or(QString());
+        if (t.sqliteFile.isEmpty())
+            throw Error(QStringLiteral("ConnectionString: key 'Data Source' is missing"));
+        return t;
+    }
+    throw Error(QStringLiteral("ConnectionString: the provider named by key 'Provider' is not supported "
+                               "(SQLOLEDB, SQLNCLI, MSOLEDBSQL, MSDASQL or SQLite)"));
+}
+
+// SQL Server through the FreeTDS ODBC driver.
+ConnectionTarget ConnectionString::sqlServerTarget() const
+{
+    // The last pair under any of these names.
+    const auto last = [this](std::initializer_list<const char*> keys) -> const Pair* {
+        const Pair* found = nullptr;
+        for (const Pair& p : pairs_)
+            for (const char* k : keys)
+                if (p.key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
+                    found = &p;
+        return found;
+    };
+    QStringList odbc;
+    const auto add = [&odbc](const char* key, const Pair& from) { odbc << odbcPair(QLatin1String(key), from); };
+    const auto addOwn = [&add](const char* key, const QString& value) { add(key, Pair{QLatin1String(key), value}); };
+
+    ConnectionTarget t;
+    t.kind = ConnectionTarget::Kind::Odbc;
+    t.driverFile = QLatin1String(freeTdsDriver);
+    t.driverPackage = QStringLiteral("tdsodbc");
+    addOwn("Driver", t.driverFile);
+
+    const Pair* source = last({"Data Source", "Server", "Address", "Addr", "Network Address"});
+    if (!source || source->value.trimmed().isEmpty())
+        throw Error(QStringLiteral("ConnectionString: key 'Data Source' is missing"));
+    const int comma = int(source->value.lastIndexOf(u','));
+    const QString server = (comma < 0 ? source->value : source->value.left(comma)).trimmed();
+    if (server.isEmpty())
+        throw badValue(source->key, QStringLiteral("has no server name"));
+    add("Server", Pair{source->key, server, source->braced});
+    if (comma >= 0) {
+        bool ok = false;
+        const int port = source->value.mid(comma + 1).trimmed().toInt(&ok);
+        if (!ok || port < 1 || port > 65535)
+            throw badValue(source->key, QStringLiteral("has a port that is not a number from 1 to 65535"));
+        addOwn("Port", QString::number(port));
+    }
+
+    if (const Pair* p = last({"Integrated Security", "Trusted_Connection"}); p && !isOneOf(p->value, {"false", "no"}))
+        throw Error(QStringLiteral("ConnectionString: Windows authentication (key '%1') is not available here; "
+                                   "give keys 'User ID' and 'Password'").arg(p->key));
+    if (const Pair* p = last({"Initial Catalog", "Database"}))
+        add("Database", *p);
+    if (const Pair* p = last({"User ID", "UID", "User"}))
+        add("UID", *p);
+    if (const Pair* p = last({"Password", "PWD"}))
+        add("PWD", *p);
+    if (const Pair* p = last({"Packet Size"})) {
+        bool ok = false;
+        const int size = p->value.toInt(&ok);
+        if (!ok || size < 512 || size > 32767)
+            throw badValue(p->key, QStringLiteral("must be a number from 512 to 32767"));
+        addOwn("PacketSize", QString::number(size));
+    }
+    if (const Pair* p = last({"Workstation ID", "WSID"}))
+        add("WSID", *p);
+    if (const Pair* p = last({"Application Name", "APP"}))
+        add("APP", *p);
+    else
+        addOwn("APP", QStringLiteral("Velunda"));
+    addOwn("ClientCharset", QStringLiteral("UTF-8"));
+    if (const Pair* p = last({"TDS_Version"}))
+        add("TDS_Version", *p);
+    else
+        addOwn("TDS_Version", QStringLiteral("7.4"));
+
+    // Without encryption FreeTDS sends the login, password included, in the clear:
+    // always offer it, and insist on it when the string asks for encryption.
+    QString encryption = QStringLiteral("request");
+    if (const Pair* p = last({"Use Encryption for Data", "Encrypt"})) {
+        if (isOneOf(p->value, {"true", "yes", "mandatory", "strict"}))
+            encryption = QStringLiteral("require");
+        else if (!isOneOf(p->value, {"false", "no", "optional"}))
+            throw badValue(p->key, QStringLiteral("must be True or False"));
+    }
+    addOwn("Encryption", encryption);
+
+    t.loginTimeout = seconds(QStringLiteral("Connection Timeout"), seconds(QStringLiteral("Connect Timeout"), t.loginTimeout));
+    t.odbc = odbc.join(u';');
+    return t;
+}
+
+// Any ODBC driver: every key but the provider's own goes to ODBC as it is.
+ConnectionTarget ConnectionString::odbcTarget() const
+{
+    ConnectionTarget t;
+    t.kind = ConnectionTarget::Kind::Odbc;
+    t.loginTimeout = seconds(QStringLiteral("Connect Timeout"), t.loginTimeout);
+    QStringList odbc;
+    for (const Pair& p : pairs_) {
+        if (isOneOf(p.key, {"Provider", "Connect Timeout"}))
+            continue;
+        if (p.key.compare(QLatin1String("Extended Properties"), Qt::CaseInsensitive) == 0) {
+            odbc << p.value;  // already an ODBC connection string
+            continue;
+        }
+        if (p.key.contains(QRegularExpression(QStringLiteral("[{}\\[\\]()=,?*!@]"))))
+            throw malformed(QStringLiteral("a key holds a character that ODBC does not allow"));
+        odbc << odbcPair(p.key, p);
+        if (p.key.compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0 && p.value.contains(u'/'))
+            t.driverFile = p.value;
+    }
+    t.odbc = odbc.join(u';');
+    return t;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Backend.h"
+
+#include <QString>
+#include <sql.h>
+
+// A database reached through the unixODBC driver manager.
+class OdbcBackend : public Backend {
+public:
+    // Connects without a prompt; throws Error with the driver's text.
+    OdbcBackend(const QString& connectionString, int loginTimeout, int queryTimeout);
+    ~OdbcBackend() override;
+    OdbcBackend(const OdbcBackend&) = delete;
+    OdbcBackend& operator=(const OdbcBackend&) = delete;
+
+    // :NAME parameters become ? markers, each bound as an integer (NULL when unset).
+    std::unique_ptr<Cursor> execute(const QString& sql, const BoundParams& params) override;
+
+private:
+    void release();
+
+    SQLHENV env_ = SQL_NULL_HENV;
+    SQLHDBC dbc_ = SQL_NULL_HDBC;
+    bool connected_ = false;
+    int queryTimeout_;
+};

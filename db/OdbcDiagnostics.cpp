@@ -1,0 +1,30 @@
+#include "OdbcDiagnostics.h"
+
+#include <QStringList>
+#include <sqlext.h>
+
+Error odbcError(SQLSMALLINT handleType, SQLHANDLE handle, const QString& fallback)
+{
+    QStringList messages;
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLWCHAR state[6];
+        SQLINTEGER native = 0;
+        SQLWCHAR text[1024];
+        SQLSMALLINT length = 0;
+        const SQLRETURN rc = SQLGetDiagRecW(handleType, handle, record, state, &native, text,
+                                            SQLSMALLINT(sizeof text / sizeof text[0]), &length);
+        if (!SQL_SUCCEEDED(rc))
+            break;
+        const int n = std::min<int>(length, int(sizeof text / sizeof text[0]) - 1);
+        const QString message = QString::fromUtf16(reinterpret_cast<const char16_t*>(text), n).trimmed();
+        if (!message.isEmpty() && !messages.contains(message))
+            messages << message;
+    }
+    return Error(messages.isEmpty() ? fallback : messages.join(u'\n'));
+}
+
+void checkOdbc(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const QString& fallback)
+{
+    if (!SQL_SUCCEEDED(rc))
+        throw odbcError(handleType, handle, fallback);
+}

@@ -1,0 +1,206 @@
+#include "ConnectionString.h"
+#include "Error.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString tds = QStringLiteral("Driver=/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so;");
+const QString tail = QStringLiteral("APP=Velunda;ClientCharset=UTF-8;TDS_Version=7.4;Encryption=request");
+
+}  // namespace
+
+class ConnectionStringTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void mapping_data();
+    void mapping();
+    void errors_data();
+    void errors();
+};
+
+void ConnectionStringTest::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("pairs");  // key, value, key, value, ...
+
+    QTest::newRow("plain, blanks trimmed, empty parts skipped")
+        << QStringLiteral(" Provider = SQLOLEDB.1 ;; Data Source=srv\\INST;")
+        << QStringList{"Provider", "SQLOLEDB.1", "Data Source", "srv\\INST"};
+    QTest::newRow("double quotes, doubled inside")
+        << QStringLiteral("Password=\"a;b\"\"c\" ;User ID=u")
+        << QStringList{"Password", "a;b\"c", "User ID", "u"};
+    QTest::newRow("single quotes keep blanks")
+        << QStringLiteral("Password=' it''s '") << QStringList{"Password", " it's "};
+    QTest::newRow("braces") << QStringLiteral("PWD={a;b=c};UID=u") << QStringList{"PWD", "a;b=c", "UID", "u"};
+    QTest::newRow("equals sign in a value, doubled in a key")
+        << QStringLiteral("Password=a=b;x==y=1") << QStringList{"Password", "a=b", "x=y", "1"};
+    QTest::newRow("quote inside a plain value") << QStringLiteral("Password=ab\"c") << QStringList{"Password", "ab\"c"};
+    QTest::newRow("empty value") << QStringLiteral("Password=;UID=u") << QStringList{"Password", "", "UID", "u"};
+}
+
+void ConnectionStringTest::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, pairs);
+    QStringList got;
+    const ConnectionString parsed = ConnectionString::parse(text);
+    for (const ConnectionString::Pair& p : parsed.pairs())
+        got << p.key << p.value;
+    QCOMPARE(got, pairs);
+}
+
+void ConnectionStringTest::mapping_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("odbc");  // "sqlite:" + file for the SQLite back end
+    QTest::addColumn<int>("loginTimeout");
+
+    QTest::newRow("the production string")
+        << QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True;User ID=velunda;Password=pw;"
+                          "Initial Catalog=academico;Data Source=srv\\SQL2008;Use Procedure for Prepare=1;"
+                          "Auto Translate=True;Packet Size=4096;Workstation ID=LAB01;Use Encryption for Data=False;"
+                          "Tag with column collation when possible=False")
+        << tds + "Server=srv\\SQL2008;Database=academico;UID=velunda;PWD=pw;PacketSize=4096;WSID=LAB01;" + tail << 15;
+    QTest::newRow("server,port gives Port; keys in any case")
+        << QStringLiteral("provider=sqloledb;DATA SOURCE=10.0.0.5, 1433;user id=u;password=p")
+        << tds + "Server=10.0.0.5;Port=1433;UID=u;PWD=p;" + tail << 15;
+    QTest::newRow("instance and port")
+        << QStringLiteral("Provider=SQLNCLI11;Data Source=srv\\INST,1500")
+        << tds + "Server=srv\\INST;Port=1500;" + tail << 15;
+    QTest::newRow("MSOLEDBSQL, encryption asked, own timeout and TDS version")
+        << QStringLiteral("Provider=MSOLEDBSQL19;Data Source=srv;Use Encryption for Data=True;Connect Timeout=2;"
+                          "TDS_Version=7.2")
+        << tds + "Server=srv;APP=Velunda;ClientCharset=UTF-8;TDS_Version=7.2;Encryption=require" << 2;
+    QTest::newRow("Application Name")
+        << QStringLiteral("Provider=SQLOLEDB;Data Source=srv;Application Name=Horarios")
+        << tds + "Server=srv;APP=Horarios;ClientCharset=UTF-8;TDS_Version=7.4;Encryption=request" << 15;
+    QTest::newRow("values that would add keys are braced")
+        << QStringLiteral("Provider=SQLOLEDB;Data Source=srv;Password=\"x;UID=sa\";Workstation ID={ pc;1}")
+        << tds + "Server=srv;PWD={x;UID=sa};WSID={ pc;1};" + tail << 15;
+    QTest::newRow("quotes, leading brace and a lone brace")
+        << QStringLiteral("Provider=SQLOLEDB;Data Source=srv;User ID='{u';Password=a\"b}c")
+        << tds + "Server=srv;UID={{u};PWD=a\"b}c;" + tail << 15;
+    QTest::newRow("MSDASQL passes the other keys on")
+        << QStringLiteral("Provider=MSDASQL;Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;"
+                          "Database=/tmp/a b.db;LoadExt=/x.so")
+        << QStringLiteral("Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;Database=/tmp/a b.db;LoadExt=/x.so")
+        << 15;
+    QTest::newRow("MSDASQL with a DSN, braces kept, Connect Timeout taken")
+        << QStringLiteral("Provider=MSDASQL.1;DSN=escola;UID=u;PWD={a;b};Connect Timeout=5")
+        << QStringLiteral("DSN=escola;UID=u;PWD={a;b}") << 5;
+    QTest::newRow("MSDASQL with Extended Properties")
+        << QStringLiteral("Provider=MSDASQL;Extended Properties=\"DSN=escola;UID=u\"")
+        << QStringLiteral("DSN=escola;UID=u") << 15;
+    QTest::newRow("SQLite") << QStringLiteral("Provider=SQLite;Data Source=/data/escola 1.sqlite")
+                            << QStringLiteral("sqlite:/data/escola 1.sqlite") << 15;
+}
+
+void ConnectionStringTest::mapping()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, odbc);
+    QFETCH(int, loginTimeout);
+    const ConnectionTarget t = ConnectionString::parse(text).target();
+    if (odbc.startsWith(QLatin1String("sqlite:"))) {
+        QCOMPARE(t.kind, ConnectionTarget::Kind::Sqlite);
+        QCOMPARE(t.sqliteFile, odbc.mid(7));
+        return;
+    }
+    QCOMPARE(t.kind, ConnectionTarget::Kind::Odbc);
+    QCOMPARE(t.odbc, odbc);
+    QCOMPARE(t.loginTimeout, loginTimeout);
+    QCOMPARE(t.queryTimeout, 30);
+    const QString driver = odbc.startsWith(QLatin1String("Driver=/")) ? odbc.section(u';', 0, 0).mid(7) : QString();
+    QCOMPARE(t.driverFile, driver);
+}
+
+void ConnectionStringTest::errors_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("secret");  // must not appear in the message
+
+    const QString ds = QStringLiteral("Provider=SQLOLEDB;Data Source=srv;");
+    QTest::newRow("empty") << QStringLiteral(" ; ") << QStringLiteral("ConnectionString is empty") << QStringLiteral("-");
+    QTest::newRow("unquoted ;") << QStringLiteral("Provider=SQLOLEDB;Password=Se;cr3t")
+                                << QStringLiteral("ConnectionString is malformed: part 3 has no '=' (quote a value that holds ';')")
+                                << QStringLiteral("cr3t");
+    QTest::newRow("no key") << QStringLiteral("Provider=SQLOLEDB;=Secr3t")
+                            << QStringLiteral("ConnectionString is malformed: part 2 has no key") << QStringLiteral("Secr3t");
+    QTest::newRow("open quote") << QStringLiteral("Provider=SQLOLEDB;Password=\"Secr3t")
+                                << QStringLiteral("ConnectionString is malformed: the value of key 'Password' is not closed")
+                                << QStringLiteral("Secr3t");
+    QTest::newRow("open brace") << QStringLiteral("PWD={Secr3t")
+                                << QStringLiteral("ConnectionString is malformed: the value of key 'PWD' is not closed")
+                                << QStringLiteral("Secr3t");
+    QTest::newRow("text after the quote")
+        << QStringLiteral("Password='Se'cr3t;Provider=SQLOLEDB")
+        << QStringLiteral("ConnectionString is malformed: the value of key 'Password' goes on after its closing quote")
+        << QStringLiteral("cr3t");
+    QTest::newRow("NUL") << QStringLiteral("Password=Se") + QChar(u'\0') + QStringLiteral("cr3t")
+                         << QStringLiteral("ConnectionString is malformed: the value of key 'Password' holds a NUL character")
+                         << QStringLiteral("cr3t");
+    QTest::newRow("no provider") << QStringLiteral("Data Source=srv;Password=Secr3t")
+                                 << QStringLiteral("ConnectionString: key 'Provider' is missing") << QStringLiteral("Secr3t");
+    QTest::newRow("unknown provider")
+        << QStringLiteral("Provider=Secr3t.1;Password=Secr3t")
+        << QStringLiteral("ConnectionString: the provider named by key 'Provider' is not supported "
+                          "(SQLOLEDB, SQLNCLI, MSOLEDBSQL, MSDASQL or SQLite)")
+        << QStringLiteral("Secr3t");
+    QTest::newRow("no server") << QStringLiteral("Provider=SQLOLEDB;Password=Secr3t")
+                               << QStringLiteral("ConnectionString: key 'Data Source' is missing") << QStringLiteral("Secr3t");
+    QTest::newRow("bad port") << QStringLiteral("Provider=SQLOLEDB;Data Source=srv,Secr3t")
+                              << QStringLiteral("ConnectionString: the value of key 'Data Source' has a port that is not "
+                                                "a number from 1 to 65535")
+                              << QStringLiteral("Secr3t");
+    QTest::newRow("bad timeout") << ds + "Connect Timeout=Secr3t"
+                                 << QStringLiteral("ConnectionString: the value of key 'Connect Timeout' must be a whole "
+                                                   "number of seconds")
+                                 << QStringLiteral("Secr3t");
+    QTest::newRow("bad packet size") << ds + "Packet Size=99999"
+                                     << QStringLiteral("ConnectionString: the value of key 'Packet Size' must be a number "
+                                                       "from 512 to 32767")
+                                     << QStringLiteral("99999");
+    QTest::newRow("bad encryption") << ds + "Use Encryption for Data=Secr3t"
+                                    << QStringLiteral("ConnectionString: the value of key 'Use Encryption for Data' must "
+                                                      "be True or False")
+                                    << QStringLiteral("Secr3t");
+    QTest::newRow("Windows login") << ds + "Integrated Security=SSPI;Password=Secr3t"
+                                   << QStringLiteral("ConnectionString: Windows authentication (key 'Integrated Security') "
+                                                     "is not available here; give keys 'User ID' and 'Password'")
+                                   << QStringLiteral("Secr3t");
+    QTest::newRow("brace that could end the value early")
+        << ds + "Password=\"Se};UID=sa;cr3t\""
+        << QStringLiteral("ConnectionString: the value of key 'Password' holds '}' together with ';', braces or outer "
+                          "blanks, which ODBC cannot carry safely")
+        << QStringLiteral("cr3t");
+    QTest::newRow("MSDASQL braced value with a brace")
+        << QStringLiteral("Provider=MSDASQL;DSN=x;PWD={Se}}cr3t}")
+        << QStringLiteral("ConnectionString: the value of key 'PWD' holds '}' together with ';', braces or outer "
+                          "blanks, which ODBC cannot carry safely")
+        << QStringLiteral("cr3t");
+    QTest::newRow("SQLite without a file") << QStringLiteral("Provider=SQLite;Password=Secr3t")
+                                           << QStringLiteral("ConnectionString: key 'Data Source' is missing")
+                                           << QStringLiteral("Secr3t");
+}
+
+void ConnectionStringTest::errors()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, secret);
+    try {
+        ConnectionString::parse(text).target();
+        QFAIL("no error");
+    } catch (const Error& e) {
+        QCOMPARE(e.text(), message);
+        QVERIFY(!e.text().contains(secret));
+    }
+}
+
+QTEST_APPLESS_MAIN(ConnectionStringTest)
+#include "tst_connection_string.moc"
