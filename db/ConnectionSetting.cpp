@@ -13,9 +13,10 @@ namespace {
 
 const char* const settingKey = "ConnectionString";
 
-// QSettings drops a backslash that starts no escape, with the letter after it (srv\SQLEXPRESS
-// reads as srvQLEXPRESS), so such a value is refused rather than misread.
-bool hasLoneBackslash(const QString& path)
+// QSettings ends an unquoted value at ';' (a comment) or splits it at commas, and drops a
+// backslash that starts no escape together with the letter after it (srv\SQLEXPRESS reads as
+// srvQLEXPRESS): such a value is refused rather than misread.
+bool writtenSafely(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -24,17 +25,19 @@ bool hasLoneBackslash(const QString& path)
                                          QRegularExpression::MultilineOption);
     QRegularExpressionMatchIterator it = line.globalMatch(QString::fromUtf8(file.readAll()));
     while (it.hasNext()) {
-        const QString value = it.next().captured(1);
+        const QString value = it.next().captured(1).trimmed();
+        if (!value.startsWith(u'"'))
+            return false;
         for (int i = 0; i < int(value.size()); ++i) {
             if (value[i] != u'\\')
                 continue;
             if (i + 1 < int(value.size()) && (value[i + 1] == u'\\' || value[i + 1] == u'"'))
                 ++i;
             else
-                return true;
+                return false;
         }
     }
-    return false;
+    return true;
 }
 
 // A string that does not parse may still hold a password.
@@ -71,7 +74,7 @@ std::optional<QString> readConnectionSetting()
     const QVariant value = ini.value(QLatin1String(settingKey));
     if (!value.isValid())
         return std::nullopt;
-    if (value.userType() != QMetaType::QString || hasLoneBackslash(path))
+    if (value.userType() != QMetaType::QString || !writtenSafely(path))
         throw Error(QStringLiteral("The settings file %1: write the value of key %2 in double quotes, "
                                    "each backslash doubled (server\\\\instance)")
                         .arg(path, QLatin1String(settingKey)));

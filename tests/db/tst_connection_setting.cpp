@@ -1,0 +1,111 @@
+#include "ConnectionSetting.h"
+#include "Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class ConnectionSettingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void reading_data();
+    void reading();
+
+private:
+    std::unique_ptr<QTemporaryDir> home_;
+};
+
+void ConnectionSettingTest::init()
+{
+    home_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(home_->isValid());
+    qputenv("XDG_CONFIG_HOME", home_->path().toUtf8());
+    qunsetenv("VELUNDA_CONNECTION_STRING");
+}
+
+void ConnectionSettingTest::cleanup()
+{
+    qunsetenv("VELUNDA_CONNECTION_STRING");
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+void ConnectionSettingTest::reading_data()
+{
+    QTest::addColumn<QString>("environment");  // "-": not set
+    QTest::addColumn<QString>("ini");          // "": no file
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("expected");  // "-": none
+    QTest::addColumn<QString>("error");     // part of the message; "" when none
+
+    const QString withPassword = QStringLiteral(
+        "[General]\nConnectionString=\"Provider=SQLOLEDB.1;Data Source=srv\\\\INST,1433;User ID=u;Password=Pa55w0rd\"\n");
+    const QString read = QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv\\INST,1433;User ID=u;Password=Pa55w0rd");
+    const QString noPassword = QStringLiteral("[General]\nConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n");
+    const QString refused = QStringLiteral("holds a password and other users can read it");
+
+    QTest::newRow("neither") << "-" << "" << 0600 << "-" << "";
+    QTest::newRow("ini, owner only") << "-" << withPassword << 0600 << read << "";
+    QTest::newRow("environment wins") << "Provider=SQLite;Data Source=/x.sqlite" << withPassword << 0644
+                                      << "Provider=SQLite;Data Source=/x.sqlite" << "";
+    QTest::newRow("empty environment is not set") << "" << withPassword << 0600 << read << "";
+    QTest::newRow("readable by others") << "-" << withPassword << 0644 << "" << refused;
+    QTest::newRow("readable by the group, PWD") << "-"
+                                                << "[General]\nConnectionString=\"Provider=MSDASQL;DSN=x;PWD=Pa55w0rd\"\n"
+                                                << 0640 << "" << refused;
+    QTest::newRow("no password, readable by all") << "-" << noPassword << 0644
+                                                  << "Provider=SQLite;Data Source=/d/e.sqlite" << "";
+    QTest::newRow("malformed string may hold a password")
+        << "-" << "[General]\nConnectionString=\"Provider=SQLOLEDB;Pass;word=Pa55w0rd\"\n" << 0604 << "" << refused;
+    QTest::newRow("other keys only") << "-" << "[General]\nOther=1\n" << 0644 << "-" << "";
+    QTest::newRow("unquoted with a comma")
+        << "-" << "[General]\nConnectionString=Provider=SQLOLEDB;Data Source=srv,1433;Password=Pa55w0rd\n" << 0600 << ""
+        << "write the value of key ConnectionString in double quotes, each backslash doubled";
+    QTest::newRow("single backslash")
+        << "-" << "[General]\nConnectionString=\"Provider=SQLOLEDB;Data Source=srv\\SQL;Password=Pa55w0rd\"\n" << 0600
+        << "" << "write the value of key ConnectionString in double quotes, each backslash doubled";
+}
+
+void ConnectionSettingTest::reading()
+{
+    QFETCH(QString, environment);
+    QFETCH(QString, ini);
+    QFETCH(int, mode);
+    QFETCH(QString, expected);
+    QFETCH(QString, error);
+
+    if (environment != QLatin1String("-"))
+        qputenv("VELUNDA_CONNECTION_STRING", environment.toUtf8());
+    const QString path = home_->filePath(QStringLiteral("velunda/velunda.ini"));
+    QCOMPARE(connectionSettingFile(), path);
+    if (!ini.isEmpty()) {
+        QVERIFY(QDir(home_->path()).mkpath(QStringLiteral("velunda")));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini.toUtf8());
+        file.close();
+        QVERIFY(file.setPermissions(QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner
+                                                        | (mode & 040 ? QFile::ReadGroup : QFile::Permissions())
+                                                        | (mode & 004 ? QFile::ReadOther : QFile::Permissions()))));
+    }
+
+    try {
+        const std::optional<QString> value = readConnectionSetting();
+        QVERIFY2(error.isEmpty(), "no error");
+        QCOMPARE(value.value_or(QStringLiteral("-")), expected);
+    } catch (const Error& e) {
+        QVERIFY2(!error.isEmpty(), qPrintable(e.text()));
+        QVERIFY2(e.text().contains(error), qPrintable(e.text()));
+        QVERIFY(e.text().contains(path));
+        if (error.contains(QLatin1String("password")))
+            QVERIFY(e.text().contains(QStringLiteral("chmod 600 ") + path));
+        QVERIFY(!e.text().contains(QLatin1String("Pa55w0rd")));
+        QVERIFY(!e.text().contains(QLatin1String("srv")));
+    }
+}
+
+QTEST_APPLESS_MAIN(ConnectionSettingTest)
+#include "tst_connection_setting.moc"
