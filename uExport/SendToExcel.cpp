@@ -1,8 +1,115 @@
 #include "SendToExcel.h"
 
+#include "AtomicFile.h"
+#include "CompoundFile.h"
+#include "Dataset.h"
 #include "Error.h"
+#include "ExportProgress.h"
+#include "TypedNumber.h"
+#include "XlsWorkbookWriter.h"
 
-void sendToExcel(Dataset&, const ChosenFields&, const QString&, ExportProgress&, const ReplaceQuestion&)
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+
+namespace {
+
+constexpr int maxRecords = XlsWorkbookWriter::maxRows - 1;  // below the header row
+constexpr std::size_t fileChunk = 1 << 16;
+
+QString count(qlonglong n)
 {
-    throw Error(QStringLiteral("A exportação para Excel ainda não está disponível."));
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n);
+}
+
+void checkFits(int records, std::size_t columns)
+{
+    if (records > maxRecords)
+        throw Error(QStringLiteral("A tabela tem %1 registros, mais do que uma planilha do Excel comporta "
+                                   "(%2 abaixo da linha de títulos). Nada foi gravado. "
+                                   "Use a exportação para Texto CSV.")
+                        .arg(count(records), count(maxRecords)));
+    if (columns > std::size_t(XlsWorkbookWriter::maxColumns))
+        throw Error(QStringLiteral("Foram escolhidos %1 campos, mais do que uma planilha do Excel comporta "
+                                   "(%2 colunas). Nada foi gravado. Use a exportação para Texto CSV.")
+                        .arg(count(qlonglong(columns)), count(XlsWorkbookWriter::maxColumns)));
+}
+
+// Suspends the dataset's controls for the walk; puts the dataset back on its
+// record and resumes the controls however the walk ends.
+class Walk {
+public:
+    explicit Walk(Dataset& dataset) : dataset_(dataset), noted_(dataset.recNo()) { dataset_.disableControls(); }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    ~Walk()
+    {
+        if (noted_ >= 0 && dataset_.isOpen())
+            dataset_.moveTo(noted_);
+        dataset_.enableControls();
+    }
+
+private:
+    Dataset& dataset_;
+    int noted_;
+};
+
+void addRecord(XlsWorkbookWriter& book, const Dataset& dataset, const ChosenFields& fields, int sheetRow)
+{
+    const int record = dataset.recNo();
+    for (std::size_t c = 0; c < fields.size(); ++c) {
+        const int field = fields[c].position;
+        if (dataset.isNull(record, field))
+            continue;
+        const std::string_view text = dataset.utf8(record, field);
+        if (text.empty())
+            continue;
+        const int column = int(c);
+        if (isNumeric(dataset.field(field).dataType())) {
+            if (const std::optional<double> number = typedNumber(text)) {
+                book.addNumber(sheetRow, column, *number);
+                continue;
+            }
+        }
+        book.addText(sheetRow, column, text);
+    }
+}
+
+std::string workbook(Dataset& tabela, const ChosenFields& fields, ExportProgress& progress)
+{
+    XlsWorkbookWriter book("Plan1");
+    for (std::size_t c = 0; c < fields.size(); ++c) {
+        const QByteArray name = tabela.field(fields[c].position).displayName().toUtf8();
+        if (!name.isEmpty())
+            book.addText(0, int(c), std::string_view(name.constData(), std::size_t(name.size())),
+                         XlsWorkbookWriter::Style::Bold);
+    }
+    {
+        Walk walk(tabela);
+        progress.setMaximum(tabela.recordCount());
+        tabela.first();
+        progress.setPosition(0);
+        for (int sheetRow = 1; !tabela.eof(); ++sheetRow) {
+            addRecord(book, tabela, fields, sheetRow);
+            tabela.next();
+            progress.setPosition(sheetRow);
+        }
+    }
+    progress.setPosition(0);
+    return compoundFileWithStream("Workbook", book.workbookStream());
+}
+
+}  // namespace
+
+void sendToExcel(Dataset& tabela, const ChosenFields& fields, const QString& fileName,
+                 ExportProgress& progress, const ReplaceQuestion& replace)
+{
+    checkFits(tabela.recordCount(), fields.size());
+    if (QFileInfo::exists(fileName) && !replace(fileName))
+        return;
+    const std::string file = workbook(tabela, fields, progress);
+    AtomicFile out(fileName);
+    for (std::size_t done = 0; done < file.size(); done += fileChunk)
+        out.write(file.data() + done, std::min(fileChunk, file.size() - done));
+    out.commit();
 }
