@@ -1,0 +1,264 @@
+// Opens the timetable (all days, every shift) into a dataset and measures it
+// beside (a) the sqlite3 tool running the same statement with our extension
+// loaded, output to /dev/null, and (b) a bare sqlite3_step loop reading every
+// column. Run through bench_dataset.sh.
+//
+//   velunda-bench-dataset DB --sqlite3 PATH --extension PATH [--year Y] [--semester S]
+//                         [--campus C] [--runs N] [--plan]
+#include "Connection.h"
+#include "Dataset.h"
+#include "Error.h"
+#include "TimetableStatement.h"
+#include "TsqlFunctions.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Settings {
+    QString database;
+    QString sqlite3 = QStringLiteral("sqlite3");
+    QString extension;
+    int year = QDate::currentDate().year();
+    int semester = 1;
+    QString campus = QStringLiteral("1");
+    int runs = 5;
+    bool plan = false;
+};
+
+const std::vector<FieldDef> timetableFields = {
+    {QStringLiteral("NOME_PESSOA"), FieldType::String, 70},
+    {QStringLiteral("MATR_SIAPE"), FieldType::String, 20},
+    {QStringLiteral("ANO_LET"), FieldType::SmallInt, 0},
+    {QStringLiteral("PERIODO_LET"), FieldType::Word, 0},
+    {QStringLiteral("DESC_DISCIPLINA"), FieldType::String, 120},
+    {QStringLiteral("DIA_SEM"), FieldType::Word, 0},
+    {QStringLiteral("HORA_INICIO"), FieldType::String, 8},
+    {QStringLiteral("HORA_FINAL"), FieldType::String, 8},
+    {QStringLiteral("SIGLA_TURMA"), FieldType::String, 20},
+    {QStringLiteral("COD_TURNO"), FieldType::String, 5},
+    {QStringLiteral("SIGLA_SALA"), FieldType::String, 10},
+};
+
+long statusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+
+// Starts a new peak: the kernel resets VmHWM to the current RSS.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// (b): prepare, bind, step through every row reading every column.
+double bareLoop(const Settings& s, const QByteArray& sql, int& rows)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(s.database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        throw Error(QStringLiteral("cannot open %1").arg(s.database));
+    registerTsqlFunctions(db);
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        throw Error(QString::fromUtf8(sqlite3_errmsg(db)));
+    sqlite3_bind_int(stmt, sqlite3_bind_parameter_index(stmt, ":ANO"), s.year);
+    sqlite3_bind_int(stmt, sqlite3_bind_parameter_index(stmt, ":SEMESTRE"), s.semester);
+    const int columns = sqlite3_column_count(stmt);
+    std::size_t bytes = 0;
+    rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
+                bytes += std::size_t(sqlite3_column_int64(stmt, c) & 1);
+            else if (sqlite3_column_text(stmt, c))
+                bytes += std::size_t(sqlite3_column_bytes(stmt, c));
+        }
+        ++rows;
+    }
+    sqlite3_finalize(stmt);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    sqlite3_close(db);
+    if (bytes == 0 && rows > 0)
+        std::printf("(no bytes read)\n");
+    return ms;
+}
+
+// (a): the sqlite3 tool; its own timer gives the statement's run time.
+double commandLine(const Settings& s, const QString& script, double& processMs)
+{
+    QProcess process;
+    process.setProgram(s.sqlite3);
+    process.setArguments({QStringLiteral("-readonly"), s.database});
+    process.setStandardInputFile(script);
+    QElapsedTimer timer;
+    timer.start();
+    process.start();
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        throw Error(QStringLiteral("sqlite3 failed: %1").arg(QString::fromLocal8Bit(process.readAllStandardError())));
+    processMs = double(timer.nsecsElapsed()) / 1e6;
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Run Time: real ([0-9.]+)")).match(out);
+    if (!m.hasMatch())
+        throw Error(QStringLiteral("sqlite3 printed no run time: %1").arg(out));
+    return m.captured(1).toDouble() * 1000.0;
+}
+
+// The dataset: open fetches every row into memory.
+double datasetOpen(Connection& connection, const Settings& s, const QStringList& lines, int& rows, long& peakKb)
+{
+    Dataset ds(QStringLiteral("ADOQryHorarios"), &connection);
+    ds.declareFields(timetableFields);
+    ds.setSql(lines);
+    ds.setParam(QStringLiteral("ANO"), s.year);
+    ds.setParam(QStringLiteral("SEMESTRE"), s.semester);
+    resetPeak();
+    const long before = statusKb("VmRSS");
+    QElapsedTimer timer;
+    timer.start();
+    ds.open();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    peakKb = statusKb("VmHWM") - before;
+    rows = ds.recordCount();
+    return ms;
+}
+
+void printPlan(const Settings& s, const QByteArray& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(s.database).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    registerTsqlFunctions(db);
+    const QByteArray explain = "EXPLAIN QUERY PLAN " + sql;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, explain.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
+        std::printf("query plan:\n");
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            std::printf("  %s\n", reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+bool parse(const QStringList& args, Settings& s)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--plan"))
+            s.plan = true;
+        else if (a == QLatin1String("--sqlite3") && hasValue)
+            s.sqlite3 = args[++i];
+        else if (a == QLatin1String("--extension") && hasValue)
+            s.extension = args[++i];
+        else if (a == QLatin1String("--year") && hasValue)
+            s.year = args[++i].toInt();
+        else if (a == QLatin1String("--semester") && hasValue)
+            s.semester = args[++i].toInt();
+        else if (a == QLatin1String("--campus") && hasValue)
+            s.campus = args[++i];
+        else if (a == QLatin1String("--runs") && hasValue)
+            s.runs = std::max(1, args[++i].toInt());
+        else if (s.database.isEmpty() && !a.startsWith(QLatin1String("--")))
+            s.database = a;
+        else
+            return false;
+    }
+    return !s.database.isEmpty() && !s.extension.isEmpty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Settings s;
+    if (!parse(app.arguments().mid(1), s)) {
+        std::fprintf(stderr,
+                     "usage: velunda-bench-dataset DB --sqlite3 PATH --extension PATH [--year Y] [--semester S] "
+                     "[--campus C] [--runs N] [--plan]\n");
+        return 2;
+    }
+    try {
+        TimetableFilters filters;
+        filters.campus = s.campus;
+        const QStringList lines = buildTimetableStatement(filters);
+        const QByteArray sql = lines.join(QStringLiteral("\r\n")).toUtf8();
+        if (s.plan)
+            printPlan(s, sql);
+
+        QTemporaryDir dir;
+        const QString script = dir.filePath(QStringLiteral("timetable.sql"));
+        {
+            QFile f(script);
+            if (!f.open(QIODevice::WriteOnly))
+                throw Error(QStringLiteral("cannot write %1").arg(script));
+            QByteArray extension = QFile::encodeName(s.extension);
+            if (extension.endsWith(".so"))
+                extension.chop(3);
+            f.write(".load " + extension + "\n");
+            f.write(".parameter set :ANO " + QByteArray::number(s.year) + "\n");
+            f.write(".parameter set :SEMESTRE " + QByteArray::number(s.semester) + "\n");
+            f.write(".output /dev/null\n.timer on\n");
+            f.write(sql + ";\n");
+        }
+
+        Connection connection;
+        connection.open(QStringLiteral("Provider=SQLite;Data Source=") + s.database);
+
+        std::vector<double> cli, cliProcess, bare, dataset;
+        int bareRows = 0, datasetRows = 0;
+        long peakKb = 0;
+        for (int run = 0; run < s.runs; ++run) {
+            double processMs = 0;
+            cli.push_back(commandLine(s, script, processMs));
+            cliProcess.push_back(processMs);
+            bare.push_back(bareLoop(s, sql, bareRows));
+            long kb = 0;
+            dataset.push_back(datasetOpen(connection, s, lines, datasetRows, kb));
+            peakKb = std::max(peakKb, kb);
+        }
+        if (bareRows != datasetRows)
+            throw Error(QStringLiteral("row counts differ: %1 and %2").arg(bareRows).arg(datasetRows));
+
+        const double a = median(cli), b = median(bare), d = median(dataset);
+        std::printf("%d rows, %d runs, medians (min):\n", datasetRows, s.runs);
+        std::printf("  dataset open          %8.1f ms (%.1f)\n", d, *std::min_element(dataset.begin(), dataset.end()));
+        std::printf("  (a) sqlite3 tool      %8.1f ms (%.1f); whole process %.1f ms\n", a,
+                    *std::min_element(cli.begin(), cli.end()), median(cliProcess));
+        std::printf("  (b) bare step loop    %8.1f ms (%.1f)\n", b, *std::min_element(bare.begin(), bare.end()));
+        std::printf("dataset / (a) = %.2fx (target <= 1.0x)%s\n", d / a, d / a <= 1.0 ? "" : "  MISSED");
+        std::printf("dataset / (b) = %.2fx (target <= 1.3x)%s\n", d / b, d / b <= 1.3 ? "" : "  MISSED");
+        const double perHundredK = datasetRows > 0 ? double(peakKb) * 100000.0 / datasetRows : 0;
+        std::printf("peak memory of the open: %ld KiB, %.1f MiB per 100,000 rows\n", peakKb, perHundredK / 1024.0);
+        return d / a <= 1.0 && d / b <= 1.3 ? 0 : 1;
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+}
