@@ -87,6 +87,7 @@ std::unique_ptr<Cursor> OdbcBackend::execute(const QString& sql, const BoundPara
     checkOdbc(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt), SQL_HANDLE_DBC, dbc_,
               QStringLiteral("ODBC: cannot start a statement"));
     auto cursor = std::make_unique<OdbcCursor>(stmt);
+    // A driver without statement time-outs runs the statement all the same.
     SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, seconds(queryTimeout_), 0);
     cursor->run(text, values);
     return cursor;
