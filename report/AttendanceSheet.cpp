@@ -7,7 +7,7 @@ const QString kArial = QStringLiteral("Arial");
 ReportFont regular(double pt) { return {kArial, pt, false}; }
 ReportFont bold(double pt) { return {kArial, pt, true}; }
 
-ReportBand headerBand()
+ReportBand pageHeader()
 {
     ReportBand band(QStringLiteral("ppHeaderBand1"), 32279);
     const auto label = [&band](const char* name, const char* caption, ReportFont font, int left, int top, int height) {
@@ -35,7 +35,7 @@ ReportBand headerBand()
     return band;
 }
 
-ReportBand detailBand()
+ReportBand detailLines()
 {
     ReportBand band(QStringLiteral("ppDetailBand1"), 8467);
     ReportRegion region(QStringLiteral("ppRegion1"), {0, 0, 284163, 8467});
@@ -57,5 +57,5 @@ ReportBand detailBand()
 AttendanceSheet::AttendanceSheet(DataSource* dsHorarios, QObject* parent) : Report(dsHorarios, parent)
 {
     setObjectName(QStringLiteral("ppReportHorarios"));
-    setBands(headerBand(), detailBand(), ReportBand(QStringLiteral("ppFooterBand1"), 6879));
+    setBands(pageHeader(), detailLines(), ReportBand(QStringLiteral("ppFooterBand1"), 6879));
 }

@@ -1,6 +1,11 @@
 #include "Report.h"
 
 #include "Error.h"
+#include "PageOutput.h"
+#include "ReportPreview.h"
+
+#include <QPdfWriter>
+#include <QSaveFile>
 
 Report::Report(DataSource* dataSource, QObject* parent) : QObject(parent), dataSource_(dataSource) {}
 
@@ -41,12 +46,26 @@ ReportBand& Report::band(const QString& name)
 
 void Report::print(QWidget* parent)
 {
-    Q_UNUSED(parent);
-    // Stub: the renderer follows.
+    if (device_ == OutputDevice::PdfFile) {
+        writePdf(outputFile_);
+        return;
+    }
+    ReportPreview preview(*this, parent);
+    preview.exec();
 }
 
 void Report::writePdf(const QString& path)
 {
-    Q_UNUSED(path);
-    // Stub: the renderer follows.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(pageSetup_.printJobName);
+        writer.setCreator(QStringLiteral("Velunda"));
+        applyPageSetup(*this, writer);
+        printPages(*this, writer);
+    }
+    if (!file.commit())
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
 }

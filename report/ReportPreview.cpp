@@ -1,0 +1,297 @@
+#include "ReportPreview.h"
+
+#include "Guard.h"
+#include "PageOutput.h"
+#include "PageView.h"
+#include "Report.h"
+#include "ReportRun.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const int kZoomSteps[] = {10, 25, 50, 75, 100, 125, 150, 200, 300, 400};
+constexpr double kMinZoom = 0.1;
+constexpr double kMaxZoom = 4.0;
+
+QAction* addToolAction(QToolBar* bar, const char* icon, const QString& text, const QKeySequence& key)
+{
+    QAction* a = bar->addAction(QIcon::fromTheme(QString::fromLatin1(icon)), text);
+    a->setShortcut(key);
+    a->setToolTip(key.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, key.toString(QKeySequence::NativeText)));
+    return a;
+}
+
+}  // namespace
+
+ReportPreview::ReportPreview(Report& report, QWidget* parent)
+    : QDialog(parent), report_(report), run_(std::make_unique<ReportRun>(report))
+{
+    run_->printDetails(0, run_->pagination().rowCount());
+
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(QStringLiteral("Visualização da impressão - %1").arg(report.pageSetup().printJobName));
+    setModal(true);
+    setSizeGripEnabled(true);
+
+    view_ = new PageView(report, *run_);
+    view_->setObjectName(QStringLiteral("PageView"));
+    view_->setAccessibleName(QStringLiteral("Página"));
+    area_ = new QScrollArea;
+    area_->setObjectName(QStringLiteral("PageArea"));
+    area_->setBackgroundRole(QPalette::Dark);
+    area_->setAlignment(Qt::AlignCenter);
+    area_->setWidget(view_);
+    area_->viewport()->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolBar();
+    layout->addWidget(area_, 1);
+
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                          : QRect(0, 0, 1280, 1024);
+    resize(std::min(1200, screen.width() * 9 / 10), std::min(900, screen.height() * 9 / 10));
+    syncControls();
+}
+
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::buildToolBar()
+{
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("PreviewToolBar"));
+    bar->setAccessibleName(QStringLiteral("Barra de ferramentas da visualização"));
+    layout()->addWidget(bar);
+
+    QAction* print = addToolAction(bar, "document-print", QStringLiteral("Imprimir"), QKeySequence::Print);
+    print->setObjectName(QStringLiteral("actionImprimir"));
+    connect(print, &QAction::triggered, this, [this] { guarded(this, [this] { printClicked(); }); });
+    QAction* save = addToolAction(bar, "document-save-as", QStringLiteral("Salvar como PDF"), QKeySequence::Save);
+    save->setObjectName(QStringLiteral("actionSalvarPdf"));
+    connect(save, &QAction::triggered, this, [this] { guarded(this, [this] { saveClicked(); }); });
+    bar->addSeparator();
+
+    first_ = addToolAction(bar, "go-first", QStringLiteral("Primeira página"), QKeySequence(Qt::CTRL | Qt::Key_Home));
+    previous_ = addToolAction(bar, "go-previous", QStringLiteral("Página anterior"), QKeySequence(Qt::Key_PageUp));
+    pageBox_ = new QSpinBox;
+    pageBox_->setObjectName(QStringLiteral("PageNumber"));
+    pageBox_->setAccessibleName(QStringLiteral("Página"));
+    pageBox_->setAccessibleDescription(QStringLiteral("Página"));
+    pageBox_->setRange(1, pageCount());
+    pageBox_->setPrefix(QStringLiteral("Página "));
+    pageBox_->setSuffix(QStringLiteral(" de %1").arg(pageCount()));
+    pageBox_->setKeyboardTracking(false);
+    bar->addWidget(pageBox_);
+    next_ = addToolAction(bar, "go-next", QStringLiteral("Próxima página"), QKeySequence(Qt::Key_PageDown));
+    last_ = addToolAction(bar, "go-last", QStringLiteral("Última página"), QKeySequence(Qt::CTRL | Qt::Key_End));
+    connect(first_, &QAction::triggered, this, [this] { showPage(0); });
+    connect(previous_, &QAction::triggered, this, [this] { showPage(currentPage() - 1); });
+    connect(next_, &QAction::triggered, this, [this] { showPage(currentPage() + 1); });
+    connect(last_, &QAction::triggered, this, [this] { showPage(pageCount() - 1); });
+    connect(pageBox_, &QSpinBox::valueChanged, this, [this](int n) { showPage(n - 1); });
+    bar->addSeparator();
+
+    fitWidth_ = addToolAction(bar, "zoom-fit-width", QStringLiteral("Ajustar à largura"), {});
+    fitPage_ = addToolAction(bar, "zoom-fit-best", QStringLiteral("Página inteira"), {});
+    fitWidth_->setCheckable(true);
+    fitPage_->setCheckable(true);
+    connect(fitWidth_, &QAction::triggered, this, [this] { setFit(Fit::Width); });
+    connect(fitPage_, &QAction::triggered, this, [this] { setFit(Fit::Page); });
+    QAction* out = addToolAction(bar, "zoom-out", QStringLiteral("Reduzir"), QKeySequence::ZoomOut);
+    zoomBox_ = new QComboBox;
+    zoomBox_->setObjectName(QStringLiteral("Zoom"));
+    zoomBox_->setAccessibleName(QStringLiteral("Zoom"));
+    zoomBox_->setAccessibleDescription(QStringLiteral("Zoom"));
+    zoomBox_->setEditable(true);
+    zoomBox_->setInsertPolicy(QComboBox::NoInsert);
+    for (int z : kZoomSteps)
+        zoomBox_->addItem(QStringLiteral("%1%").arg(z));
+    bar->addWidget(zoomBox_);
+    QAction* in = addToolAction(bar, "zoom-in", QStringLiteral("Ampliar"), QKeySequence::ZoomIn);
+    connect(out, &QAction::triggered, this, [this] { zoomStep(-1); });
+    connect(in, &QAction::triggered, this, [this] { zoomStep(+1); });
+    connect(zoomBox_, &QComboBox::textActivated, this, [this](const QString& text) {
+        QString digits = text;
+        digits.remove(QLatin1Char('%'));
+        bool ok = false;
+        const double percent = digits.trimmed().toDouble(&ok);
+        if (ok && percent > 0)
+            setZoom(percent / 100.0);
+        else
+            syncControls();
+    });
+    bar->addSeparator();
+
+    QAction* close = addToolAction(bar, "window-close", QStringLiteral("Fechar"), {});
+    close->setObjectName(QStringLiteral("actionFechar"));
+    connect(close, &QAction::triggered, this, &QDialog::accept);
+}
+
+int ReportPreview::pageCount() const
+{
+    return run_->pagination().pageCount();
+}
+
+int ReportPreview::currentPage() const
+{
+    return view_->page();
+}
+
+void ReportPreview::setCurrentPage(int page)
+{
+    showPage(page);
+}
+
+double ReportPreview::zoom() const
+{
+    return view_->zoom();
+}
+
+void ReportPreview::setZoom(double zoom)
+{
+    fit_ = Fit::None;
+    view_->setZoom(std::clamp(zoom, kMinZoom, kMaxZoom));
+    syncControls();
+}
+
+void ReportPreview::setFit(Fit fit)
+{
+    fit_ = fit;
+    applyFit();
+    syncControls();
+}
+
+QString ReportPreview::pageText() const
+{
+    return QStringLiteral("Página %1 de %2").arg(currentPage() + 1).arg(pageCount());
+}
+
+void ReportPreview::showPage(int page)
+{
+    view_->setPage(std::clamp(page, 0, pageCount() - 1));
+    area_->verticalScrollBar()->setValue(0);
+    syncControls();
+}
+
+void ReportPreview::applyFit()
+{
+    if (fit_ == Fit::None)
+        return;
+    const QSize room = area_->viewport()->size() - QSize(2 * PageView::kBorder, 2 * PageView::kBorder);
+    const QSizeF paper = view_->paperSize();
+    double z = room.width() / paper.width();
+    if (fit_ == Fit::Page)
+        z = std::min(z, room.height() / paper.height());
+    view_->setZoom(std::clamp(z, kMinZoom, kMaxZoom));
+}
+
+void ReportPreview::zoomStep(int direction)
+{
+    const int now = int(std::lround(zoom() * 100));
+    int target = direction > 0 ? kZoomSteps[std::size(kZoomSteps) - 1] : kZoomSteps[0];
+    for (int z : kZoomSteps) {
+        if (direction > 0 && z > now) {
+            target = z;
+            break;
+        }
+        if (direction < 0 && z < now)
+            target = z;
+    }
+    setZoom(target / 100.0);
+}
+
+void ReportPreview::syncControls()
+{
+    const int page = currentPage();
+    const int pages = pageCount();
+    first_->setEnabled(page > 0);
+    previous_->setEnabled(page > 0);
+    next_->setEnabled(page < pages - 1);
+    last_->setEnabled(page < pages - 1);
+    {
+        const QSignalBlocker block(pageBox_);
+        pageBox_->setValue(page + 1);
+    }
+    pageBox_->setAccessibleDescription(pageText());
+    fitWidth_->setChecked(fit_ == Fit::Width);
+    fitPage_->setChecked(fit_ == Fit::Page);
+    const QSignalBlocker block(zoomBox_);
+    zoomBox_->setEditText(QStringLiteral("%1%").arg(std::lround(zoom() * 100)));
+}
+
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == area_->viewport() && event->type() == QEvent::Resize)
+        applyFit();
+    return QDialog::eventFilter(watched, event);
+}
+
+void ReportPreview::printOn(QPrinter& printer)
+{
+    int first = 0;
+    int last = -1;
+    switch (printer.printRange()) {
+    case QPrinter::PageRange:
+        first = printer.fromPage() - 1;
+        last = printer.toPage() - 1;
+        break;
+    case QPrinter::CurrentPage:
+        first = last = currentPage();
+        break;
+    case QPrinter::AllPages:
+    case QPrinter::Selection:
+        break;
+    }
+    printPages(report_, printer, first, last);
+}
+
+void ReportPreview::savePdf(const QString& path)
+{
+    report_.writePdf(path);
+}
+
+void ReportPreview::printClicked()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(report_.pageSetup().printJobName);
+    printer.setFullPage(true);
+    applyPageSetup(report_, printer);
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(1, pageCount());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    printOn(printer);
+}
+
+void ReportPreview::saveClicked()
+{
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"),
+                                                report_.pageSetup().printJobName + QStringLiteral(".pdf"),
+                                                QStringLiteral("Documentos PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    savePdf(path);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class PageView;
+class QAction;
+class QComboBox;
+class QPrinter;
+class QScrollArea;
+class QSpinBox;
+class Report;
+class ReportRun;
+
+// The modal screen preview of a report. It runs the report once when it opens, printing
+// the detail band for every row, and paints the page shown on demand from that run.
+// Printing and saving as PDF from its toolbar run the report anew.
+class ReportPreview : public QDialog {
+    Q_OBJECT
+
+public:
+    enum class Fit { None, Width, Page };
+
+    // A failing pipeline throws before the window is made.
+    ReportPreview(Report& report, QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    int pageCount() const;
+    int currentPage() const;  // 0-based
+    void setCurrentPage(int page);
+    double zoom() const;
+    void setZoom(double zoom);  // 1.0 is actual size; leaves the fit modes
+    Fit fit() const { return fit_; }
+    void setFit(Fit fit);
+    QString pageText() const;  // "Página N de M"
+
+    // What the toolbar's print and save commands do once their dialogs have answered.
+    void printOn(QPrinter& printer);
+    void savePdf(const QString& path);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolBar();
+    void showPage(int page);
+    void applyFit();
+    void zoomStep(int direction);
+    void printClicked();
+    void saveClicked();
+    void syncControls();
+
+    Report& report_;
+    std::unique_ptr<ReportRun> run_;
+    PageView* view_ = nullptr;
+    QScrollArea* area_ = nullptr;
+    QSpinBox* pageBox_ = nullptr;
+    QComboBox* zoomBox_ = nullptr;
+    QAction* fitWidth_ = nullptr;
+    QAction* fitPage_ = nullptr;
+    QAction* first_ = nullptr;
+    QAction* previous_ = nullptr;
+    QAction* next_ = nullptr;
+    QAction* last_ = nullptr;
+    Fit fit_ = Fit::Width;
+};
