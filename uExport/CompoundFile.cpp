@@ -55,11 +55,9 @@ std::string compoundFileWithStream(const char* streamName, std::string_view cont
         }
         if (!gsf_output_close(stream.get()))
             fail(stream.get());
-        if (!gsf_output_close(file.get()))
+        if (!gsf_output_close(file.get()))  // closes the memory too
             fail(file.get());
     }
-    if (!gsf_output_close(memory.get()))
-        fail(memory.get());
     const auto* bytes = reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory.get())));
     return std::string(bytes, std::size_t(gsf_output_size(memory.get())));
 }
