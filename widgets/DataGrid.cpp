@@ -75,6 +75,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DatasetTabl
 
     QHeaderView* titles = horizontalHeader();
     titles->setFont(titleFont());
+    titles->setMinimumSectionSize(4);
     titles->setSectionsClickable(false);
     titles->setHighlightSections(false);
     titles->setSectionResizeMode(QHeaderView::Interactive);

@@ -1,0 +1,125 @@
+#include "ErrorBox.h"
+#include "Guard.h"
+#include "MessageBoxRecorder.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <stdexcept>
+
+class ErrorBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fullStopRule_data();
+    void fullStopRule();
+    void errorAndNoticeBoxes();
+    void realBoxIsModalAndClosesWithOk();
+    void guardShowsAndSwallows_data();
+    void guardShowsAndSwallows();
+};
+
+void ErrorBoxTest::fullStopRule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Login failed for user sa" << "Login failed for user sa.";
+    QTest::newRow("digit") << "Erro 42" << "Erro 42.";
+    QTest::newRow("accented letter") << "Sem conexão" << "Sem conexão.";
+    QTest::newRow("full stop") << "Acabou." << "Acabou.";
+    QTest::newRow("closing bracket") << "Falhou (ODBC)" << "Falhou (ODBC)";
+    QTest::newRow("double quote") << "'abc' is \"x\"" << "'abc' is \"x\"";
+    QTest::newRow("exclamation") << "Cuidado!" << "Cuidado!";
+    QTest::newRow("single quote") << "'abc' is not a valid integer value'" << "'abc' is not a valid integer value'";
+    QTest::newRow("comma below full stop") << "a," << "a,";
+    QTest::newRow("blank below full stop") << "fim " << "fim ";
+    QTest::newRow("slash above full stop") << "c:/dados/" << "c:/dados/.";
+    QTest::newRow("colon above full stop") << "Campo:" << "Campo:.";
+    QTest::newRow("empty") << "" << "";
+}
+
+void ErrorBoxTest::fullStopRule()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(errorBoxText(text), shown);
+}
+
+void ErrorBoxTest::errorAndNoticeBoxes()
+{
+    QWidget window;
+    MessageBoxRecorder boxes;
+    showError(&window, QStringLiteral("Banco inacessível"));
+    showNotice(&window, QStringLiteral("TURNO NÃO SELECIONADO."));
+    showNotice(&window, QStringLiteral("sem ponto"));
+    QCOMPARE(boxes.boxes().size(), 3);
+    const auto& error = boxes.boxes()[0];
+    QCOMPARE(error.icon, QMessageBox::Critical);
+    QCOMPARE(error.title, QStringLiteral("Velunda"));
+    QCOMPARE(error.text, QStringLiteral("Banco inacessível."));
+    QCOMPARE(error.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(error.modal);
+    const auto& notice = boxes.boxes()[1];
+    QCOMPARE(notice.icon, QMessageBox::NoIcon);
+    QCOMPARE(notice.title, QStringLiteral("Velunda"));
+    QCOMPARE(notice.text, QStringLiteral("TURNO NÃO SELECIONADO."));
+    QCOMPARE(notice.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(notice.modal);
+    QCOMPARE(boxes.boxes()[2].text, QStringLiteral("sem ponto"));  // notices are shown as written
+}
+
+void ErrorBoxTest::realBoxIsModalAndClosesWithOk()
+{
+    QString seen;
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seen = box->text();
+        wasModal = box->isModal();
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    showError(nullptr, QStringLiteral("Tempo esgotado"));
+    QCOMPARE(seen, QStringLiteral("Tempo esgotado."));
+    QVERIFY(wasModal);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void ErrorBoxTest::guardShowsAndSwallows_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Error") << 0 << "ADOTurmas: Cannot perform this operation on a closed dataset.";
+    QTest::newRow("std::exception") << 1 << "falha no disco.";
+    QTest::newRow("anything else") << 2 << "Erro desconhecido.";
+}
+
+void ErrorBoxTest::guardShowsAndSwallows()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, shown);
+    MessageBoxRecorder boxes;
+    bool rest = false;
+    guarded(nullptr, [&] {
+        if (kind == 0)
+            throw Error(QStringLiteral("ADOTurmas: Cannot perform this operation on a closed dataset"));
+        if (kind == 1)
+            throw std::runtime_error("falha no disco");
+        throw 42;
+        rest = true;
+    });
+    QVERIFY(!rest);
+    QCOMPARE(boxes.texts(), QStringList{shown});
+    QCOMPARE(boxes.boxes()[0].icon, QMessageBox::Critical);
+
+    boxes.clear();
+    bool ran = false;
+    guarded(nullptr, [&] { ran = true; });
+    QVERIFY(ran);
+    QVERIFY(boxes.boxes().isEmpty());
+}
+
+QTEST_MAIN(ErrorBoxTest)
+#include "tst_error_box.moc"
