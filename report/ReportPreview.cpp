@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -91,7 +92,9 @@ void ReportPreview::buildToolBar()
     bar->addSeparator();
 
     first_ = addToolAction(bar, "go-first", QStringLiteral("Primeira página"), QKeySequence(Qt::CTRL | Qt::Key_Home));
+    first_->setObjectName(QStringLiteral("actionPrimeiraPagina"));
     previous_ = addToolAction(bar, "go-previous", QStringLiteral("Página anterior"), QKeySequence(Qt::Key_PageUp));
+    previous_->setObjectName(QStringLiteral("actionPaginaAnterior"));
     pageBox_ = new QSpinBox;
     pageBox_->setObjectName(QStringLiteral("PageNumber"));
     pageBox_->setAccessibleName(QStringLiteral("Página"));
@@ -102,7 +105,9 @@ void ReportPreview::buildToolBar()
     pageBox_->setKeyboardTracking(false);
     bar->addWidget(pageBox_);
     next_ = addToolAction(bar, "go-next", QStringLiteral("Próxima página"), QKeySequence(Qt::Key_PageDown));
+    next_->setObjectName(QStringLiteral("actionProximaPagina"));
     last_ = addToolAction(bar, "go-last", QStringLiteral("Última página"), QKeySequence(Qt::CTRL | Qt::Key_End));
+    last_->setObjectName(QStringLiteral("actionUltimaPagina"));
     connect(first_, &QAction::triggered, this, [this] { showPage(0); });
     connect(previous_, &QAction::triggered, this, [this] { showPage(currentPage() - 1); });
     connect(next_, &QAction::triggered, this, [this] { showPage(currentPage() + 1); });
@@ -112,11 +117,14 @@ void ReportPreview::buildToolBar()
 
     fitWidth_ = addToolAction(bar, "zoom-fit-width", QStringLiteral("Ajustar à largura"), {});
     fitPage_ = addToolAction(bar, "zoom-fit-best", QStringLiteral("Página inteira"), {});
+    fitWidth_->setObjectName(QStringLiteral("actionAjustarLargura"));
+    fitPage_->setObjectName(QStringLiteral("actionPaginaInteira"));
     fitWidth_->setCheckable(true);
     fitPage_->setCheckable(true);
     connect(fitWidth_, &QAction::triggered, this, [this] { setFit(Fit::Width); });
     connect(fitPage_, &QAction::triggered, this, [this] { setFit(Fit::Page); });
     QAction* out = addToolAction(bar, "zoom-out", QStringLiteral("Reduzir"), QKeySequence::ZoomOut);
+    out->setObjectName(QStringLiteral("actionReduzir"));
     zoomBox_ = new QComboBox;
     zoomBox_->setObjectName(QStringLiteral("Zoom"));
     zoomBox_->setAccessibleName(QStringLiteral("Zoom"));
@@ -127,18 +135,12 @@ void ReportPreview::buildToolBar()
         zoomBox_->addItem(QStringLiteral("%1%").arg(z));
     bar->addWidget(zoomBox_);
     QAction* in = addToolAction(bar, "zoom-in", QStringLiteral("Ampliar"), QKeySequence::ZoomIn);
+    in->setObjectName(QStringLiteral("actionAmpliar"));
     connect(out, &QAction::triggered, this, [this] { zoomStep(-1); });
     connect(in, &QAction::triggered, this, [this] { zoomStep(+1); });
-    connect(zoomBox_, &QComboBox::textActivated, this, [this](const QString& text) {
-        QString digits = text;
-        digits.remove(QLatin1Char('%'));
-        bool ok = false;
-        const double percent = digits.trimmed().toDouble(&ok);
-        if (ok && percent > 0)
-            setZoom(percent / 100.0);
-        else
-            syncControls();
-    });
+    connect(zoomBox_, &QComboBox::textActivated, this, &ReportPreview::applyZoomText);
+    connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { applyZoomText(zoomBox_->lineEdit()->text()); });
     bar->addSeparator();
 
     QAction* close = addToolAction(bar, "window-close", QStringLiteral("Fechar"), {});
@@ -219,6 +221,18 @@ void ReportPreview::zoomStep(int direction)
     setZoom(target / 100.0);
 }
 
+void ReportPreview::applyZoomText(const QString& text)
+{
+    QString digits = text;
+    digits.remove(QLatin1Char('%'));
+    bool ok = false;
+    const double percent = QLocale().toDouble(digits.trimmed(), &ok);
+    if (ok && percent > 0)
+        setZoom(percent / 100.0);
+    else
+        syncControls();
+}
+
 void ReportPreview::syncControls()
 {
     const int page = currentPage();
@@ -247,6 +261,8 @@ bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 
 void ReportPreview::printOn(QPrinter& printer)
 {
+    printer.setFullPage(true);
+    applyPageSetup(report_, printer);
     int first = 0;
     int last = -1;
     switch (printer.printRange()) {

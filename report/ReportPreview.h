@@ -34,7 +34,8 @@ public:
     void setFit(Fit fit);
     QString pageText() const;  // "Página N de M"
 
-    // What the toolbar's print and save commands do once their dialogs have answered.
+    // What the toolbar's print and save commands do once their dialogs have answered;
+    // printOn gives the printer the report's paper and prints the pages of its print range.
     void printOn(QPrinter& printer);
     void savePdf(const QString& path);
 
@@ -46,6 +47,7 @@ private:
     void showPage(int page);
     void applyFit();
     void zoomStep(int direction);
+    void applyZoomText(const QString& text);
     void printClicked();
     void saveClicked();
     void syncControls();

@@ -1,0 +1,193 @@
+#include "AttendanceSheet.h"
+#include "PageView.h"
+#include "PdfProbe.h"
+#include "ReportPreview.h"
+#include "ShadingRule.h"
+#include "SheetFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QAction* action(ReportPreview& p, const char* name)
+{
+    return p.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+// The fill of each detail line of the page shown, read from the view's own painting.
+QString shownShades(ReportPreview& preview, int lines)
+{
+    auto* view = preview.findChild<PageView*>("PageView");
+    const QImage img = view->grab().toImage();
+    QString out;
+    for (int i = 0; i < lines; ++i) {
+        const double microns[2] = {6350 + 1000, 6350 + 32279 + i * 8467 + 1000};
+        const QPoint at(PageView::kBorder + int(microns[0] * view->logicalDpiX() / 25400.0 * view->zoom()),
+                        PageView::kBorder + int(microns[1] * view->logicalDpiY() / 25400.0 * view->zoom()));
+        const QRgb c = img.pixel(at * img.devicePixelRatio());
+        out += c == qRgb(255, 255, 255) ? QLatin1Char('W') : c == qRgb(244, 244, 244) ? QLatin1Char('G') : QLatin1Char('?');
+    }
+    return out;
+}
+
+QString pdfShades(const QString& pdf, int lines)
+{
+    const QImage page = PdfProbe::render(pdf, 1, 100);
+    QString out;
+    for (int i = 0; i < lines; ++i) {
+        const QRgb c = page.pixel(PdfProbe::px(6350 + 1000, 100), PdfProbe::px(6350 + 32279 + i * 8467 + 1000, 100));
+        out += c == qRgb(255, 255, 255) ? QLatin1Char('W') : c == qRgb(244, 244, 244) ? QLatin1Char('G') : QLatin1Char('?');
+    }
+    return out;
+}
+
+}  // namespace
+
+class PreviewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pagingAndPageText();
+    void zoomFitsAndSteps();
+    void printFromPreviewPrintsTheDetailBandAnew();
+    void printOpensModalPreview();
+};
+
+void PreviewTest::pagingAndPageText()
+{
+    SheetFixture fx(37);
+    AttendanceSheet sheet(fx.dsHorarios());
+    ReportPreview preview(sheet);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    auto* pageBox = preview.findChild<QSpinBox*>("PageNumber");
+    QCOMPARE(preview.pageCount(), 3);
+    QCOMPARE(preview.pageText(), QString("Página 1 de 3"));
+    QCOMPARE(pageBox->text(), QString("Página 1 de 3"));
+    QVERIFY(!action(preview, "actionPaginaAnterior")->isEnabled());
+
+    action(preview, "actionProximaPagina")->trigger();
+    QCOMPARE(preview.currentPage(), 1);
+    QCOMPARE(pageBox->text(), QString("Página 2 de 3"));
+    action(preview, "actionUltimaPagina")->trigger();
+    QCOMPARE(preview.pageText(), QString("Página 3 de 3"));
+    QVERIFY(!action(preview, "actionProximaPagina")->isEnabled());
+    action(preview, "actionProximaPagina")->trigger();  // stays on the last page
+    QCOMPARE(preview.currentPage(), 2);
+    pageBox->setValue(2);
+    QCOMPARE(preview.currentPage(), 1);
+    action(preview, "actionPrimeiraPagina")->trigger();
+    QCOMPARE(preview.pageText(), QString("Página 1 de 3"));
+    QVERIFY(!pageBox->accessibleName().isEmpty());
+}
+
+void PreviewTest::zoomFitsAndSteps()
+{
+    SheetFixture fx(3);
+    AttendanceSheet sheet(fx.dsHorarios());
+    ReportPreview preview(sheet);
+    preview.resize(1000, 800);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    auto* view = preview.findChild<PageView*>("PageView");
+    auto* area = preview.findChild<QScrollArea*>("PageArea");
+
+    action(preview, "actionPaginaInteira")->trigger();
+    QCOMPARE(preview.fit(), ReportPreview::Fit::Page);
+    QVERIFY(view->width() <= area->viewport()->width() && view->height() <= area->viewport()->height());
+    QVERIFY(view->width() >= area->viewport()->width() - 2 || view->height() >= area->viewport()->height() - 2);
+
+    action(preview, "actionAjustarLargura")->trigger();
+    QCOMPARE(preview.fit(), ReportPreview::Fit::Width);
+    QVERIFY(qAbs(view->width() - area->viewport()->width()) <= 2);
+    preview.resize(700, 600);  // the fit follows the window
+    QTRY_VERIFY(qAbs(view->width() - area->viewport()->width()) <= 2);
+
+    preview.setZoom(1.0);
+    QCOMPARE(preview.fit(), ReportPreview::Fit::None);
+    action(preview, "actionAmpliar")->trigger();
+    QCOMPARE(preview.zoom(), 1.25);
+    action(preview, "actionReduzir")->trigger();
+    action(preview, "actionReduzir")->trigger();
+    QCOMPARE(preview.zoom(), 0.75);
+    auto* zoomBox = preview.findChild<QComboBox*>("Zoom");
+    QCOMPARE(zoomBox->currentText(), QString("75%"));
+    zoomBox->lineEdit()->setText("150");
+    QTest::keyClick(zoomBox->lineEdit(), Qt::Key_Return);
+    QCOMPARE(preview.zoom(), 1.5);
+    QCOMPARE(view->width(), int(std::ceil(view->paperSize().width() * 1.5)) + 2 * PageView::kBorder);
+}
+
+void PreviewTest::printFromPreviewPrintsTheDetailBandAnew()
+{
+    SheetFixture fx(3);
+    AttendanceSheet sheet(fx.dsHorarios());
+    installShading(sheet);
+    int printed = 0;
+    ReportRegion& region = sheet.region("ppRegion1");
+    ReportBand& detail = sheet.band("ppDetailBand1");
+    detail.setBeforePrint([&] {
+        ++printed;
+        region.setFill(region.fill().rgb() == qRgb(255, 255, 255) ? QColor(244, 244, 244) : QColor(Qt::white));
+    });
+
+    ReportPreview preview(sheet);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QCOMPARE(printed, 3);
+    QCOMPARE(shownShades(preview, 3), QString("GWG"));
+    // Repainting and zooming show the same lines; the band is not printed again.
+    preview.setZoom(2.0);
+    preview.setZoom(0.5);
+    QCOMPARE(shownShades(preview, 3), QString("GWG"));
+    QCOMPARE(printed, 3);
+
+    // The paper copy after a one-page preview with an odd number of lines starts white.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setFullPage(true);
+    const QString paper = fx.filePath("paper.pdf");
+    printer.setOutputFileName(paper);
+    preview.printOn(printer);
+    QCOMPARE(printed, 6);
+    QCOMPARE(PdfProbe::pageCount(paper), 1);
+    QCOMPARE(pdfShades(paper, 3), QString("WGW"));
+    QCOMPARE(shownShades(preview, 3), QString("GWG"));
+
+    // Saving as PDF from the preview is one more printing.
+    const QString saved = fx.filePath("saved.pdf");
+    preview.savePdf(saved);
+    QCOMPARE(pdfShades(saved, 3), QString("GWG"));
+    const QSizeF size = PdfProbe::pageSize(paper);
+    QVERIFY(size.width() > size.height());
+}
+
+void PreviewTest::printOpensModalPreview()
+{
+    SheetFixture fx(19);
+    AttendanceSheet sheet(fx.dsHorarios());
+    QString seen;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<ReportPreview*>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        modal = preview->isModal();
+        seen = preview->pageText();
+        preview->findChild<QAction*>("actionFechar")->trigger();
+    });
+    sheet.print(nullptr);  // returns when the preview closes
+    QVERIFY(modal);
+    QCOMPARE(seen, QString("Página 1 de 2"));
+}
+
+QTEST_MAIN(PreviewTest)
+#include "tst_preview.moc"
