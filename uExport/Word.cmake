@@ -20,6 +20,7 @@ endif()
 if(VELUNDA_HAVE_UNO)
   # Only the types the code names; cppumaker follows their dependencies.
   set(uno_types
+      com.sun.star.uno.XComponentContext
       com.sun.star.uno.XWeak
       com.sun.star.uno.XAggregation
       com.sun.star.uno.DeploymentException
@@ -54,8 +55,13 @@ if(VELUNDA_HAVE_UNO)
       com.sun.star.table.XCellRange
       com.sun.star.table.XCell
       com.sun.star.sheet.XCellRangeData
-      com.sun.star.view.XViewSettingsSupplier
-      com.sun.star.util.XCloseable)
+      com.sun.star.util.XCloseable
+      com.sun.star.frame.XComponentLoader
+      com.sun.star.frame.XFrames
+      com.sun.star.awt.XTopWindow
+      com.sun.star.text.ControlCharacter
+      com.sun.star.text.XTextCursor
+      com.sun.star.table.XTableColumns)
   set(uno_dir ${CMAKE_CURRENT_BINARY_DIR}/uno)
   set(uno_args)
   foreach(type ${uno_types})
@@ -84,7 +90,11 @@ if(VELUNDA_HAVE_UNO)
       "LINKER:-rpath,${VELUNDA_OFFICE_PROGRAM}" "LINKER:-rpath-link,${VELUNDA_OFFICE_PROGRAM}")
 
   add_library(velunda_word STATIC
-      WordExporter.cpp)
+      OfficeConnection.cpp
+      OfficeProcess.cpp
+      WordExporter.cpp
+      WriterDocument.cpp
+      WriterTable.cpp)
   target_link_libraries(velunda_word PRIVATE velunda_uno)
 else()
   add_library(velunda_word STATIC WordExporterWithoutOffice.cpp)

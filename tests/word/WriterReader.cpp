@@ -1,0 +1,79 @@
+#include "WriterReader.h"
+
+#include <com/sun/star/awt/FontWeight.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+
+using namespace css;
+
+namespace {
+
+QString toQString(const rtl::OUString& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
+}
+
+bool isBold(const uno::Reference<text::XText>& cellText)
+{
+    const uno::Reference<text::XTextCursor> cursor = cellText->createTextCursor();
+    cursor->gotoStart(false);
+    cursor->gotoEnd(true);
+    float weight = 0;
+    uno::Reference<beans::XPropertySet>(cursor, uno::UNO_QUERY_THROW)->getPropertyValue("CharWeight") >>= weight;
+    return weight >= awt::FontWeight::BOLD;
+}
+
+} // namespace
+
+WriterContent readWriterContent(const uno::Reference<text::XTextDocument>& document)
+{
+    WriterContent content;
+    const uno::Reference<container::XEnumerationAccess> access(document->getText(), uno::UNO_QUERY_THROW);
+    const uno::Reference<container::XEnumeration> elements = access->createEnumeration();
+    while (elements->hasMoreElements()) {
+        const uno::Reference<lang::XServiceInfo> element(elements->nextElement(), uno::UNO_QUERY_THROW);
+        if (element->supportsService("com.sun.star.text.TextTable") && !content.hasTable) {
+            content.hasTable = true;
+            const uno::Reference<text::XTextTable> table(element, uno::UNO_QUERY_THROW);
+            const uno::Reference<table::XCellRange> range(table, uno::UNO_QUERY_THROW);
+            const sal_Int32 rows = table->getRows()->getCount();
+            const sal_Int32 columns = table->getColumns()->getCount();
+            for (sal_Int32 r = 0; r < rows; ++r) {
+                QStringList texts;
+                QList<bool> weights;
+                for (sal_Int32 c = 0; c < columns; ++c) {
+                    const uno::Reference<text::XText> cell(range->getCellByPosition(c, r), uno::UNO_QUERY_THROW);
+                    texts << toQString(cell->getString());
+                    weights << isBold(cell);
+                }
+                content.cells << texts;
+                content.bold << weights;
+            }
+        } else if (element->supportsService("com.sun.star.text.Paragraph")) {
+            const uno::Reference<text::XTextRange> paragraph(element, uno::UNO_QUERY_THROW);
+            (content.hasTable ? content.after : content.paragraphs) << toQString(paragraph->getString());
+        }
+    }
+    return content;
+}
+
+QString firstParagraph(const uno::Reference<text::XTextDocument>& document)
+{
+    const uno::Reference<container::XEnumerationAccess> access(document->getText(), uno::UNO_QUERY_THROW);
+    const uno::Reference<container::XEnumeration> elements = access->createEnumeration();
+    if (!elements->hasMoreElements())
+        return {};
+    const uno::Reference<text::XTextRange> first(elements->nextElement(), uno::UNO_QUERY);
+    return first.is() ? toQString(first->getString()) : QString();
+}

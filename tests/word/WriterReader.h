@@ -1,0 +1,19 @@
+#pragma once
+
+#include <com/sun/star/text/XTextDocument.hpp>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What a Word export left in a Writer document, read back through the API.
+struct WriterContent {
+    QStringList paragraphs;          // the paragraphs before the first table
+    QList<QStringList> cells;        // the first table, row by row
+    QList<QList<bool>> bold;         // per cell: its text is bold
+    bool hasTable = false;
+    QStringList after;               // paragraphs after the table
+};
+
+WriterContent readWriterContent(const css::uno::Reference<css::text::XTextDocument>& document);
+QString firstParagraph(const css::uno::Reference<css::text::XTextDocument>& document);

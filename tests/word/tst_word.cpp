@@ -1,0 +1,380 @@
+#include "Connection.h"
+#include "Dataset.h"
+#include "Error.h"
+#include "OfficeConnection.h"
+#include "WordExporter.h"
+#include "WriterReader.h"
+
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <csignal>
+#include <sqlite3.h>
+
+using namespace css;
+
+namespace {
+
+const QString kProgramFolder = QStringLiteral(VELUNDA_OFFICE_PROGRAM);
+
+rtl::OUString toOUString(const QString& text)
+{
+    return rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()), sal_Int32(text.size()));
+}
+
+QString errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.text();
+    }
+    return QStringLiteral("<no error>");
+}
+
+// Runs a test body; an error that escapes it fails the test instead of ending the run.
+void guarded(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const Error& e) {
+        QTest::qFail(qPrintable(e.text()), __FILE__, __LINE__);
+    } catch (const uno::Exception& e) {
+        QTest::qFail(qPrintable(QString(reinterpret_cast<const QChar*>(e.Message.getStr()), e.Message.getLength())),
+                     __FILE__, __LINE__);
+    }
+}
+
+ChosenFields chosen(std::initializer_list<std::pair<const char*, int>> entries)
+{
+    ChosenFields fields;
+    for (const auto& [text, position] : entries)
+        fields.push_back({QString::fromUtf8(text), position});
+    return fields;
+}
+
+} // namespace
+
+class WordTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void table_data();
+    void table();
+    void writesIntoTheOpenTextDocument();
+    void newDocumentWhenNoneIsOpen();
+    void secondExportReusesTheOffice();
+    void officeKilledBetweenExports();
+    void closedDatasetAfterTheHeader();
+    void officeMissingThenFound();
+
+private:
+    OfficeConnection& office();
+    QList<uno::Reference<text::XTextDocument>> textDocuments();
+    uno::Reference<text::XTextDocument> documentTitled(const QString& title);
+    void closeAllDocuments();
+    QList<qint64> officePids() const;
+    void killOffice();
+    Dataset& openDataset(const QString& sql);
+
+    QTemporaryDir dir_;
+    QString pipe_;
+    Connection connection_;
+    std::unique_ptr<Dataset> dataset_;
+    std::unique_ptr<OfficeConnection> office_;
+    WordExporter exporter_;
+};
+
+void WordTest::initTestCase()
+{
+    if (!QFileInfo::exists(kProgramFolder + QStringLiteral("/soffice.bin")))
+        QSKIP("LibreOffice Writer is not installed (no soffice.bin): install libreoffice-writer to run the Word "
+              "export tests");
+    QVERIFY(dir_.isValid());
+    pipe_ = QStringLiteral("velunda-test-%1").arg(QCoreApplication::applicationPid());
+    qputenv("VELUNDA_OFFICE_PIPE", pipe_.toUtf8());
+    qputenv("VELUNDA_OFFICE_ARGS",
+            QStringLiteral("--headless -env:UserInstallation=%1")
+                .arg(QUrl::fromLocalFile(dir_.filePath(QStringLiteral("profile"))).toString())
+                .toUtf8());
+
+    const QString path = dir_.filePath(QStringLiteral("fixture.sqlite"));
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db,
+                          "CREATE TABLE T (ID INTEGER, NOME VARCHAR(40), SALA VARCHAR(10), OBS TEXT);"
+                          "INSERT INTO T VALUES (1, 'Conceição Ângela', 'B-12', NULL);"
+                          "INSERT INTO T VALUES (2, NULL, 'Lab ç', 'açaí & café');"
+                          "INSERT INTO T VALUES (3, 'Zé', NULL, '');",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
+    connection_.open(QStringLiteral("Provider=SQLite;Data Source=") + path);
+}
+
+void WordTest::cleanupTestCase()
+{
+    office_.reset();
+    killOffice();
+    QVERIFY(officePids().isEmpty());
+}
+
+Dataset& WordTest::openDataset(const QString& sql)
+{
+    dataset_ = std::make_unique<Dataset>(QStringLiteral("Tabela"), &connection_);
+    dataset_->addSql(sql);
+    dataset_->open();
+    dataset_->field(1).setDisplayLabel(QStringLiteral("Professor(a)"));
+    return *dataset_;
+}
+
+OfficeConnection& WordTest::office()
+{
+    if (!office_ || !office_->isAlive())
+        office_ = OfficeConnection::tryConnect(toOUString(pipe_));
+    if (!office_)
+        throw Error(QStringLiteral("no office on ") + pipe_);
+    return *office_;
+}
+
+QList<uno::Reference<text::XTextDocument>> WordTest::textDocuments()
+{
+    QList<uno::Reference<text::XTextDocument>> documents;
+    const uno::Reference<container::XEnumeration> components =
+        office().desktop()->getComponents()->createEnumeration();
+    while (components->hasMoreElements()) {
+        const uno::Reference<lang::XServiceInfo> info(components->nextElement(), uno::UNO_QUERY);
+        if (info.is() && info->supportsService("com.sun.star.text.TextDocument"))
+            documents << uno::Reference<text::XTextDocument>(info, uno::UNO_QUERY);
+    }
+    return documents;
+}
+
+uno::Reference<text::XTextDocument> WordTest::documentTitled(const QString& title)
+{
+    for (const auto& document : textDocuments())
+        if (firstParagraph(document) == title)
+            return document;
+    return {};
+}
+
+void WordTest::closeAllDocuments()
+{
+    for (const auto& document : textDocuments())
+        uno::Reference<util::XCloseable>(document, uno::UNO_QUERY_THROW)->close(true);
+}
+
+// The offices started on this test's pipe, by their command line.
+QList<qint64> WordTest::officePids() const
+{
+    QList<qint64> pids;
+    const QByteArray accept = "pipe,name=" + pipe_.toUtf8() + ";";
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!cmdline.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray state = stat.readAll();
+        const qsizetype close = state.lastIndexOf(')');
+        if (cmdline.readAll().contains(accept) && close > 0 && state.mid(close + 2, 1) != "Z")
+            pids << pid;
+    }
+    return pids;
+}
+
+void WordTest::killOffice()
+{
+    for (qint64 pid : officePids())
+        ::kill(pid_t(pid), SIGKILL);
+    for (int i = 0; i < 100 && !officePids().isEmpty(); ++i)
+        QThread::msleep(50);
+}
+
+void WordTest::table_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<ChosenFields>("fields");
+    QTest::addColumn<QList<QStringList>>("cells");
+
+    QTest::newRow("header only")
+        << QStringLiteral("select ID, NOME from T where ID > 9") << chosen({{"Código", 0}, {"Professor(a)", 1}})
+        << QList<QStringList>{{"ID", "Professor(a)"}};
+    QTest::newRow("nulls and accents")
+        << QStringLiteral("select ID, NOME, SALA, OBS from T order by ID")
+        << chosen({{"ID", 0}, {"Professor(a)", 1}, {"SALA", 2}, {"OBS", 3}})
+        << QList<QStringList>{{"ID", "Professor(a)", "SALA", "OBS"},
+                              {"1", "Conceição Ângela", "B-12", ""},
+                              {"2", "", "Lab ç", "açaí & café"},
+                              {"3", "Zé", "", ""}};
+    QTest::newRow("chosen order differs")
+        << QStringLiteral("select ID, NOME, SALA from T order by ID desc")
+        << chosen({{"SALA", 2}, {"ID", 0}, {"Professor(a)", 1}})
+        << QList<QStringList>{{"SALA", "ID", "Professor(a)"},
+                              {"", "3", "Zé"},
+                              {"Lab ç", "2", ""},
+                              {"B-12", "1", "Conceição Ângela"}};
+}
+
+void WordTest::table()
+{
+    QFETCH(QString, sql);
+    QFETCH(ChosenFields, fields);
+    QFETCH(QList<QStringList>, cells);
+    guarded([&] {
+        Dataset& tabela = openDataset(sql);
+        const QString title = QStringLiteral("Turmas %1.DOC").arg(QTest::currentDataTag());
+
+        exporter_.paraWord(tabela, fields, title, true);
+
+        QVERIFY(tabela.eof());
+        const auto document = documentTitled(title);
+        QVERIFY(document.is());
+        const WriterContent content = readWriterContent(document);
+        QCOMPARE(content.paragraphs, (QStringList{title, QString()}));
+        QVERIFY(content.hasTable);
+        QCOMPARE(content.cells, cells);
+        for (qsizetype r = 0; r < content.bold.size(); ++r)
+            QCOMPARE(content.bold[r], QList<bool>(fields.size(), r == 0));
+    });
+}
+
+void WordTest::writesIntoTheOpenTextDocument()
+{
+    guarded([&] {
+        closeAllDocuments();
+        const uno::Reference<lang::XComponent> component =
+            office().desktop()->loadComponentFromURL("private:factory/swriter", "_blank", 0, {});
+        const uno::Reference<text::XTextDocument> open(component, uno::UNO_QUERY_THROW);
+        open->getText()->setString("Texto anterior");
+
+        exporter_.paraWord(openDataset(QStringLiteral("select ID, NOME from T order by ID")),
+                           chosen({{"ID", 0}}), QStringLiteral("Aberto.DOC"), false);
+
+        QCOMPARE(textDocuments().size(), 1);
+        const WriterContent content = readWriterContent(open);
+        QCOMPARE(content.paragraphs, (QStringList{QStringLiteral("Aberto.DOC"), QString()}));
+        QCOMPARE(content.cells, (QList<QStringList>{{"ID"}, {"1"}, {"2"}, {"3"}}));
+        QCOMPARE(content.after, QStringList{QStringLiteral("Texto anterior")});
+    });
+}
+
+void WordTest::newDocumentWhenNoneIsOpen()
+{
+    guarded([&] {
+        closeAllDocuments();
+        QCOMPARE(textDocuments().size(), 0);
+
+        exporter_.paraWord(openDataset(QStringLiteral("select ID, NOME from T order by ID")),
+                           chosen({{"Professor(a)", 1}}), QStringLiteral("Nenhum.DOC"), false);
+
+        QCOMPARE(textDocuments().size(), 1);
+        const WriterContent content = readWriterContent(textDocuments().first());
+        QCOMPARE(content.paragraphs, (QStringList{QStringLiteral("Nenhum.DOC"), QString()}));
+        QCOMPARE(content.cells,
+                 (QList<QStringList>{{"Professor(a)"}, {"Conceição Ângela"}, {""}, {"Zé"}}));
+    });
+}
+
+void WordTest::secondExportReusesTheOffice()
+{
+    guarded([&] {
+        Dataset& tabela = openDataset(QStringLiteral("select ID, NOME from T order by ID"));
+        exporter_.paraWord(tabela, chosen({{"ID", 0}}), QStringLiteral("Primeira.DOC"), true);
+        const QList<qint64> pids = officePids();
+        QCOMPARE(pids.size(), 1);
+        const qsizetype documents = textDocuments().size();
+
+        exporter_.paraWord(tabela, chosen({{"ID", 0}}), QStringLiteral("Segunda.DOC"), true);
+
+        QCOMPARE(officePids(), pids);
+        QCOMPARE(textDocuments().size(), documents + 1);
+        QVERIFY(documentTitled(QStringLiteral("Primeira.DOC")).is());
+        QVERIFY(documentTitled(QStringLiteral("Segunda.DOC")).is());
+    });
+}
+
+void WordTest::officeKilledBetweenExports()
+{
+    guarded([&] {
+        Dataset& tabela = openDataset(QStringLiteral("select ID, NOME from T order by ID"));
+        exporter_.paraWord(tabela, chosen({{"ID", 0}}), QStringLiteral("Antes.DOC"), true);
+        const QList<qint64> before = officePids();
+        QCOMPARE(before.size(), 1);
+        killOffice();
+
+        exporter_.paraWord(tabela, chosen({{"ID", 0}, {"Professor(a)", 1}}), QStringLiteral("Depois.DOC"), true);
+
+        const QList<qint64> after = officePids();
+        QCOMPARE(after.size(), 1);
+        QVERIFY(after != before);
+        const auto document = documentTitled(QStringLiteral("Depois.DOC"));
+        QVERIFY(document.is());
+        QCOMPARE(readWriterContent(document).cells.size(), 4);
+    });
+}
+
+void WordTest::closedDatasetAfterTheHeader()
+{
+    guarded([&] {
+        // Declared fields, never opened: the export asked for before any query.
+        Dataset tabela(QStringLiteral("Tabela"), &connection_);
+        tabela.addSql(QStringLiteral("select ID, NOME from T"));
+        tabela.declareFields({{QStringLiteral("ID"), FieldType::Integer}, {QStringLiteral("NOME"), FieldType::String, 40}});
+        tabela.field(1).setDisplayLabel(QStringLiteral("Professor(a)"));
+        const QString expected = errorOf([&] { tabela.first(); });
+        QVERIFY(expected.contains(QStringLiteral("closed dataset")));
+
+        QCOMPARE(errorOf([&] {
+                     exporter_.paraWord(tabela, chosen({{"ID", 0}, {"Professor(a)", 1}}), QStringLiteral("Fechado.DOC"),
+                                        true);
+                 }),
+                 expected);
+
+        const auto document = documentTitled(QStringLiteral("Fechado.DOC"));
+        QVERIFY(document.is());
+        const WriterContent content = readWriterContent(document);
+        QCOMPARE(content.paragraphs, (QStringList{QStringLiteral("Fechado.DOC"), QString()}));
+        QCOMPARE(content.cells, (QList<QStringList>{{"ID", "Professor(a)"}}));
+        QCOMPARE(content.bold, (QList<QList<bool>>{{true, true}}));
+    });
+}
+
+void WordTest::officeMissingThenFound()
+{
+    guarded([&] {
+        // A fresh exporter on a pipe nobody serves: it has to start an office itself.
+        WordExporter exporter;
+        Dataset& tabela = openDataset(QStringLiteral("select ID, NOME from T order by ID"));
+        qputenv("VELUNDA_OFFICE_PROGRAM", dir_.filePath(QStringLiteral("no-office")).toUtf8());
+        qputenv("VELUNDA_OFFICE_PIPE", (pipe_ + QStringLiteral("-none")).toUtf8());
+        const QString missing =
+            errorOf([&] { exporter.paraWord(tabela, chosen({{"ID", 0}}), QStringLiteral("X.DOC"), true); });
+        qunsetenv("VELUNDA_OFFICE_PROGRAM");
+        qputenv("VELUNDA_OFFICE_PIPE", pipe_.toUtf8());
+        QVERIFY2(missing.contains(dir_.filePath(QStringLiteral("no-office/soffice.bin"))), qPrintable(missing));
+        QVERIFY(missing.contains(QStringLiteral("LibreOffice")));
+
+        exporter.paraWord(tabela, chosen({{"ID", 0}}), QStringLiteral("Encontrado.DOC"), true);
+        QVERIFY(documentTitled(QStringLiteral("Encontrado.DOC")).is());
+    });
+}
+
+QTEST_GUILESS_MAIN(WordTest)
+#include "tst_word.moc"

@@ -1,0 +1,86 @@
+#include "OfficeProcess.h"
+
+#include "Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+QString userName()
+{
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name && *pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QString::number(::getuid());
+}
+
+// The pipe name goes into the office's connection string: only plain characters.
+QString safePipeName(const QString& name)
+{
+    QString safe = name;
+    safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
+    return safe;
+}
+
+} // namespace
+
+OfficeProcess::OfficeProcess()
+{
+    programFolder_ = qEnvironmentVariable("VELUNDA_OFFICE_PROGRAM", QStringLiteral(VELUNDA_OFFICE_PROGRAM));
+    program_ = QDir(programFolder_).filePath(QStringLiteral("soffice.bin"));
+    pipe_ = safePipeName(qEnvironmentVariable("VELUNDA_OFFICE_PIPE", QStringLiteral("velunda-") + userName()));
+    extraArguments_ = QProcess::splitCommand(qEnvironmentVariable("VELUNDA_OFFICE_ARGS"));
+}
+
+QStringList OfficeProcess::arguments() const
+{
+    QStringList args{QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe_),
+                     QStringLiteral("--norestore"), QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
+                     QStringLiteral("--nolockcheck")};
+    return args + extraArguments_;
+}
+
+void OfficeProcess::start()
+{
+    const QFileInfo info(program_);
+    if (!info.exists())
+        throw Error(QStringLiteral("O LibreOffice Writer não está instalado: o programa %1 não foi encontrado "
+                                   "(pacote libreoffice-writer).")
+                        .arg(program_));
+    if (!info.isExecutable())
+        throw Error(QStringLiteral("O LibreOffice não pode ser iniciado: %1 não é executável.").arg(program_));
+    // Detached, and holding none of this program's streams.
+    QProcess office;
+    office.setProgram(program_);
+    office.setArguments(arguments());
+    office.setWorkingDirectory(QDir::homePath());
+    office.setStandardInputFile(QProcess::nullDevice());
+    office.setStandardOutputFile(QProcess::nullDevice());
+    office.setStandardErrorFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (!office.startDetached(&pid) || pid <= 0)
+        throw Error(QStringLiteral("O LibreOffice não pôde ser iniciado (%1).").arg(program_));
+    pid_ = pid;
+}
+
+bool OfficeProcess::hasEnded() const
+{
+    if (pid_ <= 0)
+        return true;
+    // A detached process is not our child: read its state; an unreaped one shows as Z.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid_));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0 || close + 2 >= line.size())
+        return true;
+    const char state = line.at(close + 2);
+    return state == 'Z' || state == 'X';
+}

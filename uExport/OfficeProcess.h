@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// How the office that the Word export drives is started: its program, its arguments,
+// the per-user pipe it accepts connections on. The process is started detached: the
+// documents it holds stay open for the user when this program ends.
+//
+// Environment settings (used by the tests to run a headless office on a scratch profile):
+//   VELUNDA_OFFICE_PROGRAM  the office's program folder (default: the one found at build time)
+//   VELUNDA_OFFICE_PIPE     the pipe name (default: "velunda-" + the user's name)
+//   VELUNDA_OFFICE_ARGS     further arguments, e.g. "--headless -env:UserInstallation=file:///tmp/p"
+class OfficeProcess {
+public:
+    OfficeProcess();
+
+    const QString& pipeName() const { return pipe_; }
+    const QString& program() const { return program_; }
+    QStringList arguments() const;
+
+    // Throws Error when the office is not installed or cannot be started.
+    void start();
+    // True once the started process has ended (a fresh profile makes it end once and ask
+    // to be started again; a second office on the same profile hands over and ends).
+    bool hasEnded() const;
+    qint64 pid() const { return pid_; }
+
+private:
+    QString programFolder_;
+    QString program_;
+    QString pipe_;
+    QStringList extraArguments_;
+    qint64 pid_ = 0;
+};

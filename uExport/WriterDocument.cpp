@@ -1,0 +1,120 @@
+#include "WriterDocument.h"
+
+#include "Error.h"
+
+#include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XFrames.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+
+using namespace css;
+
+namespace {
+
+uno::Reference<text::XTextDocument> asTextDocument(const uno::Reference<uno::XInterface>& component)
+{
+    const uno::Reference<lang::XServiceInfo> info(component, uno::UNO_QUERY);
+    if (!info.is() || !info->supportsService("com.sun.star.text.TextDocument"))
+        return {};
+    return uno::Reference<text::XTextDocument>(component, uno::UNO_QUERY);
+}
+
+uno::Reference<text::XTextDocument> openTextDocument(const uno::Reference<frame::XDesktop2>& desktop)
+{
+    if (auto current = asTextDocument(desktop->getCurrentComponent()); current.is())
+        return current;
+    const uno::Reference<container::XIndexAccess> frames(desktop->getFrames(), uno::UNO_QUERY_THROW);
+    for (sal_Int32 i = frames->getCount() - 1; i >= 0; --i) {
+        const uno::Reference<frame::XFrame> frame(frames->getByIndex(i), uno::UNO_QUERY);
+        const uno::Reference<frame::XController> controller = frame.is() ? frame->getController() : nullptr;
+        if (controller.is())
+            if (auto document = asTextDocument(controller->getModel()); document.is())
+                return document;
+    }
+    return {};
+}
+
+uno::Reference<text::XTextDocument> newTextDocument(const uno::Reference<frame::XDesktop2>& desktop)
+{
+    const uno::Reference<lang::XComponent> component =
+        desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, {});
+    auto document = asTextDocument(component);
+    if (!document.is())
+        throw Error(QStringLiteral("O LibreOffice Writer não está instalado: o LibreOffice não cria documentos "
+                                   "de texto (pacote libreoffice-writer)."));
+    return document;
+}
+
+} // namespace
+
+WriterDocument::WriterDocument(uno::Reference<text::XTextDocument> document) : document_(std::move(document)) {}
+
+WriterDocument WriterDocument::take(const uno::Reference<frame::XDesktop2>& desktop, bool newDocument)
+{
+    if (!newDocument)
+        if (auto open = openTextDocument(desktop); open.is())
+            return WriterDocument(open);
+    return WriterDocument(newTextDocument(desktop));
+}
+
+void WriterDocument::show()
+{
+    const uno::Reference<frame::XController> controller = document_->getCurrentController();
+    if (!controller.is())
+        return;
+    const uno::Reference<awt::XWindow> window = controller->getFrame()->getContainerWindow();
+    window->setVisible(true);
+    if (const uno::Reference<awt::XTopWindow> top(window, uno::UNO_QUERY); top.is())
+        top->toFront();
+}
+
+void WriterDocument::hideSpellingMarks()
+{
+    // A property of the view: the marks go in this document's window only.
+    const uno::Reference<beans::XPropertySet> view(document_->getCurrentController(), uno::UNO_QUERY);
+    if (view.is())
+        view->setPropertyValue("IsConstantSpellcheck", uno::Any(false));
+}
+
+uno::Reference<text::XTextTable> WriterDocument::insertTitleAndTable(const rtl::OUString& title, sal_Int32 columns)
+{
+    const uno::Reference<text::XText> body = document_->getText();
+    const uno::Reference<text::XTextCursor> moving = body->createTextCursorByRange(body->getStart());
+    const uno::Reference<text::XTextRange> cursor(moving.get());
+    body->insertString(cursor, title, false);
+    body->insertControlCharacter(cursor, text::ControlCharacter::PARAGRAPH_BREAK, false);
+    body->insertControlCharacter(cursor, text::ControlCharacter::PARAGRAPH_BREAK, false);
+    const uno::Reference<lang::XMultiServiceFactory> factory(document_, uno::UNO_QUERY_THROW);
+    const uno::Reference<text::XTextTable> table(factory->createInstance("com.sun.star.text.TextTable"),
+                                                 uno::UNO_QUERY_THROW);
+    table->initialize(1, columns);
+    // Lands before the paragraph the cursor stands in: the third.
+    body->insertTextContent(cursor, uno::Reference<text::XTextContent>(table.get()), false);
+    return table;
+}
+
+WriterDocument::ControllersLock::ControllersLock(const WriterDocument& document)
+    : model_(document.model(), uno::UNO_QUERY_THROW)
+{
+    model_->lockControllers();
+}
+
+WriterDocument::ControllersLock::~ControllersLock()
+{
+    try {
+        model_->unlockControllers();
+    } catch (const uno::Exception&) {
+        // The office has gone: nothing is left to unlock.
+    }
+}

@@ -1,0 +1,43 @@
+#include "WriterTable.h"
+
+#include <com/sun/star/awt/FontWeight.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
+
+using namespace css;
+
+namespace {
+
+// Writer ignores a character weight set on a single cell, not on a cell range.
+void fill(const uno::Reference<table::XCellRange>& range, float weight, const WriterTable::Rows& rows)
+{
+    uno::Reference<beans::XPropertySet>(range, uno::UNO_QUERY_THROW)->setPropertyValue("CharWeight", uno::Any(weight));
+    uno::Reference<sheet::XCellRangeData>(range, uno::UNO_QUERY_THROW)->setDataArray(rows);
+}
+
+} // namespace
+
+WriterTable::WriterTable(uno::Reference<text::XTextTable> table, sal_Int32 columns)
+    : table_(std::move(table)), columns_(columns)
+{
+}
+
+void WriterTable::setHeader(const uno::Sequence<uno::Any>& names)
+{
+    const uno::Reference<table::XCellRange> cells(table_, uno::UNO_QUERY_THROW);
+    fill(cells->getCellRangeByPosition(0, 0, columns_ - 1, 0), awt::FontWeight::BOLD, Rows(&names, 1));
+}
+
+void WriterTable::appendRows(const Rows& rows)
+{
+    if (!rows.hasElements())
+        return;
+    const uno::Reference<table::XTableRows> tableRows = table_->getRows();
+    const sal_Int32 first = tableRows->getCount();
+    tableRows->insertByIndex(first, rows.getLength());
+    const uno::Reference<table::XCellRange> cells(table_, uno::UNO_QUERY_THROW);
+    fill(cells->getCellRangeByPosition(0, first, columns_ - 1, first + rows.getLength() - 1),
+         awt::FontWeight::NORMAL, rows);
+}

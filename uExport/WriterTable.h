@@ -1,0 +1,22 @@
+#pragma once
+
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/uno/Sequence.hxx>
+#include <rtl/ustring.hxx>
+
+// Fills a Writer table in bulk: a bold header row, then body rows appended at once.
+// Calls throw css::uno::Exception.
+class WriterTable {
+public:
+    using Rows = css::uno::Sequence<css::uno::Sequence<css::uno::Any>>;
+
+    WriterTable(css::uno::Reference<css::text::XTextTable> table, sal_Int32 columns);
+
+    void setHeader(const css::uno::Sequence<css::uno::Any>& names);
+    // Rows of exactly as many cells as the table has columns, not bold, after the rows there are.
+    void appendRows(const Rows& rows);
+
+private:
+    css::uno::Reference<css::text::XTextTable> table_;
+    sal_Int32 columns_;
+};
