@@ -150,6 +150,12 @@ int ConnectionString::seconds(const QString& key, int fallback) const
     return s;
 }
 
+// The OLE DB login time-out, in seconds.
+int ConnectionString::loginTimeout(int fallback) const
+{
+    return seconds(QStringLiteral("Connection Timeout"), seconds(QStringLiteral("Connect Timeout"), fallback));
+}
+
 ConnectionTarget ConnectionString::target() const
 {
     static const QRegularExpression sqlServer(QStringLiteral("^(SQLOLEDB|SQLNCLI\\d*|MSOLEDBSQL\\d*)(\\.\\d+)?$"),
@@ -252,7 +258,7 @@ ConnectionTarget ConnectionString::sqlServerTarget() const
     }
     addOwn("Encryption", encryption);
 
-    t.loginTimeout = seconds(QStringLiteral("Connection Timeout"), seconds(QStringLiteral("Connect Timeout"), t.loginTimeout));
+    t.loginTimeout = loginTimeout(t.loginTimeout);
     t.odbc = odbc.join(u';');
     return t;
 }
@@ -262,16 +268,17 @@ ConnectionTarget ConnectionString::odbcTarget() const
 {
     ConnectionTarget t;
     t.kind = ConnectionTarget::Kind::Odbc;
-    t.loginTimeout = seconds(QStringLiteral("Connect Timeout"), t.loginTimeout);
+    t.loginTimeout = loginTimeout(t.loginTimeout);
+    static const QRegularExpression notInKeys(QStringLiteral("[{}\\[\\]()=,?*!@]"));
     QStringList odbc;
     for (const Pair& p : pairs_) {
-        if (isOneOf(p.key, {"Provider", "Connect Timeout"}))
+        if (isOneOf(p.key, {"Provider", "Connect Timeout", "Connection Timeout"}))
             continue;
         if (p.key.compare(QLatin1String("Extended Properties"), Qt::CaseInsensitive) == 0) {
             odbc << p.value;  // already an ODBC connection string
             continue;
         }
-        if (p.key.contains(QRegularExpression(QStringLiteral("[{}\\[\\]()=,?*!@]"))))
+        if (p.key.contains(notInKeys))
             throw malformed(QStringLiteral("a key holds a character that ODBC does not allow"));
         odbc << odbcPair(p.key, p);
         if (p.key.compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0 && p.value.contains(u'/'))

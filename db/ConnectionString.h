@@ -47,6 +47,7 @@ private:
     ConnectionTarget sqlServerTarget() const;
     ConnectionTarget odbcTarget() const;
     int seconds(const QString& key, int fallback) const;
+    int loginTimeout(int fallback) const;
 
     std::vector<Pair> pairs_;
 };

@@ -92,6 +92,9 @@ void ConnectionStringTest::mapping_data()
     QTest::newRow("MSDASQL with a DSN, braces kept, Connect Timeout taken")
         << QStringLiteral("Provider=MSDASQL.1;DSN=escola;UID=u;PWD={a;b};Connect Timeout=5")
         << QStringLiteral("DSN=escola;UID=u;PWD={a;b}") << 5;
+    QTest::newRow("MSDASQL, Connection Timeout taken, a value braced")
+        << QStringLiteral("Provider=MSDASQL;DSN=escola;Connection Timeout=3;PWD=\"a;b\"")
+        << QStringLiteral("DSN=escola;PWD={a;b}") << 3;
     QTest::newRow("MSDASQL with Extended Properties")
         << QStringLiteral("Provider=MSDASQL;Extended Properties=\"DSN=escola;UID=u\"")
         << QStringLiteral("DSN=escola;UID=u") << 15;
@@ -183,6 +186,10 @@ void ConnectionStringTest::errors_data()
         << QStringLiteral("ConnectionString: the value of key 'PWD' holds '}' together with ';', braces or outer "
                           "blanks, which ODBC cannot carry safely")
         << QStringLiteral("cr3t");
+    QTest::newRow("MSDASQL key ODBC does not allow")
+        << QStringLiteral("Provider=MSDASQL;DSN=x;{PWD}=Secr3t")
+        << QStringLiteral("ConnectionString is malformed: a key holds a character that ODBC does not allow")
+        << QStringLiteral("Secr3t");
     QTest::newRow("SQLite without a file") << QStringLiteral("Provider=SQLite;Password=Secr3t")
                                            << QStringLiteral("ConnectionString: key 'Data Source' is missing")
                                            << QStringLiteral("Secr3t");
