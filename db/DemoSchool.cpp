@@ -232,9 +232,9 @@ const Course courses[] = {
     {101, 1, 461, 1, 'M', "INF", "Técnico em Informática Integrado ao Ensino Médio", &integratedComputing},
     {102, 1, 471, 1, 'V', "MEC", "Técnico em Mecânica Integrado ao Ensino Médio", &integratedMechanics},
     {103, 1, 469, 3, 'N', "BSI", "Bacharelado em Sistemas de Informação", &informationSystems},
-    {104, 1, 463, 3, 'N', "LMA", "Licenciatura em Matemática", &mathematicsTeaching},
+    {104, 1, 463, 3, 'V', "LMA", "Licenciatura em Matemática", &mathematicsTeaching},
     {105, 1, 472, 2, 'N', "ELT", "Técnico em Eletrotécnica Subsequente", &electrotechnics},
-    {106, 1, 462, 3, 'V', "EPR", "Engenharia de Produção", &productionEngineering},
+    {106, 1, 462, 3, 'M', "EPR", "Engenharia de Produção", &productionEngineering},
     {201, 2, 507, 1, 'M', "EDI", "Técnico em Edificações Integrado ao Ensino Médio", &integratedBuilding},
     {202, 2, 508, 2, 'N', "TMA", "Técnico em Meio Ambiente Subsequente", &environment},
     {203, 2, 506, 3, 'V', "ADS", "Tecnologia em Análise e Desenvolvimento de Sistemas", &systemsDevelopment},
@@ -418,6 +418,7 @@ public:
             for (int year : {currentYear_ - 1, currentYear_})
                 for (int period : {1, 2})
                     writeTerm(campus.code, year, period);
+        removeNewestName();
     }
 
 private:
@@ -468,6 +469,18 @@ private:
         for (const Laboratory& lab : laboratories)
             labs_[{lab.campus, lab.area}].members.push_back(addRoom(lab.campus, lab.name));
         addRoom(1, "AUDITÓRIO");
+    }
+
+    // The teacher registered last among those teaching at campus 1 this
+    // semester has no name yet.
+    void removeNewestName()
+    {
+        const std::string sql = "UPDATE PESSOAS SET NOME_PESSOA = NULL WHERE COD_PESSOA = ("
+                                "SELECT P.COD_PESSOA FROM PROFESSORES P, HORARIOS_PROFESSORES H"
+                                " WHERE H.COD_PROFESSOR = P.COD_PROFESSOR AND P.COD_INSTITUICAO = 1"
+                                " AND H.COD_CALENDARIO = "
+            + std::to_string(calendars_.at({1, currentYear_, 1})) + " ORDER BY P.COD_PROFESSOR DESC LIMIT 1)";
+        exec(db_, sql.c_str());
     }
 
     int addRoom(int campus, const std::string& name)
@@ -525,11 +538,7 @@ private:
         const int index = int(teachers_.size());
         const int code = 101 + index;
         const int person = 20000 + index * 7 + random_.below(7);
-        // One newly registered teacher of campus 1 has no name yet.
-        if (campus == 1 && ++campusOneTeachers_ == 5)
-            insertPerson_.row(person, nullptr);
-        else
-            insertPerson_.row(person, newName());
+        insertPerson_.row(person, newName());
         const std::string registration = std::to_string(1100000 + index * 137 + random_.below(137));
         insertTeacher_.row(code, campus, person, registration, department);
         teachers_.push_back({code, campus});
@@ -626,8 +635,8 @@ private:
     }
 
     // The lesson times of a class: blocks of two consecutive slots of its shift,
-    // Monday to Friday, and for some classes Saturday (morning for night classes).
-    std::vector<std::pair<Time, Time>> blocksOf(char shift)
+    // Monday to Friday, and with saturday set Saturday too (morning for night classes).
+    std::vector<std::pair<Time, Time>> blocksOf(char shift, bool saturday)
     {
         const int first = shift == 'M' ? 0 : shift == 'V' ? 6 : 12;
         const int perDay = shift == 'N' ? 2 : 3;
@@ -635,13 +644,13 @@ private:
         for (int day = 2; day <= 6; ++day)
             for (int b = 0; b < perDay; ++b)
                 blocks.push_back({{day, first + 2 * b}, {day, first + 2 * b + 1}});
-        if (random_.below(2) == 0) {
-            const int saturday = shift == 'N' ? 0 : first;
-            for (int b = 0; b < 2; ++b)
-                blocks.push_back({{7, saturday + 2 * b}, {7, saturday + 2 * b + 1}});
-        }
         for (size_t i = blocks.size(); i > 1; --i)
             std::swap(blocks[i - 1], blocks[size_t(random_.below(int(i)))]);
+        if (saturday) {  // taken first, so that a class with free periods still meets on Saturday
+            const int start = shift == 'N' ? 0 : first;
+            for (int b = 1; b >= 0; --b)
+                blocks.insert(blocks.begin(), {{7, start + 2 * b}, {7, start + 2 * b + 1}});
+        }
         return blocks;
     }
 
@@ -728,7 +737,9 @@ private:
                          term.year, term.period, std::string(1, course.shift), course.code, term.campus);
         const int calendar = calendars_.at({term.campus, term.year, term.period});
 
-        std::vector<std::pair<Time, Time>> blocks = blocksOf(course.shift);
+        // The first class of each course in a term has Saturday lessons; further sections by lot.
+        const bool saturday = section == 0 ? level == levels(course, term.period).front() : random_.below(2) == 0;
+        std::vector<std::pair<Time, Time>> blocks = blocksOf(course.shift, saturday);
         const std::vector<Offering> offerings = curriculum(course, level, int(blocks.size()) * 2);
 
         // Share the blocks out: each offering takes weekly / 2 of them.
@@ -808,7 +819,6 @@ private:
     int roomCount_ = 0;
     int classCount_ = 0;
     int offeringCount_ = 0;
-    int campusOneTeachers_ = 0;
 };
 
 }  // namespace
