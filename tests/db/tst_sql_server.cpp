@@ -107,8 +107,11 @@ QString loginText(const QByteArray& body, int field, bool obfuscated = false)
 Login serveOneLogin(int listener)
 {
     Login login;
+    const timeval limit{10, 0};  // a client that never comes or stops sending ends the wait
+    setsockopt(listener, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     const int fd = accept(listener, nullptr, nullptr);
-    timeval limit{10, 0};
+    if (fd < 0)
+        return login;
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     unsigned char type = 0;
     QByteArray body;
