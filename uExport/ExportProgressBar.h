@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ExportProgress.h"
+
+#include <QProgressBar>
+
+// The export dialog's progress bar as the writers drive it. It keeps the maximum and
+// position it is given and shows a position above the maximum as full; a maximum of 0
+// shows an empty bar (not the busy indicator).
+class ExportProgressBar : public QProgressBar, public ExportProgress {
+    Q_OBJECT
+public:
+    explicit ExportProgressBar(QWidget* parent = nullptr);
+
+    void setMaximum(int maximum) override;
+    void setPosition(int position) override;
+    int position() const override { return position_; }
+    int exportMaximum() const { return maximum_; }
+
+private:
+    void updateBar();
+
+    int maximum_ = 100;
+    int position_ = 0;
+};
