@@ -48,12 +48,19 @@ int PagePainter::fontIndex(const ReportFont& font)
     return int(fonts_.size()) - 1;
 }
 
-QRectF PagePainter::lineRect(const ReportLine& line) const
+PagePainter::Line PagePainter::compileLine(const ReportLine& line) const
 {
     const double pen = line.penWidthPt() * 25400.0 / 72.0;
     const LayoutRect& b = line.box();
-    const double top = line.position() == ReportLine::Position::Top ? b.top : b.bottom() - pen;
-    return QRectF(scale_.x(left_ + b.left), scale_.y(top), scale_.x(b.width), scale_.y(pen));
+    const double middle = line.position() == ReportLine::Position::Top ? b.top + pen / 2 : b.bottom() - pen / 2;
+    return {QLineF(scale_.x(left_ + b.left), scale_.y(middle), scale_.x(left_ + b.right()), scale_.y(middle)),
+            scale_.y(pen)};
+}
+
+void PagePainter::paintLine(QPainter& painter, const Line& line, double y)
+{
+    painter.setPen(QPen(Qt::black, line.width, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(line.line.translated(0, y));
 }
 
 PagePainter::Band PagePainter::compile(const ReportBand& band)
@@ -68,14 +75,14 @@ PagePainter::Band PagePainter::compile(const ReportBand& band)
         out.labels.push_back({box(r), fontIndex(l.font()), l.caption()});
     }
     for (const ReportLine& l : band.lines())
-        out.lines.push_back(lineRect(l));
+        out.lines.push_back(compileLine(l));
     int index = 0;
     for (const ReportRegion& g : band.regions()) {
         Region region{box(g.box()), index++, {}, {}};
         for (const ReportDBText& t : g.texts())
             region.texts.push_back({box(t.box()), fontIndex(t.font()), run_.pipeline().fieldIndex(t.fieldName())});
         for (const ReportLine& l : g.lines())
-            region.lines.push_back(lineRect(l));
+            region.lines.push_back(compileLine(l));
         out.regions.push_back(std::move(region));
     }
     return out;
@@ -90,15 +97,15 @@ void PagePainter::paintBand(QPainter& painter, const Band& band, double top, int
             painter.setFont(fonts_[size_t(t.font)]);
             painter.drawText(t.box.translated(0, y), kDataTextFlags, run_.pipeline().text(row, t.field));
         }
-        for (const QRectF& l : region.lines)
-            painter.fillRect(l.translated(0, y), Qt::black);
+        for (const Line& l : region.lines)
+            paintLine(painter, l, y);
     }
     for (const Label& l : band.labels) {
         painter.setFont(fonts_[size_t(l.font)]);
         painter.drawText(l.box.translated(0, y), kLabelFlags, l.caption);
     }
-    for (const QRectF& l : band.lines)
-        painter.fillRect(l.translated(0, y), Qt::black);
+    for (const Line& l : band.lines)
+        paintLine(painter, l, y);
 }
 
 void PagePainter::paint(QPainter& painter, int page) const

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLineF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -38,22 +39,27 @@ private:
         int font;
         int field;
     };
+    struct Line {
+        QLineF line;  // along the middle of the pen
+        double width;
+    };
     struct Region {
         QRectF box;  // from the top of the band
         int index;   // within the detail band
         std::vector<DataText> texts;
-        std::vector<QRectF> lines;
+        std::vector<Line> lines;
     };
     struct Band {
         double height = 0;
         std::vector<Label> labels;
-        std::vector<QRectF> lines;
+        std::vector<Line> lines;
         std::vector<Region> regions;
     };
 
     Band compile(const ReportBand& band);
     int fontIndex(const ReportFont& font);
-    QRectF lineRect(const ReportLine& line) const;
+    Line compileLine(const ReportLine& line) const;
+    static void paintLine(QPainter& painter, const Line& line, double y);
     void paintBand(QPainter& painter, const Band& band, double top, int row) const;
 
     const ReportRun& run_;

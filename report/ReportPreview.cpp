@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -32,13 +33,21 @@ const int kZoomSteps[] = {10, 25, 50, 75, 100, 125, 150, 200, 300, 400};
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 4.0;
 
-QAction* addToolAction(QToolBar* bar, const char* icon, const QString& text, const QKeySequence& key)
+// A toolbar command: the theme's icon, else the style's (where one fits), else its short text.
+QAction* addToolAction(QToolBar* bar, const char* icon, int stylePixmap, const QString& text, const QString& shortText,
+                       const QKeySequence& key)
 {
-    QAction* a = bar->addAction(QIcon::fromTheme(QString::fromLatin1(icon)), text);
+    QIcon i = QIcon::fromTheme(QString::fromLatin1(icon));
+    if (i.isNull() && stylePixmap >= 0)
+        i = bar->style()->standardIcon(QStyle::StandardPixmap(stylePixmap));
+    QAction* a = bar->addAction(i, text);
+    a->setIconText(shortText);
     a->setShortcut(key);
     a->setToolTip(key.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, key.toString(QKeySequence::NativeText)));
     return a;
 }
+
+constexpr int kNoStyleIcon = -1;
 
 }  // namespace
 
@@ -83,17 +92,20 @@ void ReportPreview::buildToolBar()
     bar->setAccessibleName(QStringLiteral("Barra de ferramentas da visualização"));
     layout()->addWidget(bar);
 
-    QAction* print = addToolAction(bar, "document-print", QStringLiteral("Imprimir"), QKeySequence::Print);
+    QAction* print = addToolAction(bar, "document-print", kNoStyleIcon, QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), QKeySequence::Print);
     print->setObjectName(QStringLiteral("actionImprimir"));
     connect(print, &QAction::triggered, this, [this] { guarded(this, [this] { printClicked(); }); });
-    QAction* save = addToolAction(bar, "document-save-as", QStringLiteral("Salvar como PDF"), QKeySequence::Save);
+    QAction* save = addToolAction(bar, "document-save-as", kNoStyleIcon, QStringLiteral("Salvar como PDF"),
+                                  QStringLiteral("Salvar PDF"), QKeySequence::Save);
     save->setObjectName(QStringLiteral("actionSalvarPdf"));
     connect(save, &QAction::triggered, this, [this] { guarded(this, [this] { saveClicked(); }); });
     bar->addSeparator();
 
-    first_ = addToolAction(bar, "go-first", QStringLiteral("Primeira página"), QKeySequence(Qt::CTRL | Qt::Key_Home));
+    first_ = addToolAction(bar, "go-first", QStyle::SP_MediaSkipBackward, QStringLiteral("Primeira página"),
+                           QStringLiteral("Primeira"), QKeySequence(Qt::CTRL | Qt::Key_Home));
     first_->setObjectName(QStringLiteral("actionPrimeiraPagina"));
-    previous_ = addToolAction(bar, "go-previous", QStringLiteral("Página anterior"), QKeySequence(Qt::Key_PageUp));
+    previous_ = addToolAction(bar, "go-previous", QStyle::SP_ArrowBack, QStringLiteral("Página anterior"),
+                              QStringLiteral("Anterior"), QKeySequence(Qt::Key_PageUp));
     previous_->setObjectName(QStringLiteral("actionPaginaAnterior"));
     pageBox_ = new QSpinBox;
     pageBox_->setObjectName(QStringLiteral("PageNumber"));
@@ -104,9 +116,11 @@ void ReportPreview::buildToolBar()
     pageBox_->setSuffix(QStringLiteral(" de %1").arg(pageCount()));
     pageBox_->setKeyboardTracking(false);
     bar->addWidget(pageBox_);
-    next_ = addToolAction(bar, "go-next", QStringLiteral("Próxima página"), QKeySequence(Qt::Key_PageDown));
+    next_ = addToolAction(bar, "go-next", QStyle::SP_ArrowForward, QStringLiteral("Próxima página"),
+                          QStringLiteral("Próxima"), QKeySequence(Qt::Key_PageDown));
     next_->setObjectName(QStringLiteral("actionProximaPagina"));
-    last_ = addToolAction(bar, "go-last", QStringLiteral("Última página"), QKeySequence(Qt::CTRL | Qt::Key_End));
+    last_ = addToolAction(bar, "go-last", QStyle::SP_MediaSkipForward, QStringLiteral("Última página"),
+                          QStringLiteral("Última"), QKeySequence(Qt::CTRL | Qt::Key_End));
     last_->setObjectName(QStringLiteral("actionUltimaPagina"));
     connect(first_, &QAction::triggered, this, [this] { showPage(0); });
     connect(previous_, &QAction::triggered, this, [this] { showPage(currentPage() - 1); });
@@ -115,15 +129,17 @@ void ReportPreview::buildToolBar()
     connect(pageBox_, &QSpinBox::valueChanged, this, [this](int n) { showPage(n - 1); });
     bar->addSeparator();
 
-    fitWidth_ = addToolAction(bar, "zoom-fit-width", QStringLiteral("Ajustar à largura"), {});
-    fitPage_ = addToolAction(bar, "zoom-fit-best", QStringLiteral("Página inteira"), {});
+    fitWidth_ = addToolAction(bar, "zoom-fit-width", kNoStyleIcon, QStringLiteral("Ajustar à largura"),
+                              QStringLiteral("Largura"), {});
+    fitPage_ = addToolAction(bar, "zoom-fit-best", kNoStyleIcon, QStringLiteral("Página inteira"),
+                             QStringLiteral("Inteira"), {});
     fitWidth_->setObjectName(QStringLiteral("actionAjustarLargura"));
     fitPage_->setObjectName(QStringLiteral("actionPaginaInteira"));
     fitWidth_->setCheckable(true);
     fitPage_->setCheckable(true);
     connect(fitWidth_, &QAction::triggered, this, [this] { setFit(Fit::Width); });
     connect(fitPage_, &QAction::triggered, this, [this] { setFit(Fit::Page); });
-    QAction* out = addToolAction(bar, "zoom-out", QStringLiteral("Reduzir"), QKeySequence::ZoomOut);
+    QAction* out = addToolAction(bar, "zoom-out", kNoStyleIcon, QStringLiteral("Reduzir"), QStringLiteral("−"), QKeySequence::ZoomOut);
     out->setObjectName(QStringLiteral("actionReduzir"));
     zoomBox_ = new QComboBox;
     zoomBox_->setObjectName(QStringLiteral("Zoom"));
@@ -134,7 +150,7 @@ void ReportPreview::buildToolBar()
     for (int z : kZoomSteps)
         zoomBox_->addItem(QStringLiteral("%1%").arg(z));
     bar->addWidget(zoomBox_);
-    QAction* in = addToolAction(bar, "zoom-in", QStringLiteral("Ampliar"), QKeySequence::ZoomIn);
+    QAction* in = addToolAction(bar, "zoom-in", kNoStyleIcon, QStringLiteral("Ampliar"), QStringLiteral("+"), QKeySequence::ZoomIn);
     in->setObjectName(QStringLiteral("actionAmpliar"));
     connect(out, &QAction::triggered, this, [this] { zoomStep(-1); });
     connect(in, &QAction::triggered, this, [this] { zoomStep(+1); });
@@ -143,7 +159,7 @@ void ReportPreview::buildToolBar()
             [this] { applyZoomText(zoomBox_->lineEdit()->text()); });
     bar->addSeparator();
 
-    QAction* close = addToolAction(bar, "window-close", QStringLiteral("Fechar"), {});
+    QAction* close = addToolAction(bar, "window-close", kNoStyleIcon, QStringLiteral("Fechar"), QStringLiteral("Fechar"), {});
     close->setObjectName(QStringLiteral("actionFechar"));
     connect(close, &QAction::triggered, this, &QDialog::accept);
 }
@@ -254,8 +270,10 @@ void ReportPreview::syncControls()
 
 bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == area_->viewport() && event->type() == QEvent::Resize)
+    if (watched == area_->viewport() && event->type() == QEvent::Resize && fit_ != Fit::None) {
         applyFit();
+        syncControls();
+    }
     return QDialog::eventFilter(watched, event);
 }
 
