@@ -210,12 +210,12 @@ void DatasetTest::errors()
 
     Connection missing;
     QVERIFY(errorOf([&] { missing.open(QStringLiteral("Provider=SQLite;Data Source=") + dir_.filePath("none.db")); })
-                .contains(QStringLiteral("not found")));
+                .contains(QStringLiteral("does not exist")));
     QVERIFY(!QFile::exists(dir_.filePath("none.db")));
     // A failed connection answers every later statement with its message.
     Dataset later(QStringLiteral("L"), &missing);
     later.addSql(QStringLiteral("select 1"));
-    QVERIFY(errorOf([&] { later.open(); }).contains(QStringLiteral("not found")));
+    QVERIFY(errorOf([&] { later.open(); }).contains(QStringLiteral("does not exist")));
 }
 
 void DatasetTest::convertStyle8_data()
