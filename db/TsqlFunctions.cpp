@@ -2,12 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -31,48 +31,79 @@ long varcharLength(sqlite3_value* type)
     return std::strtol(t + 8, nullptr, 10);
 }
 
-bool timeFromSeconds(long long seconds, std::string& out)
+// Writes hh:mm:ss (8 characters) for a time of day in seconds.
+void formatTime(long long seconds, char* out)
 {
     seconds %= 86400;
     if (seconds < 0)
         seconds += 86400;
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    out = buf;
+    const int parts[3] = {int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60)};
+    for (int i = 0; i < 3; ++i) {
+        out[i * 3] = char('0' + parts[i] / 10);
+        out[i * 3 + 1] = char('0' + parts[i] % 10);
+        if (i < 2)
+            out[i * 3 + 2] = ':';
+    }
+}
+
+// Reads up to two digits; false when there is none.
+bool readNumber(const char*& p, int& value)
+{
+    if (!std::isdigit(static_cast<unsigned char>(*p)))
+        return false;
+    value = 0;
+    for (int n = 0; n < 2 && std::isdigit(static_cast<unsigned char>(*p)); ++n)
+        value = value * 10 + (*p++ - '0');
     return true;
 }
 
 // hh:mm[:ss] inside a date-and-time text ('1899-12-30 07:30:00', '07:30', '2024-03-01T19:00:00.000').
-bool timeFromText(const char* s, std::string& out)
+bool timeFromText(const char* s, char* out)
 {
     const char* colon = std::strchr(s, ':');
     if (!colon)
         return false;
-    const char* h = colon;
-    while (h > s && std::isdigit(static_cast<unsigned char>(h[-1])))
-        --h;
-    if (h == colon)
-        return false;
+    const char* p = colon;
+    while (p > s && colon - p < 2 && std::isdigit(static_cast<unsigned char>(p[-1])))
+        --p;
     int hh = 0, mm = 0, ss = 0;
-    if (std::sscanf(h, "%d:%d:%d", &hh, &mm, &ss) < 2)
+    if (!readNumber(p, hh) || *p++ != ':' || !readNumber(p, mm))
         return false;
-    return timeFromSeconds(hh * 3600LL + mm * 60LL + ss, out);
+    if (*p == ':') {
+        ++p;
+        readNumber(p, ss);
+    }
+    formatTime(hh * 3600LL + mm * 60LL + ss, out);
+    return true;
 }
 
-bool timeOfDay(sqlite3_value* v, std::string& out)
+bool timeOfDay(sqlite3_value* v, char* out)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT: {
         const double jd = sqlite3_value_double(v) + 0.5;  // julian days start at noon
         const double frac = jd - std::floor(jd);
-        return timeFromSeconds(std::llround(frac * 86400.0), out);
+        formatTime(std::llround(frac * 86400.0), out);
+        return true;
     }
     case SQLITE_TEXT:
         return timeFromText(reinterpret_cast<const char*>(sqlite3_value_text(v)), out);
     default:
         return false;
     }
+}
+
+// Byte length of the first `chars` characters of UTF-8 text.
+int utf8Prefix(const char* text, int bytes, long chars)
+{
+    int i = 0;
+    for (long n = 0; n < chars && i < bytes; ++n) {
+        ++i;
+        while (i < bytes && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            ++i;
+    }
+    return i;
 }
 
 void convertFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -84,27 +115,17 @@ void convertFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
     const long length = varcharLength(argv[0]);
     const int style = argc > 2 ? sqlite3_value_int(argv[2]) : 0;
-    std::string text;
-    if (style == 8 && timeOfDay(value, text)) {
-        // done
+    char time[8];
+    if (style == 8 && timeOfDay(value, time)) {
+        const int n = length < 0 ? 8 : int(std::min<long>(length, 8));
+        sqlite3_result_text(ctx, time, n, SQLITE_TRANSIENT);
     } else if (length < 0) {
         sqlite3_result_value(ctx, value);
-        return;
     } else {
-        const unsigned char* t = sqlite3_value_text(value);
-        text = t ? reinterpret_cast<const char*>(t) : "";
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const int bytes = sqlite3_value_bytes(value);
+        sqlite3_result_text(ctx, text, utf8Prefix(text, bytes, length), SQLITE_TRANSIENT);
     }
-    if (length >= 0) {
-        // cut to `length` characters of UTF-8
-        size_t i = 0;
-        for (long n = 0; n < length && i < text.size(); ++n) {
-            ++i;
-            while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-                ++i;
-        }
-        text.resize(i);
-    }
-    sqlite3_result_text(ctx, text.data(), int(text.size()), SQLITE_TRANSIENT);
 }
 
 int autoExtensionEntry(sqlite3* db, char**, const sqlite3_api_routines*)
