@@ -76,13 +76,19 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// (b): prepare, bind, step through every row reading every column.
-double bareLoop(const Settings& s, const QByteArray& sql, int& rows)
+sqlite3* openReadOnly(const Settings& s)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(s.database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         throw Error(QStringLiteral("cannot open %1").arg(s.database));
     registerTsqlFunctions(db);
+    return db;
+}
+
+// (b): prepare, bind, step through every row reading every column, on a
+// connection that stays open like the dataset's.
+double bareLoop(sqlite3* db, const Settings& s, const QByteArray& sql, int& rows)
+{
     QElapsedTimer timer;
     timer.start();
     sqlite3_stmt* stmt = nullptr;
@@ -104,7 +110,6 @@ double bareLoop(const Settings& s, const QByteArray& sql, int& rows)
     }
     sqlite3_finalize(stmt);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    sqlite3_close(db);
     if (bytes == 0 && rows > 0)
         std::printf("(no bytes read)\n");
     return ms;
@@ -131,7 +136,8 @@ double commandLine(const Settings& s, const QString& script, double& processMs)
 }
 
 // The dataset: open fetches every row into memory.
-double datasetOpen(Connection& connection, const Settings& s, const QStringList& lines, int& rows, long& peakKb)
+double datasetOpen(Connection& connection, const Settings& s, const QStringList& lines, int& rows, long& peakKb,
+                   long& heldKb)
 {
     Dataset ds(QStringLiteral("ADOQryHorarios"), &connection);
     ds.declareFields(timetableFields);
@@ -145,15 +151,14 @@ double datasetOpen(Connection& connection, const Settings& s, const QStringList&
     ds.open();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     peakKb = statusKb("VmHWM") - before;
+    heldKb = statusKb("VmRSS") - before;
     rows = ds.recordCount();
     return ms;
 }
 
 void printPlan(const Settings& s, const QByteArray& sql)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(s.database).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    registerTsqlFunctions(db);
+    sqlite3* db = openReadOnly(s);
     const QByteArray explain = "EXPLAIN QUERY PLAN " + sql;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, explain.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
@@ -231,18 +236,33 @@ int main(int argc, char** argv)
         Connection connection;
         connection.open(QStringLiteral("Provider=SQLite;Data Source=") + s.database);
 
+        sqlite3* bareDb = openReadOnly(s);
         std::vector<double> cli, cliProcess, bare, dataset;
         int bareRows = 0, datasetRows = 0;
-        long peakKb = 0;
+        long peakKb = 0, heldKb = 0;
         for (int run = 0; run < s.runs; ++run) {
-            double processMs = 0;
-            cli.push_back(commandLine(s, script, processMs));
-            cliProcess.push_back(processMs);
-            bare.push_back(bareLoop(s, sql, bareRows));
-            long kb = 0;
-            dataset.push_back(datasetOpen(connection, s, lines, datasetRows, kb));
-            peakKb = std::max(peakKb, kb);
+            // Each run takes the three in another order, so that none always follows another.
+            for (int k = 0; k < 3; ++k) {
+                switch ((run + k) % 3) {
+                case 0: {
+                    double processMs = 0;
+                    cli.push_back(commandLine(s, script, processMs));
+                    cliProcess.push_back(processMs);
+                    break;
+                }
+                case 1:
+                    bare.push_back(bareLoop(bareDb, s, sql, bareRows));
+                    break;
+                default: {
+                    long peak = 0, held = 0;
+                    dataset.push_back(datasetOpen(connection, s, lines, datasetRows, peak, held));
+                    peakKb = std::max(peakKb, peak);
+                    heldKb = std::max(heldKb, held);
+                }
+                }
+            }
         }
+        sqlite3_close(bareDb);
         if (bareRows != datasetRows)
             throw Error(QStringLiteral("row counts differ: %1 and %2").arg(bareRows).arg(datasetRows));
 
@@ -255,7 +275,12 @@ int main(int argc, char** argv)
         std::printf("dataset / (a) = %.2fx (target <= 1.0x)%s\n", d / a, d / a <= 1.0 ? "" : "  MISSED");
         std::printf("dataset / (b) = %.2fx (target <= 1.3x)%s\n", d / b, d / b <= 1.3 ? "" : "  MISSED");
         const double perHundredK = datasetRows > 0 ? double(peakKb) * 100000.0 / datasetRows : 0;
-        std::printf("peak memory of the open: %ld KiB, %.1f MiB per 100,000 rows\n", peakKb, perHundredK / 1024.0);
+        const double heldPerHundredK = datasetRows > 0 ? double(heldKb) * 100000.0 / datasetRows : 0;
+        std::printf("dataset / (a), (b) at the fastest runs = %.2fx, %.2fx\n",
+                    *std::min_element(dataset.begin(), dataset.end()) / *std::min_element(cli.begin(), cli.end()),
+                    *std::min_element(dataset.begin(), dataset.end()) / *std::min_element(bare.begin(), bare.end()));
+        std::printf("peak memory of the open: %ld KiB, %.1f MiB per 100,000 rows (held while open: %.1f MiB)\n",
+                    peakKb, perHundredK / 1024.0, heldPerHundredK / 1024.0);
         return d / a <= 1.0 && d / b <= 1.3 ? 0 : 1;
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
