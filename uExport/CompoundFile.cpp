@@ -7,18 +7,11 @@
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
 
-#include <algorithm>
-#include <memory>
+#include <string>
 
 namespace {
 
-constexpr std::size_t smallStreamLimit = 4096;
-constexpr std::size_t chunk = 1 << 16;
-
-struct Unref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-using OutputPtr = std::unique_ptr<GsfOutput, Unref>;
+constexpr gsf_off_t smallStreamLimit = 4096;
 
 [[noreturn]] void fail(GsfOutput* output)
 {
@@ -27,37 +20,51 @@ using OutputPtr = std::unique_ptr<GsfOutput, Unref>;
                     .arg(QString::fromUtf8(error ? error->message : "erro desconhecido")));
 }
 
-void write(GsfOutput* output, const char* data, std::size_t size)
+void release(GsfOutput*& output)
 {
-    for (std::size_t done = 0; done < size;) {
-        const std::size_t n = std::min(chunk, size - done);
-        if (!gsf_output_write(output, n, reinterpret_cast<const guint8*>(data + done)))
-            fail(output);
-        done += n;
+    if (output) {
+        if (!gsf_output_is_closed(output))
+            gsf_output_close(output);
+        g_object_unref(output);
+        output = nullptr;
     }
 }
 
 }  // namespace
 
-std::string compoundFileWithStream(const char* streamName, std::string_view content)
+CompoundFile::CompoundFile(const char* streamName)
 {
     static const bool initialised = (gsf_init(), true);
     (void)initialised;
+    memory_ = gsf_output_memory_new();
+    file_ = GSF_OUTPUT(gsf_outfile_msole_new(memory_));
+    stream_ = gsf_outfile_new_child(GSF_OUTFILE(file_), streamName, FALSE);
+    if (!stream_)
+        fail(file_);
+}
 
-    OutputPtr memory(gsf_output_memory_new());
-    {
-        OutputPtr file(GSF_OUTPUT(gsf_outfile_msole_new(memory.get())));
-        OutputPtr stream(gsf_outfile_new_child(GSF_OUTFILE(file.get()), streamName, FALSE));
-        write(stream.get(), content.data(), content.size());
-        if (content.size() < smallStreamLimit) {
-            const std::string padding(smallStreamLimit - content.size(), '\0');
-            write(stream.get(), padding.data(), padding.size());
-        }
-        if (!gsf_output_close(stream.get()))
-            fail(stream.get());
-        if (!gsf_output_close(file.get()))  // closes the memory too
-            fail(file.get());
-    }
-    const auto* bytes = reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory.get())));
-    return std::string(bytes, std::size_t(gsf_output_size(memory.get())));
+CompoundFile::~CompoundFile()
+{
+    release(stream_);
+    release(file_);
+    release(memory_);
+}
+
+void CompoundFile::write(std::string_view bytes)
+{
+    if (!bytes.empty() && !gsf_output_write(stream_, bytes.size(), reinterpret_cast<const guint8*>(bytes.data())))
+        fail(stream_);
+}
+
+std::string_view CompoundFile::finish()
+{
+    const gsf_off_t size = gsf_output_size(stream_);
+    if (size < smallStreamLimit)
+        write(std::string(std::size_t(smallStreamLimit - size), '\0'));
+    if (!gsf_output_close(stream_))
+        fail(stream_);
+    if (!gsf_output_close(file_))  // closes the memory too
+        fail(file_);
+    const auto* bytes = reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory_)));
+    return {bytes, std::size_t(gsf_output_size(memory_))};
 }

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -54,18 +55,24 @@ private:
     int noted_;
 };
 
-void addRecord(XlsWorkbookWriter& book, const Dataset& dataset, const ChosenFields& fields, int sheetRow)
+// A sheet column: the dataset field it shows and whether that field is numeric.
+struct Column {
+    int field;
+    bool numeric;
+};
+
+void addRecord(XlsWorkbookWriter& book, const Dataset& dataset, const std::vector<Column>& columns, int sheetRow)
 {
     const int record = dataset.recNo();
-    for (std::size_t c = 0; c < fields.size(); ++c) {
-        const int field = fields[c].position;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const int field = columns[c].field;
         if (dataset.isNull(record, field))
             continue;
         const std::string_view text = dataset.utf8(record, field);
         if (text.empty())
             continue;
         const int column = int(c);
-        if (isNumeric(dataset.field(field).dataType())) {
+        if (columns[c].numeric) {
             if (const std::optional<double> number = typedNumber(text)) {
                 book.addNumber(sheetRow, column, *number);
                 continue;
@@ -75,11 +82,15 @@ void addRecord(XlsWorkbookWriter& book, const Dataset& dataset, const ChosenFiel
     }
 }
 
-std::string workbook(Dataset& tabela, const ChosenFields& fields, ExportProgress& progress)
+XlsWorkbookWriter workbook(Dataset& tabela, const ChosenFields& fields, ExportProgress& progress)
 {
     XlsWorkbookWriter book("Plan1");
+    book.reserveCells(std::size_t(tabela.recordCount() + 1) * fields.size());
+    std::vector<Column> columns;
     for (std::size_t c = 0; c < fields.size(); ++c) {
-        const QByteArray name = tabela.field(fields[c].position).displayName().toUtf8();
+        const Field& field = tabela.field(fields[c].position);
+        columns.push_back({field.index(), isNumeric(field.dataType())});
+        const QByteArray name = field.displayName().toUtf8();
         if (!name.isEmpty())
             book.addText(0, int(c), std::string_view(name.constData(), std::size_t(name.size())),
                          XlsWorkbookWriter::Style::Bold);
@@ -90,13 +101,13 @@ std::string workbook(Dataset& tabela, const ChosenFields& fields, ExportProgress
         tabela.first();
         progress.setPosition(0);
         for (int sheetRow = 1; !tabela.eof(); ++sheetRow) {
-            addRecord(book, tabela, fields, sheetRow);
+            addRecord(book, tabela, columns, sheetRow);
             tabela.next();
             progress.setPosition(sheetRow);
         }
     }
     progress.setPosition(0);
-    return compoundFileWithStream("Workbook", book.workbookStream());
+    return book;
 }
 
 }  // namespace
@@ -107,7 +118,10 @@ void sendToExcel(Dataset& tabela, const ChosenFields& fields, const QString& fil
     checkFits(tabela.recordCount(), fields.size());
     if (QFileInfo::exists(fileName) && !replace(fileName))
         return;
-    const std::string file = workbook(tabela, fields, progress);
+    const XlsWorkbookWriter book = workbook(tabela, fields, progress);
+    CompoundFile compound("Workbook");
+    book.writeStream([&compound](std::string_view part) { compound.write(part); });
+    const std::string_view file = compound.finish();
     AtomicFile out(fileName);
     for (std::size_t done = 0; done < file.size(); done += fileChunk)
         out.write(file.data() + done, std::min(fileChunk, file.size() - done));

@@ -187,7 +187,13 @@ std::string unicodeName(std::string_view utf8)
 
 XlsWorkbookWriter::XlsWorkbookWriter(std::string_view sheetName) : sheetName_(sheetName) {}
 
-void XlsWorkbookWriter::placeCell(int row, int column)
+void XlsWorkbookWriter::reserveCells(std::size_t cells)
+{
+    cells_.reserve(cells * 14);  // a LABELSST or RK record
+}
+
+void XlsWorkbookWriter::appendCell(std::uint16_t type, int row, int column, Style style, const char* value,
+                                   std::size_t size)
 {
     if (row < 0 || row >= maxRows || column < 0 || column >= maxColumns)
         throw Error(QStringLiteral("A célula %1 fica fora de uma planilha do Excel (%2 linhas, %3 colunas).")
@@ -200,46 +206,65 @@ void XlsWorkbookWriter::placeCell(int row, int column)
     if (firstColumn_ < 0 || column < firstColumn_)
         firstColumn_ = column;
     lastColumn_ = std::max(lastColumn_, column);
-    put16(cells_, unsigned(row));
-    put16(cells_, unsigned(column));
+
+    unsigned char record[4 + 6 + 8];
+    const auto store16 = [&record](std::size_t at, unsigned v) {
+        record[at] = static_cast<unsigned char>(v & 0xFF);
+        record[at + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+    };
+    store16(0, type);
+    store16(2, unsigned(6 + size));
+    store16(4, unsigned(row));
+    store16(6, unsigned(column));
+    store16(8, style == Style::Bold ? boldXf : normalXf);
+    std::memcpy(record + 10, value, size);
+    cells_.append(reinterpret_cast<const char*>(record), 10 + size);
 }
 
 void XlsWorkbookWriter::addText(int row, int column, std::string_view utf8, Style style)
 {
-    const std::size_t length = encode(utf8, scratch_);
-    if (length > std::size_t(maxTextLength)) {
-        const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-        throw Error(QStringLiteral("O texto da célula %1 tem %2 caracteres; uma célula do Excel comporta no máximo %3.")
-                        .arg(QString::fromStdString(cellReference(row, column)))
-                        .arg(brazil.toString(qulonglong(length)))
-                        .arg(brazil.toString(maxTextLength)));
+    std::uint32_t index;
+    const auto found = stringIndex_.find(utf8);
+    if (found != stringIndex_.end()) {
+        index = found->second;
+    } else {
+        std::string encoded;
+        const std::size_t length = encode(utf8, encoded);
+        if (length > std::size_t(maxTextLength)) {
+            const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+            throw Error(
+                QStringLiteral("O texto da célula %1 tem %2 caracteres; uma célula do Excel comporta no máximo %3.")
+                    .arg(QString::fromStdString(cellReference(row, column)))
+                    .arg(brazil.toString(qulonglong(length)))
+                    .arg(brazil.toString(maxTextLength)));
+        }
+        index = std::uint32_t(strings_.size());
+        strings_.push_back(std::move(encoded));
+        texts_.emplace_back(utf8);
+        stringIndex_.emplace(texts_.back(), index);
     }
-    const auto [entry, added] = stringIndex_.try_emplace(scratch_, std::uint32_t(strings_.size()));
-    if (added)
-        strings_.push_back(&entry->first);
     ++stringRefs_;
-    put16(cells_, record::LabelSst);
-    put16(cells_, 10);
-    placeCell(row, column);
-    put16(cells_, style == Style::Bold ? boldXf : normalXf);
-    put32(cells_, entry->second);
+    const unsigned char value[4] = {static_cast<unsigned char>(index & 0xFF), static_cast<unsigned char>((index >> 8) & 0xFF),
+                                    static_cast<unsigned char>((index >> 16) & 0xFF),
+                                    static_cast<unsigned char>(index >> 24)};
+    appendCell(record::LabelSst, row, column, style, reinterpret_cast<const char*>(value), sizeof value);
 }
 
 void XlsWorkbookWriter::addNumber(int row, int column, double value, Style style)
 {
     std::uint32_t rk = 0;
-    const bool packed = toRk(value, rk);
-    put16(cells_, packed ? record::Rk : record::Number);
-    put16(cells_, packed ? 10 : 14);
-    placeCell(row, column);
-    put16(cells_, style == Style::Bold ? boldXf : normalXf);
-    if (packed) {
-        put32(cells_, rk);
+    if (toRk(value, rk)) {
+        const unsigned char packed[4] = {static_cast<unsigned char>(rk & 0xFF), static_cast<unsigned char>((rk >> 8) & 0xFF),
+                                         static_cast<unsigned char>((rk >> 16) & 0xFF),
+                                         static_cast<unsigned char>(rk >> 24)};
+        appendCell(record::Rk, row, column, style, reinterpret_cast<const char*>(packed), sizeof packed);
     } else {
         std::uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
-        put32(cells_, std::uint32_t(bits));
-        put32(cells_, std::uint32_t(bits >> 32));
+        unsigned char full[8];
+        for (int i = 0; i < 8; ++i)
+            full[i] = static_cast<unsigned char>(bits >> (8 * i));
+        appendCell(record::Number, row, column, style, reinterpret_cast<const char*>(full), sizeof full);
     }
 }
 
@@ -314,7 +339,7 @@ void XlsWorkbookWriter::appendStringTable(std::string& out) const
     put32(out, stringRefs_);
     put32(out, std::uint32_t(count));
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string& s = *strings_[i];
+        const std::string& s = strings_[i];
         const std::uint8_t flags = std::uint8_t(s[0]);
         const std::size_t unit = (flags & wideFlag) ? 2 : 1;
         const std::size_t length = (s.size() - 1) / unit;
@@ -355,10 +380,10 @@ void XlsWorkbookWriter::appendStringTable(std::string& out) const
     end();
 }
 
-void XlsWorkbookWriter::appendSheet(std::string& out) const
+std::string XlsWorkbookWriter::sheetStart() const
 {
+    std::string out;
     putRecord(out, record::Bof, bof(0x0010));
-
     std::string b;
     const bool empty = firstRow_ < 0;
     put32(b, empty ? 0 : std::uint32_t(firstRow_));
@@ -367,10 +392,13 @@ void XlsWorkbookWriter::appendSheet(std::string& out) const
     put16(b, empty ? 0 : unsigned(lastColumn_ + 1));
     put16(b, 0);
     putRecord(out, record::Dimensions, b);
+    return out;
+}
 
-    out += cells_;
-
-    b.clear();
+std::string XlsWorkbookWriter::sheetEnd()
+{
+    std::string out;
+    std::string b;
     put16(b, 0x06B6);  // grid, headers, zeros, outline symbols shown; sheet selected
     put16(b, 0);       // top row
     put16(b, 0);       // left column
@@ -381,17 +409,19 @@ void XlsWorkbookWriter::appendSheet(std::string& out) const
     put32(b, 0);
     putRecord(out, record::Window2, b);
     putRecord(out, record::Eof, {});
+    return out;
 }
 
-std::string XlsWorkbookWriter::workbookStream() const
+void XlsWorkbookWriter::writeStream(const std::function<void(std::string_view)>& write) const
 {
-    std::string stream;
-    stream.reserve(cells_.size() + strings_.size() * 24 + 4096);
+    std::string globals;
     std::size_t sheetPositionAt = 0;
-    appendGlobalsBeforeStrings(stream, sheetPositionAt);
-    appendStringTable(stream);
-    putRecord(stream, record::Eof, {});
-    patch32(stream, sheetPositionAt, std::uint32_t(stream.size()));
-    appendSheet(stream);
-    return stream;
+    appendGlobalsBeforeStrings(globals, sheetPositionAt);
+    appendStringTable(globals);
+    putRecord(globals, record::Eof, {});
+    patch32(globals, sheetPositionAt, std::uint32_t(globals.size()));
+    write(globals);
+    write(sheetStart());
+    write(cells_);
+    write(sheetEnd());
 }

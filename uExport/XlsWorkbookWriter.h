@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,25 +22,28 @@ public:
 
     explicit XlsWorkbookWriter(std::string_view sheetName);
 
+    // Room for this many cells, to spare regrowing the cell records.
+    void reserveCells(std::size_t cells);
+
     // Text in UTF-8. Throws Error for a cell outside the sheet or text longer than a cell holds.
     void addText(int row, int column, std::string_view utf8, Style style = Style::Normal);
     void addNumber(int row, int column, double value, Style style = Style::Normal);
 
-    // The complete "Workbook" stream: workbook globals, then the sheet.
-    std::string workbookStream() const;
+    // The complete "Workbook" stream, workbook globals then the sheet, handed in a few pieces.
+    void writeStream(const std::function<void(std::string_view)>& write) const;
 
 private:
-    void placeCell(int row, int column);
+    void appendCell(std::uint16_t type, int row, int column, Style style, const char* value, std::size_t size);
     void appendGlobalsBeforeStrings(std::string& out, std::size_t& sheetPositionAt) const;
     void appendStringTable(std::string& out) const;
-    void appendSheet(std::string& out) const;
+    std::string sheetStart() const;
+    static std::string sheetEnd();
 
     std::string sheetName_;
     std::string cells_;  // the sheet's cell records
-    // Unique strings, each keyed by its flags byte and characters.
-    std::unordered_map<std::string, std::uint32_t> stringIndex_;
-    std::vector<const std::string*> strings_;  // in index order
+    std::deque<std::string> texts_;                                 // each unique text, UTF-8
+    std::unordered_map<std::string_view, std::uint32_t> stringIndex_;  // into texts_
+    std::vector<std::string> strings_;  // in index order: flags byte, then the characters
     std::uint32_t stringRefs_ = 0;
-    std::string scratch_;
     int firstRow_ = -1, lastRow_ = -1, firstColumn_ = -1, lastColumn_ = -1;
 };

@@ -130,14 +130,17 @@ void XlsWriterTest::readersAgree()
             book.addText(p.row, p.column, std::string_view(utf8.constData(), size_t(utf8.size())), style);
         }
     }
-    const std::string stream = book.workbookStream();
+    std::string stream;
+    book.writeStream([&stream](std::string_view part) { stream += part; });
     QCOMPARE(oversizedRecords(stream), QStringList());
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("book.xls"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    const std::string bytes = compoundFileWithStream("Workbook", stream);
+    CompoundFile compound("Workbook");
+    compound.write(stream);
+    const std::string_view bytes = compound.finish();
     file.write(bytes.data(), qint64(bytes.size()));
     file.close();
 
