@@ -32,11 +32,12 @@ CREATE TABLE CURSOS (
 CREATE INDEX cursos_instituicao ON CURSOS (COD_INSTITUICAO);
 CREATE INDEX cursos_departamento ON CURSOS (COD_DEPARTAMENTO);
 
+-- No index on the name: walking it would lure the planner into reading every
+-- teacher's whole history in name order instead of sorting one term's rows.
 CREATE TABLE PESSOAS (
     COD_PESSOA INTEGER PRIMARY KEY,
     NOME_PESSOA VARCHAR(70) COLLATE NOCASE
 );
-CREATE INDEX pessoas_nome ON PESSOAS (NOME_PESSOA);
 
 CREATE TABLE PROFESSORES (
     COD_PROFESSOR INTEGER PRIMARY KEY,
