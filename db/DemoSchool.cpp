@@ -429,13 +429,8 @@ private:
         bool annual;  // an annual class occupies both semesters
     };
 
-    struct Teacher {
-        int code;
-        int campus;
-    };
-
     struct Pool {
-        std::vector<int> members;  // indexes into teachers_ or room codes
+        std::vector<int> members;  // teacher or room codes
         size_t hint = 0;
     };
 
@@ -456,8 +451,9 @@ private:
             course.row(c.code, c.name, QString::fromUtf8(c.name).toUpper().toStdString(), c.campus,
                        c.department, c.type);
         Insert slot(db_, "INSERT INTO HORARIOS VALUES (?, ?, ?)");
+        const std::string day = "1899-12-30 ";  // a time of day as the school's server holds it
         for (int s = 0; s < slotCount; ++s)
-            slot.row(s + 1, std::string("1899-12-30 ") + lessonSlots[s].start, std::string("1899-12-30 ") + lessonSlots[s].end);
+            slot.row(s + 1, day + lessonSlots[s].start, day + lessonSlots[s].end);
         Insert calendar(db_, "INSERT INTO CALENDARIOS VALUES (?, ?, ?, ?)");
         for (const Campus& c : campuses)
             for (int year : {currentYear_ - 1, currentYear_})
@@ -535,14 +531,13 @@ private:
 
     int newTeacher(int campus, int department)
     {
-        const int index = int(teachers_.size());
+        const int index = teacherCount_++;
         const int code = 101 + index;
         const int person = 20000 + index * 7 + random_.below(7);
         insertPerson_.row(person, newName());
         const std::string registration = std::to_string(1100000 + index * 137 + random_.below(137));
         insertTeacher_.row(code, campus, person, registration, department);
-        teachers_.push_back({code, campus});
-        return index;
+        return code;
     }
 
     // Busy keys: who or what, year, semester (1, 2), day, slot.
@@ -765,8 +760,8 @@ private:
             insertOffering_.row(offering, disciplineCode(offerings[o].name), calendar, classCode, term.campus,
                                 term.year);
             const int department = departmentFor(term.campus, subject.area, course.department);
-            const int first = teacherFor(term.campus, department, term, times, -1);
-            const int second = subject.pair ? teacherFor(term.campus, department, term, times, first) : -1;
+            const int first = teacherFor(term.campus, department, term, times, 0);
+            const int second = subject.pair ? teacherFor(term.campus, department, term, times, first) : 0;
             int room = 0;
             if (subject.lab) {
                 auto lab = labs_.find({term.campus, subject.area});
@@ -780,11 +775,11 @@ private:
                 if (budgeted(term) && used_ >= budget_)
                     return;
                 insertLesson_.row(t.slot + 1, offering, t.day, room);
-                insertAssignment_.row(t.slot + 1, offering, t.day, teachers_[size_t(first)].code, calendar);
+                insertAssignment_.row(t.slot + 1, offering, t.day, first, calendar);
                 if (budgeted(term))
                     ++used_;
-                if (second >= 0 && !(budgeted(term) && used_ >= budget_)) {
-                    insertAssignment_.row(t.slot + 1, offering, t.day, teachers_[size_t(second)].code, calendar);
+                if (second && !(budgeted(term) && used_ >= budget_)) {
+                    insertAssignment_.row(t.slot + 1, offering, t.day, second, calendar);
                     if (budgeted(term))
                         ++used_;
                 }
@@ -810,12 +805,12 @@ private:
     std::map<std::pair<int, std::string>, Pool> labs_;
     std::map<int, Pool> classrooms_;
     std::map<std::pair<int, int>, Pool> teacherPools_;
-    std::vector<Teacher> teachers_;
     std::unordered_map<std::string, int> disciplines_;
     std::set<std::string> names_;
     std::unordered_set<std::uint64_t> teacherBusy_;
     std::unordered_set<std::uint64_t> roomBusy_;
     std::unordered_map<std::uint64_t, int> load_;
+    int teacherCount_ = 0;
     int roomCount_ = 0;
     int classCount_ = 0;
     int offeringCount_ = 0;
