@@ -82,9 +82,9 @@ void addRecord(XlsWorkbookWriter& book, const Dataset& dataset, const std::vecto
     }
 }
 
-XlsWorkbookWriter workbook(Dataset& tabela, const ChosenFields& fields, ExportProgress& progress)
+// The header row, then one row per record, walking the dataset.
+void fill(XlsWorkbookWriter& book, Dataset& tabela, const ChosenFields& fields, ExportProgress& progress)
 {
-    XlsWorkbookWriter book("Plan1");
     book.reserveCells(std::size_t(tabela.recordCount() + 1) * fields.size());
     std::vector<Column> columns;
     for (std::size_t c = 0; c < fields.size(); ++c) {
@@ -107,7 +107,6 @@ XlsWorkbookWriter workbook(Dataset& tabela, const ChosenFields& fields, ExportPr
         }
     }
     progress.setPosition(0);
-    return book;
 }
 
 }  // namespace
@@ -118,7 +117,8 @@ void sendToExcel(Dataset& tabela, const ChosenFields& fields, const QString& fil
     checkFits(tabela.recordCount(), fields.size());
     if (QFileInfo::exists(fileName) && !replace(fileName))
         return;
-    const XlsWorkbookWriter book = workbook(tabela, fields, progress);
+    XlsWorkbookWriter book("Plan1");
+    fill(book, tabela, fields, progress);
     CompoundFile compound("Workbook");
     book.writeStream([&compound](std::string_view part) { compound.write(part); });
     const std::string_view file = compound.finish();

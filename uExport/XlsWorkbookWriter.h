@@ -21,6 +21,8 @@ public:
     enum class Style { Normal, Bold };
 
     explicit XlsWorkbookWriter(std::string_view sheetName);
+    XlsWorkbookWriter(const XlsWorkbookWriter&) = delete;  // the string index points into texts_
+    XlsWorkbookWriter& operator=(const XlsWorkbookWriter&) = delete;
 
     // Room for this many cells, to spare regrowing the cell records.
     void reserveCells(std::size_t cells);

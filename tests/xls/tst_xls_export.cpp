@@ -357,18 +357,21 @@ void XlsExportTest::fileErrors()
     }
 
     QTemporaryDir mountPoint;
-    auto mount = [&](const QStringList& args) { return QProcess::execute(QStringLiteral("mount"), args) == 0; };
-    if (!mount({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), QStringLiteral("size=64k"),
-                QStringLiteral("tmpfs"), mountPoint.path()}))
+    const auto mount = [&](const QString& options, const QStringList& more = {}) {
+        return QProcess::execute(QStringLiteral("mount"), QStringList{QStringLiteral("-o"), options} + more
+                                                               + QStringList{mountPoint.path()}) == 0;
+    };
+    if (!mount(QStringLiteral("size=64k"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("tmpfs")}))
         QSKIP("mounting a small tmpfs is not permitted here (needs root and mount rights)");
+    const std::unique_ptr<QTemporaryDir, std::function<void(QTemporaryDir*)>> unmount(
+        &mountPoint, [](QTemporaryDir* d) { QProcess::execute(QStringLiteral("umount"), {d->path()}); });
     const QString path = QDir(mountPoint.path()).filePath(QStringLiteral("earlier.XLS"));
     put(path, QByteArray(20000, 'e'));
     if (kind == QLatin1String("readonly"))
-        QVERIFY(mount({QStringLiteral("-o"), QStringLiteral("remount,ro"), mountPoint.path()}));
+        QVERIFY(mount(QStringLiteral("remount,ro")));
     const QString got = errorOf([&] { sendToExcel(*ds, chosen(*ds, {0, 1}), path, progress, answer.question()); });
     const QByteArray after = contents(path);
     const QStringList left = entries(mountPoint.path());
-    QProcess::execute(QStringLiteral("umount"), {mountPoint.path()});
     QCOMPARE(got, error);
     QCOMPARE(answer.asked, QStringList{path});
     QCOMPARE(after, QByteArray(20000, 'e'));
