@@ -254,7 +254,7 @@ struct Laboratory {
 
 const Laboratory laboratories[] = {
     {1, "inf", "LAB INF 1"}, {1, "inf", "LAB INF 2"}, {1, "sis", "LAB INF 3"}, {1, "red", "LAB REDES"},
-    {1, "qui", "LAB. QUÍMICA ANALÍTICA"}, {1, "fis", "LAB FÍSICA"}, {1, "mec", "OFICINA MEC"},
+    {1, "qui", "LAB. QUÍMICA ANALÍTICA"}, {1, "fis", "LAB FÍSICA"}, {1, "mec", "OFICINA 1"},
     {1, "ele", "LAB ELETRO"}, {1, "ele", "LAB MÁQ EL"},
     {2, "inf", "LAB INF"}, {2, "sis", "LAB PROG"}, {2, "red", "LAB REDES"}, {2, "civ", "LAB CONSTR"},
     {2, "qui", "LAB QUIM"}, {2, "geo", "LAB GEO"}, {2, "bio", "LAB BIO"}, {2, "amb", "LAB AMB"},
