@@ -4,9 +4,12 @@
 #include "DatasetTableModel.h"
 #include "Dataset.h"
 #include "Guard.h"
-#include "RowIndicatorHeader.h"
+#include "GridHeader.h"
 
+#include <QAbstractButton>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QHeaderView>
 
 namespace {
@@ -42,7 +45,10 @@ QColor DataGrid::titleColor()
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DatasetTableModel(this))
 {
-    setVerticalHeader(new RowIndicatorHeader(this));
+    auto* titles = new GridHeader(Qt::Horizontal, titleColor(), this);
+    auto* rows = new GridHeader(Qt::Vertical, titleColor(), this);
+    setHorizontalHeader(titles);
+    setVerticalHeader(rows);
     setModel(model_);
     setItemDelegate(new ColumnLineDelegate(QColor(128, 128, 128), this));
 
@@ -51,12 +57,11 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DatasetTabl
     p.setColor(QPalette::Base, cellColor());
     p.setColor(QPalette::Text, Qt::black);
     setPalette(p);
-    setStyleSheet(QStringLiteral(
-        "QHeaderView::section { background-color: rgb(0, 128, 192); color: white;"
-        " border: none; border-right: 1px solid rgb(0, 96, 150); border-bottom: 1px solid rgb(0, 96, 150);"
-        " padding-left: 2px; }"
-        "QTableCornerButton::section { background-color: rgb(0, 128, 192); border: none;"
-        " border-right: 1px solid rgb(0, 96, 150); border-bottom: 1px solid rgb(0, 96, 150); }"));
+    QPalette titlePalette = titles->palette();
+    titlePalette.setColor(QPalette::ButtonText, Qt::white);
+    titles->setPalette(titlePalette);
+    if ((corner_ = findChild<QAbstractButton*>()))
+        corner_->installEventFilter(this);
 
     setShowGrid(false);
     setWordWrap(false);
@@ -68,16 +73,13 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DatasetTabl
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     const int rowHeight = QFontMetrics(font()).height() + 4;
-    QHeaderView* rows = verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(1);
     rows->setDefaultSectionSize(rowHeight);
     rows->setFixedWidth(12);
 
-    QHeaderView* titles = horizontalHeader();
     titles->setFont(titleFont());
     titles->setMinimumSectionSize(4);
-    titles->setSectionsClickable(false);
-    titles->setHighlightSections(false);
     titles->setSectionResizeMode(QHeaderView::Interactive);
     titles->setStretchLastSection(false);
     titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -147,6 +149,16 @@ void DataGrid::moveDataset(const QModelIndex& current)
         if (dataset && dataset->isOpen() && dataset->recNo() != current.row())
             dataset->moveTo(current.row());
     });
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == corner_ && event->type() == QEvent::Paint) {
+        QPainter painter(corner_);
+        static_cast<GridHeader*>(horizontalHeader())->paintBlank(&painter, corner_->rect());
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void DataGrid::keyboardSearch(const QString&)

@@ -6,6 +6,7 @@
 #include <vector>
 
 class DataSource;
+class QAbstractButton;
 class DatasetTableModel;
 
 // A read-only grid over a data source: a title row, an indicator column marking the
@@ -33,6 +34,7 @@ public:
     static QColor titleColor();  // RGB(0, 128, 192)
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyboardSearch(const QString& search) override;
 
 private:
@@ -41,5 +43,6 @@ private:
     void moveDataset(const QModelIndex& current);
 
     DatasetTableModel* model_;
+    QAbstractButton* corner_ = nullptr;
     bool following_ = false;
 };

@@ -239,9 +239,6 @@ void LookupComboBox::watchPopup()
 
 bool LookupComboBox::eventFilter(QObject* watched, QEvent* event)
 {
-    // Qt's drop-down closes itself first and then reports the chosen item; the choice
-    // must be made before closeUp(), so a close during a click or Enter in the list
-    // waits for activated().
     const QEvent::Type type = event->type();
     if (watched == popup_ && type == QEvent::Hide) {
         popupHidden();
@@ -250,19 +247,27 @@ bool LookupComboBox::eventFilter(QObject* watched, QEvent* event)
         acceptEvent_ = key == Qt::Key_Return || key == Qt::Key_Enter;
     } else if (type == QEvent::MouseButtonRelease) {
         acceptEvent_ = watched == view()->viewport();
-    } else if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+    } else if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove) {
         acceptEvent_ = false;
     }
     return QComboBox::eventFilter(watched, event);
 }
 
+void LookupComboBox::hidePopup()
+{
+    // Qt's drop-down, on a click or Enter that chooses an item, closes itself first
+    // and then reports the item (activated()); the choice must come before closeUp().
+    closingOnChoice_ = acceptEvent_;
+    acceptEvent_ = false;
+    QComboBox::hidePopup();
+    closingOnChoice_ = false;
+}
+
 void LookupComboBox::popupHidden()
 {
     search_.clear();
-    if (acceptEvent_) {
-        acceptEvent_ = false;
+    if (closingOnChoice_)
         closeUpAfterChoice_ = true;
-        return;
-    }
-    emit closeUp();
+    else
+        emit closeUp();
 }

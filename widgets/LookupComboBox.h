@@ -52,6 +52,7 @@ public:
     void refreshSelection();
 
     void showPopup() override;
+    void hidePopup() override;
 
 signals:
     void closeUp();
@@ -83,8 +84,9 @@ private:
     bool hasKey_ = false;
 
     QObject* popup_ = nullptr;        // the drop-down's frame, once watched
-    bool acceptEvent_ = false;        // the popup is handling a click or Enter that may choose an item
-    bool closeUpAfterChoice_ = false; // the popup closed on a choice: closeUp() follows it
+    bool acceptEvent_ = false;        // the list is handling a click or Enter that may choose an item
+    bool closingOnChoice_ = false;    // hidePopup() runs for such a click or Enter
+    bool closeUpAfterChoice_ = false; // the drop-down closed on a choice: closeUp() follows activated()
 
     QString search_;
     QElapsedTimer searchClock_;

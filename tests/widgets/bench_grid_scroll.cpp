@@ -1,6 +1,7 @@
-// Scrolls a data grid over 100,000 rows from top to bottom, a page at a time, painting
-// each page, and prints the time per page. Run by hand:
-//   QT_QPA_PLATFORM=offscreen bench_grid_scroll
+// Scrolls a data grid over 100,000 rows (or the count given) from top to bottom, a page
+// at a time, painting each page, and prints the time per page; a page should cost the
+// same whatever the row count. Run by hand:
+//   QT_QPA_PLATFORM=offscreen bench_grid_scroll [rows]
 #include "DataGrid.h"
 #include "DataSource.h"
 #include "Dataset.h"
@@ -10,16 +11,19 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    SqliteFixture fixture(
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const QByteArray sql = QByteArray(
         "CREATE TABLE H (COD_TURNO VARCHAR(1), NOME_PESSOA VARCHAR(70), DESC_DISCIPLINA VARCHAR(255),"
         " DIA_SEM SMALLINT, HORA_INICIO VARCHAR(5), SIGLA_SALA VARCHAR(20), SIGLA_TURMA VARCHAR(20));"
-        "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 100000)"
+        "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < ") + QByteArray::number(rows) + ")"
         " INSERT INTO H SELECT 'M', 'Professora número ' || I, 'Disciplina ' || (I % 977), I % 7 + 1,"
-        " '07:30', 'Sala ' || (I % 50), 'T' || (I % 300) FROM N;");
+        " '07:30', 'Sala ' || (I % 50), 'T' || (I % 300) FROM N;";
+    SqliteFixture fixture(sql.constData());
     Dataset timetable(QStringLiteral("ADOQryHorarios"), &fixture.connection());
     timetable.addSql(QStringLiteral("select * from H"));
     DataSource source(QStringLiteral("DSHorarios"), &timetable);

@@ -214,7 +214,7 @@ void LookupComboTest::refreshSelection()
     QVERIFY(h.log.isEmpty());
 }
 
-enum class Close { Escape, ClickOutside, ClickItem, ClickHeldItem, DownEnter, F4, Program };
+enum class Close { Escape, ClickOutside, ClickItem, ClickHeldItem, DownEnter, F4, Program, WindowSystem };
 
 void LookupComboTest::dropDownEvents_data()
 {
@@ -224,6 +224,7 @@ void LookupComboTest::dropDownEvents_data()
     QTest::newRow("click outside") << Close::ClickOutside << QStringList{"closeUp:1@1"};
     QTest::newRow("F4") << Close::F4 << QStringList{"closeUp:1@1"};
     QTest::newRow("closed by the program") << Close::Program << QStringList{"closeUp:1@1"};
+    QTest::newRow("hidden by the window system") << Close::WindowSystem << QStringList{"closeUp:1@1"};
     QTest::newRow("click an item") << Close::ClickItem << QStringList{"clicked:3@3", "closeUp:3@3"};
     QTest::newRow("click the held item") << Close::ClickHeldItem << QStringList{"clicked:1@1", "closeUp:1@1"};
     QTest::newRow("Down, Enter") << Close::DownEnter << QStringList{"clicked:2@2", "closeUp:2@2"};
@@ -253,6 +254,9 @@ void LookupComboTest::dropDownEvents()
         break;
     case Close::Program:
         h.combo->hidePopup();
+        break;
+    case Close::WindowSystem:
+        view->window()->hide();
         break;
     case Close::ClickItem:
     case Close::ClickHeldItem: {
