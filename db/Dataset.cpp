@@ -216,6 +216,8 @@ void Dataset::fetch(Cursor& cursor)
         }
         ++rows;
     }
+    cells.shrink_to_fit();
+    arena.shrink_to_fit();
     cells_ = std::move(cells);
     arena_ = std::move(arena);
     rows_ = rows;
