@@ -1,15 +1,24 @@
 #!/bin/sh
-# The .XLS export against python3-xlwt on the same 65,535 rows x 11 fields, side by side.
-# Usage: tools/xls/run_benchmark.sh [BUILD_DIR]   (build the xls_benchmark target first)
+# The .XLS export against python3-xlwt on the same 65,535 timetable rows x 11 fields of a
+# benchmark school, side by side; prints cells/s, the ratio and the peak memory.
+#   tools/xls/run_benchmark.sh [BUILD_DIR]      (default: build-bench)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../../build}
+source_dir=$(cd "$here/../.." && pwd)
+build=${1:-$source_dir/build-bench}
+year=$(date +%Y)
+
+cmake -S "$source_dir" -B "$build" -G Ninja >/dev/null
+cmake --build "$build" --target velunda-make-bench-db xls_benchmark >/dev/null
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+db="$build/bench-65535-$year.sqlite"
+[ -f "$db" ] || "$build/tools/db/velunda-make-bench-db" "$db" --rows 65535 --year "$year" >/dev/null
 
-"$build/tools/xls/xls_benchmark" "$work/bench.sqlite" "$work/native.XLS" >/dev/null  # creates the database; warms up
-native=$("$build/tools/xls/xls_benchmark" "$work/bench.sqlite" "$work/native.XLS")
-reference=$(/usr/bin/python3 "$here/xlwt_reference.py" "$work/bench.sqlite" "$work/xlwt.xls")
+"$build/tools/xls/xls_benchmark" "$db" "$year" "$work/native.XLS" "$work/rows.json" >/dev/null  # warm-up
+native=$("$build/tools/xls/xls_benchmark" "$db" "$year" "$work/native.XLS" "$work/rows.json")
+reference=$(/usr/bin/python3 "$here/xlwt_reference.py" "$work/rows.json" "$work/xlwt.xls")
 
 /usr/bin/python3 - "$native" "$reference" "$work/native.XLS" <<'PY'
 import json, sys

@@ -1,21 +1,39 @@
-// Writes the timetable-shaped benchmark table (65,535 rows x 11 fields) to .XLS and
-// prints the time, the cells per second and the peak memory as one line of JSON.
-// Usage: xls_benchmark DATABASE OUTPUT.XLS  (the database is created when missing)
+// Opens the timetable of a benchmark school (velunda-make-bench-db) and writes it to
+// .XLS, printing the time, the cells per second and the peak memory as one line of
+// JSON. The rows also go to ROWS.json (one JSON array per row, numbers for numeric
+// fields) so that another writer can write the same cells.
+// Usage: xls_benchmark DATABASE YEAR OUTPUT.XLS ROWS.json
 #include "Connection.h"
 #include "Dataset.h"
 #include "Error.h"
 #include "ExportProgress.h"
 #include "SendToExcel.h"
+#include "TimetableStatement.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <cstdio>
-#include <sqlite3.h>
 #include <sys/resource.h>
 
 namespace {
 
-constexpr int rows = 65535;
+// The timetable's fields as the main window declares them.
+const std::vector<FieldDef> timetableFields = {
+    {QStringLiteral("NOME_PESSOA"), FieldType::String, 70},
+    {QStringLiteral("MATR_SIAPE"), FieldType::String, 20},
+    {QStringLiteral("ANO_LET"), FieldType::SmallInt, 0},
+    {QStringLiteral("PERIODO_LET"), FieldType::Word, 0},
+    {QStringLiteral("DESC_DISCIPLINA"), FieldType::String, 120},
+    {QStringLiteral("DIA_SEM"), FieldType::Word, 0},
+    {QStringLiteral("HORA_INICIO"), FieldType::String, 8},
+    {QStringLiteral("HORA_FINAL"), FieldType::String, 8},
+    {QStringLiteral("SIGLA_TURMA"), FieldType::String, 20},
+    {QStringLiteral("COD_TURNO"), FieldType::String, 5},
+    {QStringLiteral("SIGLA_SALA"), FieldType::String, 10},
+};
 
 struct NoProgress : ExportProgress {
     int p = 0;
@@ -31,55 +49,54 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-void exec(sqlite3* db, const char* sql)
+void dumpRows(Dataset& tabela, const QString& path)
 {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", message);
-        std::exit(1);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw Error(QStringLiteral("cannot write %1").arg(path));
+    QJsonArray names;
+    for (int f = 0; f < tabela.fieldCount(); ++f)
+        names.append(tabela.field(f).displayName());
+    file.write(QJsonDocument(names).toJson(QJsonDocument::Compact) + '\n');
+    for (int r = 0; r < tabela.recordCount(); ++r) {
+        QJsonArray row;
+        for (int f = 0; f < tabela.fieldCount(); ++f) {
+            if (tabela.isNull(r, f))
+                row.append(QJsonValue::Null);
+            else if (isNumeric(tabela.field(f).dataType()))
+                row.append(tabela.text(r, f).toDouble());
+            else
+                row.append(tabela.text(r, f));
+        }
+        file.write(QJsonDocument(row).toJson(QJsonDocument::Compact) + '\n');
     }
-}
-
-// Teachers, disciplines and rooms repeat as they do in a school's timetable.
-void createDatabase(const QString& path)
-{
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
-        std::exit(1);
-    exec(db,
-         "CREATE TABLE HORARIOS (NOME_PESSOA VARCHAR(60), MATR_SIAPE INTEGER, ANO_LET SMALLINT, PERIODO_LET SMALLINT,"
-         " DESC_DISCIPLINA VARCHAR(80), DIA_SEM SMALLINT, HORA_INICIO VARCHAR(8), HORA_FINAL VARCHAR(8),"
-         " SIGLA_TURMA VARCHAR(10), COD_TURNO VARCHAR(1), SIGLA_SALA VARCHAR(10));"
-         "INSERT INTO HORARIOS WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < 65534)"
-         " SELECT 'PROFESSOR ' || (x % 613) || ' DA CONCEIÇÃO', 1000000 + x % 613, 2024, 1 + x % 2,"
-         " 'DISCIPLINA ' || (x % 389) || ' - INTRODUÇÃO À MATÉRIA', 2 + x % 6,"
-         " printf('%02d:%02d:00', 7 + x % 15, (x % 4) * 10), printf('%02d:%02d:00', 7 + x % 15, 50),"
-         " 'T' || (x % 211), substr('MVN', 1 + x % 3, 1), CASE WHEN x % 17 = 0 THEN NULL ELSE 'B-' || (x % 97) END"
-         " FROM c;");
-    sqlite3_close(db);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: xls_benchmark DATABASE OUTPUT.XLS\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: xls_benchmark DATABASE YEAR OUTPUT.XLS ROWS.json\n");
         return 2;
     }
-    const QString database = QString::fromLocal8Bit(argv[1]);
-    const QString output = QString::fromLocal8Bit(argv[2]);
-    if (!QFileInfo::exists(database))
-        createDatabase(database);
     try {
         Connection connection;
-        connection.open(QStringLiteral("Provider=SQLite;Data Source=") + database);
+        connection.open(QStringLiteral("Provider=SQLite;Data Source=") + QString::fromLocal8Bit(argv[1]));
         Dataset tabela(QStringLiteral("ADOQryHorarios"), &connection);
-        tabela.addSql(QStringLiteral("select * from HORARIOS"));
+        tabela.declareFields(timetableFields);
+        TimetableFilters filters;
+        filters.campus = QStringLiteral("1");
+        tabela.setSql(buildTimetableStatement(filters));
+        tabela.setParam(QStringLiteral("ANO"), std::atoi(argv[2]));
+        tabela.setParam(QStringLiteral("SEMESTRE"), 1);
         tabela.open();
+        dumpRows(tabela, QString::fromLocal8Bit(argv[4]));
+
         ChosenFields fields;
         for (int f = 0; f < tabela.fieldCount(); ++f)
             fields.push_back({tabela.field(f).displayName(), f});
+        const QString output = QString::fromLocal8Bit(argv[3]);
         const long before = peakKilobytes();
         NoProgress progress;
         QElapsedTimer timer;

@@ -1,21 +1,19 @@
-"""The same rows written by python3-xlwt, for comparison with the native writer.
+"""The same cells written by python3-xlwt, for comparison with the native writer.
 
-Usage: /usr/bin/python3 xlwt_reference.py DATABASE OUTPUT.xls
+Usage: /usr/bin/python3 xlwt_reference.py ROWS.json OUTPUT.xls
+ROWS.json: the field names, then one JSON array per row (null for a null value).
 Prints one line of JSON: seconds (writing only: the rows are read first), cells/s, peak memory.
 """
 import json
 import resource
-import sqlite3
 import sys
 import time
 
 import xlwt
 
-database, output = sys.argv[1], sys.argv[2]
-connection = sqlite3.connect(database)
-cursor = connection.execute("select * from HORARIOS")
-names = [d[0] for d in cursor.description]
-rows = cursor.fetchall()
+with open(sys.argv[1], encoding="utf-8") as f:
+    names = json.loads(f.readline())
+    rows = [json.loads(line) for line in f]
 before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
 
 start = time.perf_counter()
@@ -26,9 +24,9 @@ for c, name in enumerate(names):
     sheet.write(0, c, name, bold)
 for r, row in enumerate(rows, 1):
     for c, value in enumerate(row):
-        if value is not None:
+        if value is not None and value != "":
             sheet.write(r, c, value)
-book.save(output)
+book.save(sys.argv[2])
 seconds = time.perf_counter() - start
 
 cells = (len(rows) + 1) * len(names)
