@@ -55,13 +55,15 @@ if(VELUNDA_HAVE_UNO)
       com.sun.star.table.XCellRange
       com.sun.star.table.XCell
       com.sun.star.sheet.XCellRangeData
-      com.sun.star.util.XCloseable
       com.sun.star.frame.XComponentLoader
       com.sun.star.frame.XFrames
       com.sun.star.awt.XTopWindow
       com.sun.star.text.ControlCharacter
       com.sun.star.text.XTextCursor
-      com.sun.star.table.XTableColumns)
+      # for the tests and the benchmark, which read documents back and wait for the office
+      com.sun.star.util.XCloseable
+      com.sun.star.awt.Toolkit
+      com.sun.star.awt.XToolkitExperimental)
   set(uno_dir ${CMAKE_CURRENT_BINARY_DIR}/uno)
   set(uno_args)
   foreach(type ${uno_types})

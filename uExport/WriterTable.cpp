@@ -6,9 +6,14 @@
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 
+#include <algorithm>
+
 using namespace css;
 
 namespace {
+
+// setDataArray slows down with the square of its range: a few hundred cells at a time.
+constexpr sal_Int32 kCellsPerCall = 512;
 
 // Writer ignores a character weight set on a single cell, not on a cell range.
 void fill(const uno::Reference<table::XCellRange>& range, float weight, const WriterTable::Rows& rows)
@@ -38,6 +43,11 @@ void WriterTable::appendRows(const Rows& rows)
     const sal_Int32 first = tableRows->getCount();
     tableRows->insertByIndex(first, rows.getLength());
     const uno::Reference<table::XCellRange> cells(table_, uno::UNO_QUERY_THROW);
-    fill(cells->getCellRangeByPosition(0, first, columns_ - 1, first + rows.getLength() - 1),
-         awt::FontWeight::NORMAL, rows);
+    const sal_Int32 rowsPerCall = std::max<sal_Int32>(1, kCellsPerCall / columns_);
+    for (sal_Int32 done = 0; done < rows.getLength(); done += rowsPerCall) {
+        const sal_Int32 count = std::min(rowsPerCall, rows.getLength() - done);
+        const sal_Int32 top = first + done;
+        fill(cells->getCellRangeByPosition(0, top, columns_ - 1, top + count - 1), awt::FontWeight::NORMAL,
+             Rows(rows.getConstArray() + done, count));
+    }
 }

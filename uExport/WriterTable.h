@@ -4,7 +4,8 @@
 #include <com/sun/star/uno/Sequence.hxx>
 #include <rtl/ustring.hxx>
 
-// Fills a Writer table in bulk: a bold header row, then body rows appended at once.
+// Fills a Writer table in bulk: a bold header row, then body rows inserted at once and
+// filled by blocks of cells.
 // Calls throw css::uno::Exception.
 class WriterTable {
 public:

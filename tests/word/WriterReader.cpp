@@ -8,8 +8,7 @@
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
-#include <com/sun/star/table/XTableColumns.hpp>
-#include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
@@ -36,7 +35,7 @@ bool isBold(const uno::Reference<text::XText>& cellText)
 
 } // namespace
 
-WriterContent readWriterContent(const uno::Reference<text::XTextDocument>& document)
+WriterContent readWriterContent(const uno::Reference<text::XTextDocument>& document, bool readWeights)
 {
     WriterContent content;
     const uno::Reference<container::XEnumerationAccess> access(document->getText(), uno::UNO_QUERY_THROW);
@@ -47,15 +46,17 @@ WriterContent readWriterContent(const uno::Reference<text::XTextDocument>& docum
             content.hasTable = true;
             const uno::Reference<text::XTextTable> table(element, uno::UNO_QUERY_THROW);
             const uno::Reference<table::XCellRange> range(table, uno::UNO_QUERY_THROW);
-            const sal_Int32 rows = table->getRows()->getCount();
-            const sal_Int32 columns = table->getColumns()->getCount();
-            for (sal_Int32 r = 0; r < rows; ++r) {
+            const uno::Sequence<uno::Sequence<uno::Any>> data =
+                uno::Reference<sheet::XCellRangeData>(table, uno::UNO_QUERY_THROW)->getDataArray();
+            for (sal_Int32 r = 0; r < data.getLength(); ++r) {
                 QStringList texts;
                 QList<bool> weights;
-                for (sal_Int32 c = 0; c < columns; ++c) {
-                    const uno::Reference<text::XText> cell(range->getCellByPosition(c, r), uno::UNO_QUERY_THROW);
-                    texts << toQString(cell->getString());
-                    weights << isBold(cell);
+                for (sal_Int32 c = 0; c < data[r].getLength(); ++c) {
+                    rtl::OUString cellText;
+                    data[r][c] >>= cellText;
+                    texts << toQString(cellText);
+                    if (readWeights)
+                        weights << isBold(uno::Reference<text::XText>(range->getCellByPosition(c, r), uno::UNO_QUERY_THROW));
                 }
                 content.cells << texts;
                 content.bold << weights;

@@ -10,10 +10,10 @@
 struct WriterContent {
     QStringList paragraphs;          // the paragraphs before the first table
     QList<QStringList> cells;        // the first table, row by row
-    QList<QList<bool>> bold;         // per cell: its text is bold
+    QList<QList<bool>> bold;         // per cell: its text is bold (when read)
     bool hasTable = false;
     QStringList after;               // paragraphs after the table
 };
 
-WriterContent readWriterContent(const css::uno::Reference<css::text::XTextDocument>& document);
+WriterContent readWriterContent(const css::uno::Reference<css::text::XTextDocument>& document, bool readWeights = true);
 QString firstParagraph(const css::uno::Reference<css::text::XTextDocument>& document);

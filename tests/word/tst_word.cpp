@@ -74,6 +74,7 @@ private slots:
     void cleanupTestCase();
     void table_data();
     void table();
+    void manyRowsInBlocks();
     void writesIntoTheOpenTextDocument();
     void newDocumentWhenNoneIsOpen();
     void secondExportReusesTheOffice();
@@ -252,6 +253,21 @@ void WordTest::table()
         QCOMPARE(content.cells, cells);
         for (qsizetype r = 0; r < content.bold.size(); ++r)
             QCOMPARE(content.bold[r], QList<bool>(fields.size(), r == 0));
+    });
+}
+
+// More rows than one block of cells holds: every row lands once, in order.
+void WordTest::manyRowsInBlocks()
+{
+    guarded([&] {
+        Dataset& tabela = openDataset(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
+                                                     "where i < 700) select i as ID, 'linha ' || i as NOME from n"));
+        exporter_.paraWord(tabela, chosen({{"Professor(a)", 1}, {"ID", 0}}), QStringLiteral("Longa.DOC"), true);
+
+        const WriterContent content = readWriterContent(documentTitled(QStringLiteral("Longa.DOC")), false);
+        QCOMPARE(content.cells.size(), 701);
+        for (int r = 1; r <= 700; ++r)
+            QCOMPARE(content.cells[r], (QStringList{QStringLiteral("linha %1").arg(r), QString::number(r)}));
     });
 }
 
