@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QStringList>
+
+class QButtonGroup;
+
+// A captioned group of radio items laid out in columns, filled column by column;
+// the chosen item is an index, -1 while none is chosen.
+class RadioGroup : public QGroupBox {
+    Q_OBJECT
+
+public:
+    RadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent = nullptr);
+
+    const QStringList& items() const { return items_; }
+    int itemIndex() const;
+    void setItemIndex(int index);
+
+private:
+    QStringList items_;
+    QButtonGroup* buttons_;
+};

@@ -1,0 +1,532 @@
+#include "DataGrid.h"
+#include "DatasetTableModel.h"
+#include "Error.h"
+#include "MessageBoxRecorder.h"
+#include "AttendanceSheet.h"
+#include "RadioGroup.h"
+#include "SchoolFixture.h"
+#include "UpDownSpinner.h"
+#include "WindowProbe.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QStringList rowFields{"NOME_PESSOA", "DESC_DISCIPLINA", "DIA_SEM", "SIGLA_TURMA"};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startState_data();
+    void startState();
+    void campusListAtStart();
+    void layout_data();
+    void layout();
+    void looks();
+    void grid();
+    void spinners();
+    void sair();
+    void connectionFailure_data();
+    void connectionFailure();
+
+    void consultar_data();
+    void consultar();
+    void consultarWithoutShift();
+    void consultarBadNumbers_data();
+    void consultarBadNumbers();
+    void consultarTwice();
+
+    void imprimir();
+    void imprimirWithoutShift();
+
+private:
+    // Campus 2, year 2025, semester 1, all days, the given shift; then Consultar.
+    void consult(int shift, const QString& semester = QStringLiteral("1"));
+
+    QTemporaryDir dir_;
+    QString connection_;
+    std::unique_ptr<MessageBoxRecorder> boxes_;  // no box ever waits for a click
+    std::unique_ptr<WindowProbe> p_;
+};
+
+void MainWindowTest::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    connection_ = SchoolFixture::write(dir_.filePath("school.sqlite"));
+}
+
+void MainWindowTest::init()
+{
+    boxes_ = std::make_unique<MessageBoxRecorder>();
+    p_ = std::make_unique<WindowProbe>(connection_);
+}
+
+void MainWindowTest::cleanup()
+{
+    p_.reset();
+    boxes_.reset();
+}
+
+void MainWindowTest::consult(int shift, const QString& semester)
+{
+    p_->choose("DBLookupComboBoxUnidades", "2");
+    p_->control<QLineEdit>("EditAno")->setText(QString::number(SchoolFixture::year));
+    p_->control<QLineEdit>("EditSemestre")->setText(semester);
+    p_->box("CheckBoxTodososdias")->click();
+    p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(shift);
+    p_->control<QToolButton>("SpeedButton4")->click();
+}
+
+void MainWindowTest::startState_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("shown");  // combo text, edit text or check state
+
+    QTest::newRow("campus") << "DBLookupComboBoxUnidades" << true << "SELECIONE O CAMPUS";
+    QTest::newRow("semester") << "EditSemestre" << true << "1";
+    QTest::newRow("all days") << "CheckBoxTodososdias" << true << "unchecked";
+    for (const char* box : {"CheckBoxDepartamento", "CheckBoxCurso", "CheckBoxProfessor", "CheckBoxDisciplina",
+                            "CheckBoxTurma", "CheckBoxSala"})
+        QTest::newRow(box) << box << true << "unchecked";
+    QTest::newRow("departments") << "DBLookupComboBoxDepartamentos" << false << "";
+    QTest::newRow("courses") << "DBLookupComboBoxCursos" << true << "";
+    QTest::newRow("teachers") << "DBLookupComboBoxProfessor" << true << "";
+    QTest::newRow("disciplines") << "DBLookupComboBox3" << true << "";
+    QTest::newRow("discipline name") << "DBEdit5" << true << "";
+    QTest::newRow("classes") << "DBLookupComboBoxTurmas" << false << "";
+    QTest::newRow("rooms") << "DBLookupComboBoxSalas" << false << "";
+    QTest::newRow("date") << "DateTimePickerDiaAula" << true << "today";
+}
+
+void MainWindowTest::startState()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, enabled);
+    QFETCH(QString, shown);
+    QWidget* c = p_->control(name);
+    QCOMPARE(c->isEnabled(), enabled);
+    if (auto* box = qobject_cast<QCheckBox*>(c))
+        QCOMPARE(box->isChecked() ? "checked" : "unchecked", shown);
+    else if (auto* combo = qobject_cast<QComboBox*>(c))
+        QCOMPARE(combo->currentText(), shown);
+    else if (auto* date = qobject_cast<QDateEdit*>(c))
+        QCOMPARE(date->date(), QDate::currentDate());
+    else if (auto* edit = qobject_cast<QLineEdit*>(c))
+        QCOMPARE(edit->text(), shown);
+
+    // The rest of the start state, the same for every row.
+    QCOMPARE(p_->control<QLineEdit>("EditAno")->text(), QString::number(QDate::currentDate().year()));
+    QCOMPARE(p_->control<RadioGroup>("RadioGroupTurno")->itemIndex(), -1);
+    for (const char* closed : {"ADOQryDepartamentos", "QryFilhosDepartamentos", "ADOCursos", "ADOQryProfessor",
+                               "ADODisciplinas", "ADOTurmas", "ADOQrySalas", "ADOQryHorarios"})
+        QVERIFY2(!p_->dataset(closed).isOpen(), closed);
+    QCOMPARE(p_->control<DataGrid>("dbgAlunos")->model()->rowCount(), 0);
+    QCOMPARE(p_->window->listaDepartamentos(), QString());
+}
+
+void MainWindowTest::campusListAtStart()
+{
+    QCOMPARE(p_->rows("ADOUnidades", {"COD_INSTITUICAO", "DESC_INSTITUICAO"}),
+             (QStringList{"-1|SELECIONE O CAMPUS", "1|Campus Central", "2|Campus Norte", "3|Campus Vazio"}));
+    QCOMPARE(p_->dataset("ADOUnidades").recNo(), 0);
+    LookupComboBox* campus = p_->combo("DBLookupComboBoxUnidades");
+    QCOMPARE(campus->count(), 4);
+    QCOMPARE(campus->itemText(0), QStringLiteral("SELECIONE O CAMPUS"));
+    QCOMPARE(campus->keyValue(), QStringLiteral("-1"));
+}
+
+void MainWindowTest::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("campus list") << "DBLookupComboBoxUnidades" << QRect(14, 23, 255, 21) << "";
+    QTest::newRow("date group") << "GroupBox2" << QRect(14, 91, 260, 49) << "Data  ";
+    QTest::newRow("shift group") << "RadioGroupTurno" << QRect(14, 147, 260, 57) << "Turno";
+    QTest::newRow("department") << "GroupBox6" << QRect(360, 11, 400, 42) << "Departamento:     ";
+    QTest::newRow("course") << "GroupBox3" << QRect(360, 62, 400, 42) << "Curso:   ";
+    QTest::newRow("teacher") << "GroupBox4" << QRect(360, 113, 400, 42) << "Professor:   ";
+    QTest::newRow("discipline") << "GroupBox5" << QRect(360, 164, 400, 42) << "Disciplina:     ";
+    QTest::newRow("class") << "GroupBox7" << QRect(800, 11, 185, 42) << "Turma:     ";
+    QTest::newRow("room") << "GroupBox8" << QRect(800, 62, 185, 42) << "Sala:      ";
+    QTest::newRow("Consultar") << "SpeedButton4" << QRect(309, 3, 100, 34) << "Consultar";
+    QTest::newRow("Imprimir") << "SpeedButtonImprimir" << QRect(494, 3, 100, 34) << "Imprimir";
+    QTest::newRow("Exportar") << "SpeedButton2" << QRect(679, 3, 100, 34) << "Exportar";
+    QTest::newRow("Sair") << "SpeedButton3" << QRect(865, 3, 100, 34) << "Sair";
+}
+
+void MainWindowTest::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    p_->window->show();
+    QWidget* c = p_->control(name);
+    if (!qobject_cast<LookupComboBox*>(c))
+        QCOMPARE(c->geometry(), geometry);
+    else
+        QCOMPARE(c->pos(), geometry.topLeft());
+    if (auto* group = qobject_cast<QGroupBox*>(c))
+        QCOMPARE(group->title(), caption);
+    if (auto* button = qobject_cast<QToolButton*>(c)) {
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        QVERIFY(button->autoRaise());
+        QCOMPARE(button->icon().isNull(), caption == QLatin1String("Exportar"));
+    }
+}
+
+void MainWindowTest::looks()
+{
+    TfrmRelHorario* w = p_->window.get();
+    QCOMPARE(w->windowTitle(), QStringLiteral("CONSULTA E IMPRESSÃO DO VELUNDA"));
+    QCOMPARE(w->size(), QSize(1231, 689));
+    QCOMPARE(w->font().pixelSize(), 11);
+    w->show();
+    QCOMPARE(p_->control("GroupBox1")->height(), 249);
+    QCOMPARE(p_->control("Panel3")->height(), 40);
+    QCOMPARE(p_->control("Panel1")->height(), 33);
+    QVERIFY(p_->control("GroupBox1")->height() - p_->control("Panel3")->geometry().bottom() <= 8);
+
+    auto* title = p_->control<QLabel>("Label1");
+    QCOMPARE(title->text(), QStringLiteral("Docentes"));
+    QCOMPARE(title->font().family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(title->font().pixelSize(), 24);
+    QVERIFY(title->font().italic());
+    QVERIFY(title->font().weight() >= QFont::Bold);
+    QCOMPARE(title->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(title->x(), 15);
+    QCOMPARE(p_->control<QToolButton>("SpeedButton3")->font().pixelSize(), 13);
+
+    // The discipline name box covers the list's text and leaves its button free.
+    QWidget* name = p_->control("DBEdit5");
+    QWidget* list = p_->control("DBLookupComboBox3");
+    QCOMPARE(name->pos(), list->pos());
+    QCOMPARE(name->width(), 373);
+    QCOMPARE(list->width(), 393);
+    QVERIFY(p_->control<QLineEdit>("DBEdit5")->isReadOnly());
+
+    // Check boxes sit on their group's frame line after the caption text.
+    for (const char* boxName : {"CheckBoxDepartamento", "CheckBoxSala", "CheckBoxTodososdias"}) {
+        QCheckBox* b = p_->box(boxName);
+        auto* group = qobject_cast<QGroupBox*>(b->parentWidget());
+        QVERIFY(b->y() <= 2);
+        QVERIFY2(b->x() > group->fontMetrics().horizontalAdvance(group->title().trimmed()), boxName);
+    }
+
+    // What a screen reader speaks.
+    QCOMPARE(p_->box("CheckBoxDepartamento")->accessibleName(), QStringLiteral("Departamento"));
+    QCOMPARE(p_->combo("DBLookupComboBoxSalas")->accessibleName(), QStringLiteral("Sala"));
+    QCOMPARE(p_->combo("DBLookupComboBox3")->accessibleDescription(), QStringLiteral("Disciplina"));
+    for (const char* buddy : {"DBLookupComboBoxUnidades", "EditAno", "EditSemestre"}) {
+        bool found = false;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            found = found || l->buddy() == p_->control(buddy);
+        QVERIFY2(found, buddy);
+    }
+}
+
+void MainWindowTest::grid()
+{
+    auto* g = p_->control<DataGrid>("dbgAlunos");
+    QAbstractItemModel* m = g->model();
+    QStringList titles;
+    for (int c = 0; c < m->columnCount(); ++c)
+        titles << m->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, (QStringList{"Turno", "Nome do Professor", "Disciplina", "Dia", "Aula", "Sala", "Turma"}));
+    QCOMPARE(g->columnWidthFor(2), 236);
+    QCOMPARE(g->columnWidthFor(5), 135);
+    const int average = QFontMetrics(g->font()).averageCharWidth();
+    QCOMPARE(g->columnWidthFor(1), 70 * average);  // NOME_PESSOA, text(70)
+    QCOMPARE(g->columnWidthFor(0), 5 * average);   // COD_TURNO, text(5)
+    QCOMPARE(g->palette().color(QPalette::Base), QColor(251, 254, 199));
+    QCOMPARE(g->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(g->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(g->selectionMode(), QAbstractItemView::ExtendedSelection);
+
+    consult(0);
+    QCOMPARE(m->rowCount(), 5);
+    QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("Ana Souza"));
+    QCOMPARE(m->index(0, 4).data().toString(), QStringLiteral("07:30:00"));
+}
+
+void MainWindowTest::spinners()
+{
+    auto* year = p_->control<QLineEdit>("EditAno");
+    auto* semester = p_->control<QLineEdit>("EditSemestre");
+    auto* up1 = p_->control<UpDownSpinner>("UpDown1");
+    auto* up2 = p_->control<UpDownSpinner>("UpDown2");
+    QCOMPARE(up1->edit(), year);
+    QCOMPARE(up2->edit(), semester);
+
+    const int thisYear = QDate::currentDate().year();
+    up1->upButton()->click();
+    QCOMPARE(year->text(), QString::number(thisYear + 1));
+    year->setText("9999");
+    up1->upButton()->click();
+    QCOMPARE(year->text(), QStringLiteral("9999"));
+    year->setText("0");
+    up1->downButton()->click();
+    QCOMPARE(year->text(), QStringLiteral("0"));
+
+    up2->downButton()->click();
+    QCOMPARE(semester->text(), QStringLiteral("0"));
+    up2->downButton()->click();
+    QCOMPARE(semester->text(), QStringLiteral("0"));
+    for (int i = 0; i < 3; ++i)
+        up2->upButton()->click();
+    QCOMPARE(semester->text(), QStringLiteral("2"));
+}
+
+void MainWindowTest::sair()
+{
+    p_->window->show();
+    p_->choose("DBLookupComboBoxUnidades", "2");
+    p_->box("CheckBoxCurso")->click();
+    QVERIFY(p_->dataset("ADOTurmas").isOpen());
+    QVERIFY(p_->dataset("ADOCursos").isOpen());
+    boxes_->clear();
+    MessageBoxRecorder& boxes = *boxes_;
+    p_->control<QToolButton>("SpeedButton3")->click();
+    QVERIFY(!p_->window->isVisible());
+    QVERIFY(!p_->dataset("ADOTurmas").isOpen());
+    QVERIFY(!p_->dataset("ADOCursos").isOpen());
+    QVERIFY(p_->dataset("ADOQrySalas").isOpen());
+    QVERIFY(boxes.boxes().isEmpty());
+}
+
+void MainWindowTest::connectionFailure_data()
+{
+    QTest::addColumn<bool>("settingFails");
+    QTest::newRow("database missing") << false;
+    QTest::newRow("setting unreadable") << true;
+}
+
+void MainWindowTest::connectionFailure()
+{
+    QFETCH(bool, settingFails);
+    p_.reset();
+    boxes_->clear();
+    MessageBoxRecorder& boxes = *boxes_;
+    const QString missing = dir_.filePath("missing/none.sqlite");
+    TfrmRelHorario window([&]() -> QString {
+        if (settingFails)
+            throw Error(QStringLiteral("velunda.ini: permissões inseguras"));
+        return QStringLiteral("Provider=SQLite;Data Source=") + missing;
+    });
+    QCOMPARE(boxes.boxes().size(), 1);
+    const QString message = boxes.boxes().first().text;
+    QCOMPARE(boxes.boxes().first().icon, QMessageBox::Critical);
+    QCOMPARE(boxes.boxes().first().title, QStringLiteral("Velunda"));
+    if (settingFails)
+        QCOMPARE(message, QStringLiteral("velunda.ini: permissões inseguras."));
+    QVERIFY(!window.findDataset("ADOUnidades")->isOpen());
+    QCOMPARE(window.findChild<QLineEdit*>("EditAno")->text(), QString::number(QDate::currentDate().year()));
+
+    // Later commands fail with the same message; without a setting nothing was connected.
+    boxes.clear();
+    window.findChild<RadioGroup*>("RadioGroupTurno")->setItemIndex(0);
+    window.findChild<QToolButton*>("SpeedButton4")->click();
+    window.findChild<QCheckBox*>("CheckBoxProfessor")->click();
+    QCOMPARE(boxes.texts(),
+             (QStringList{message, settingFails ? QStringLiteral("ADOConnection1: Connection is not open.") : message}));
+}
+
+void MainWindowTest::consultar_data()
+{
+    QTest::addColumn<QString>("campus");
+    QTest::addColumn<QString>("semester");
+    QTest::addColumn<QDate>("date");  // null: "Todos os dias"
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<QString>("lastFilterLine");
+    QTest::addColumn<QStringList>("rows");
+
+    const QStringList semester1{"Ana Souza|Cálculo I|2|FIS-1M", "Ana Souza|Química Geral|7|QUI-1M",
+                                "Bruno Lima|Cálculo I|2|FIS-1M", "Bruno Lima|Cálculo I|4|FIS-1M",
+                                "Davi Rocha|Desenho|1|ART-1N"};
+    QTest::newRow("all days, TODOS") << "2" << "1" << QDate() << 0 << "AND PROFESSORES.COD_INSTITUICAO = 2"
+                                     << semester1;
+    QTest::newRow("Noturno") << "2" << "1" << QDate() << 3 << "AND TURMAS.COD_TURNO = 'N'"
+                             << QStringList{"Davi Rocha|Desenho|1|ART-1N"};
+    QTest::newRow("Matutino") << "2" << "1" << QDate() << 1 << "AND TURMAS.COD_TURNO = 'M'"
+                              << QStringList{semester1.mid(0, 4)};
+    QTest::newRow("Sunday") << "2" << "1" << QDate(2025, 6, 1) << 0 << "AND HORARIOS_PAUTAS.DIA_SEM = 1"
+                            << QStringList{"Davi Rocha|Desenho|1|ART-1N"};
+    QTest::newRow("Saturday") << "2" << "1" << QDate(2025, 6, 7) << 0 << "AND HORARIOS_PAUTAS.DIA_SEM = 7"
+                              << QStringList{"Ana Souza|Química Geral|7|QUI-1M"};
+    QTest::newRow("semester 2 keeps period 1 of type-1 courses")
+        << "2" << "2" << QDate() << 0 << "AND PROFESSORES.COD_INSTITUICAO = 2"
+        << QStringList{"Ana Souza|Química Geral|7|QUI-1M", "Carla Dias|Química Geral|3|QUI-2V"};
+    QTest::newRow("placeholder campus") << "-1" << "1" << QDate() << 0 << "AND PROFESSORES.COD_INSTITUICAO = -1"
+                                        << QStringList{};
+    QTest::newRow("campus 1") << "1" << "1" << QDate() << 0 << "AND PROFESSORES.COD_INSTITUICAO = 1"
+                              << QStringList{"Eva Nunes|Gramática|2|LET-1M"};
+    QTest::newRow("hex year text") << "2" << "$1" << QDate() << 3 << "AND TURMAS.COD_TURNO = 'N'"
+                                   << QStringList{"Davi Rocha|Desenho|1|ART-1N"};
+}
+
+void MainWindowTest::consultar()
+{
+    QFETCH(QString, campus);
+    QFETCH(QString, semester);
+    QFETCH(QDate, date);
+    QFETCH(int, shift);
+    QFETCH(QString, lastFilterLine);
+    QFETCH(QStringList, rows);
+
+    boxes_->clear();
+    MessageBoxRecorder& boxes = *boxes_;
+    p_->choose("DBLookupComboBoxUnidades", campus);
+    p_->control<QLineEdit>("EditAno")->setText("2025");
+    p_->control<QLineEdit>("EditSemestre")->setText(semester);
+    if (date.isNull())
+        p_->box("CheckBoxTodososdias")->click();
+    else
+        p_->control<QDateEdit>("DateTimePickerDiaAula")->setDate(date);
+    QCOMPARE(p_->control("DateTimePickerDiaAula")->isEnabled(), !date.isNull());
+    p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(shift);
+    p_->control<QToolButton>("SpeedButton4")->click();
+
+    QCOMPARE(boxes.texts(), QStringList{});
+    Dataset& timetable = p_->dataset("ADOQryHorarios");
+    QVERIFY(timetable.isOpen());
+    QCOMPARE(timetable.recNo(), rows.isEmpty() ? -1 : 0);
+    QCOMPARE(timetable.sql().size(), 26 + 1 + (date.isNull() ? 0 : 1) + (shift > 0 ? 1 : 0) + 1);
+    QCOMPARE(timetable.sql().at(timetable.sql().size() - 2), lastFilterLine);
+    QCOMPARE(p_->rows("ADOQryHorarios", rowFields), rows);
+    QCOMPARE(p_->control<DataGrid>("dbgAlunos")->model()->rowCount(), rows.size());
+}
+
+void MainWindowTest::consultarWithoutShift()
+{
+    p_->window->show();
+    QVERIFY(QTest::qWaitForWindowActive(p_->window.get()));
+    consult(0);
+    QCOMPARE(p_->dataset("ADOQryHorarios").rowCount(), 5);
+    const QStringList statement = p_->dataset("ADOQryHorarios").sql();
+
+    boxes_->clear();
+    MessageBoxRecorder& boxes = *boxes_;
+    p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(-1);
+    p_->box("CheckBoxTodososdias")->click();
+    p_->control<QToolButton>("SpeedButton4")->click();
+    QCOMPARE(boxes.texts(), QStringList{"TURNO NÃO SELECIONADO."});
+    QCOMPARE(boxes.boxes().first().icon, QMessageBox::NoIcon);
+    QCOMPARE(boxes.boxes().first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(p_->control("RadioGroupTurno")->isAncestorOf(QApplication::focusWidget())
+            || QApplication::focusWidget() == p_->control("RadioGroupTurno"));
+    QVERIFY(p_->dataset("ADOQryHorarios").isOpen());
+    QCOMPARE(p_->dataset("ADOQryHorarios").rowCount(), 5);
+    QCOMPARE(p_->dataset("ADOQryHorarios").sql(), statement);
+}
+
+void MainWindowTest::consultarBadNumbers_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("semester");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("year abc") << "abc" << "1" << "'abc' is not a valid integer value.";
+    QTest::newRow("both bad: the year is reported") << "20 25" << "x" << "'20 25' is not a valid integer value.";
+    QTest::newRow("semester x") << "2025" << "x" << "'x' is not a valid integer value.";
+    QTest::newRow("blank around") << " 2025" << "1" << "' 2025' is not a valid integer value.";
+}
+
+void MainWindowTest::consultarBadNumbers()
+{
+    QFETCH(QString, year);
+    QFETCH(QString, semester);
+    QFETCH(QString, message);
+    consult(0);
+    QCOMPARE(p_->dataset("ADOQryHorarios").rowCount(), 5);
+
+    boxes_->clear();
+    MessageBoxRecorder& boxes = *boxes_;
+    p_->control<QLineEdit>("EditAno")->setText(year);
+    p_->control<QLineEdit>("EditSemestre")->setText(semester);
+    p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(3);
+    p_->control<QToolButton>("SpeedButton4")->click();
+    QCOMPARE(boxes.texts(), QStringList{message});
+    QCOMPARE(boxes.boxes().first().icon, QMessageBox::Critical);
+    QVERIFY(!p_->dataset("ADOQryHorarios").isOpen());
+    QCOMPARE(p_->control<DataGrid>("dbgAlunos")->model()->rowCount(), 0);
+    QCOMPARE(p_->dataset("ADOQryHorarios").sql().at(27), QStringLiteral("AND TURMAS.COD_TURNO = 'N'"));
+}
+
+void MainWindowTest::consultarTwice()
+{
+    consult(1);
+    const QStringList statement = p_->dataset("ADOQryHorarios").sql();
+    const QStringList rows = p_->rows("ADOQryHorarios", rowFields);
+    p_->control<QToolButton>("SpeedButton4")->click();
+    QCOMPARE(p_->dataset("ADOQryHorarios").sql(), statement);
+    QCOMPARE(p_->rows("ADOQryHorarios", rowFields), rows);
+    QCOMPARE(rows.size(), 4);
+}
+
+void MainWindowTest::imprimir()
+{
+    auto* sheet = p_->window->findChild<AttendanceSheet*>("ppReportHorarios");
+    QVERIFY(sheet);
+    sheet->setOutputDevice(Report::OutputDevice::PdfFile);
+    sheet->setOutputFile(dir_.filePath("sheet.pdf"));
+
+    consult(0);  // 5 rows
+    p_->box("CheckBoxDepartamento")->click();
+    p_->choose("DBLookupComboBoxDepartamentos", "40");
+    p_->control<QDateEdit>("DateTimePickerDiaAula")->setDate(QDate(2025, 3, 4));
+    p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(2);
+    boxes_->clear();
+    MessageBoxRecorder& boxes = *boxes_;
+    p_->control<QToolButton>("SpeedButtonImprimir")->click();
+    QCOMPARE(boxes.texts(), QStringList{});
+    QVERIFY(QFileInfo(dir_.filePath("sheet.pdf")).size() > 0);
+    QCOMPARE(sheet->label("ppLabelNomeCampus").caption(), QStringLiteral("Campus Norte"));
+    QCOMPARE(sheet->label("pplbData").caption(), QStringLiteral("04/03/2025"));
+    QCOMPARE(sheet->label("pplbTurno").caption(), QStringLiteral("Vespertino"));
+    QVERIFY(sheet->label("ppLabelDepartamento1").isVisible());
+    QCOMPARE(sheet->label("ppLabelDepartamento2").caption(), QStringLiteral("Física"));
+    // Five lines from white: the fill ends grey; the next run goes on from there.
+    QCOMPARE(sheet->region("ppRegion1").fill(), QColor(244, 244, 244));
+
+    p_->box("CheckBoxDepartamento")->click();
+    p_->control<QToolButton>("SpeedButtonImprimir")->click();
+    QVERIFY(!sheet->label("ppLabelDepartamento1").isVisible());
+    QVERIFY(!sheet->label("ppLabelDepartamento2").isVisible());
+    QCOMPARE(sheet->region("ppRegion1").fill(), QColor(255, 255, 255));
+}
+
+void MainWindowTest::imprimirWithoutShift()
+{
+    auto* sheet = p_->window->findChild<AttendanceSheet*>("ppReportHorarios");
+    sheet->setOutputDevice(Report::OutputDevice::PdfFile);
+    sheet->setOutputFile(dir_.filePath("none.pdf"));
+    p_->control<QDateEdit>("DateTimePickerDiaAula")->setDate(QDate(2025, 12, 31));
+    boxes_->clear();
+    MessageBoxRecorder& boxes = *boxes_;
+    p_->control<QToolButton>("SpeedButtonImprimir")->click();
+    QCOMPARE(boxes.texts(), QStringList{"TURNO NÃO SELECIONADO."});
+    QCOMPARE(sheet->label("ppLabelNomeCampus").caption(), QStringLiteral("SELECIONE O CAMPUS"));
+    QCOMPARE(sheet->label("pplbData").caption(), QStringLiteral("31/12/2025"));
+    QVERIFY(!QFileInfo::exists(dir_.filePath("none.pdf")));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main.moc"
