@@ -272,6 +272,24 @@ void XlsExportTest::recordLimit()
     QCOMPARE(contents(path), earlier);
     QCOMPARE(over->recNo(), 10);
     QCOMPARE(progress.maximum, -1);
+
+    QStringList columns;
+    for (int c = 1; c <= 257; ++c)
+        columns << QStringLiteral("%1 AS C%1").arg(c);
+    const auto wide = dataset(QStringLiteral("select ") + columns.join(u',') + QStringLiteral(" from T where ID = 1"));
+    QList<int> all;
+    for (int c = 0; c < 257; ++c)
+        all << c;
+    QCOMPARE(errorOf([&] { sendToExcel(*wide, chosen(*wide, all), path, progress, answer.question()); }),
+             QStringLiteral("Foram escolhidos 257 campos, mais do que uma planilha do Excel comporta (256 colunas). "
+                            "Nada foi gravado. Use a exportação para Texto CSV."));
+    QCOMPARE(contents(path), earlier);
+    all.removeLast();
+    sendToExcel(*wide, chosen(*wide, all), path, progress, answer.question());
+    const ReadWorkbook widest = readWithXlrd(path);
+    QCOMPARE(widest.fault, QString());
+    QCOMPARE(widest.cells.size(), 2 * 256);
+    QCOMPARE(widest.cells.last(), textCell(1, 255, "256"));
 }
 
 void XlsExportTest::failureMidWalk()
