@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <cmath>
 
 namespace {
 
@@ -53,8 +52,6 @@ QStringList oversizedRecords(const std::string& stream)
     return found;
 }
 
-// Characters of the shared string table, in bytes: an SST holds 8 bytes of counts,
-// each string 3 bytes of length and flags before its characters.
 QString fill(int characters, char16_t c)
 {
     return QString(characters, QChar(c));
@@ -98,7 +95,8 @@ void XlsWriterTest::readersAgree_data()
     QTest::newRow("a repeated text is one shared string")
         << Puts{text(0, 0, "B-12"), text(1, 0, "B-12"), text(2, 0, "B-12", true), number(3, 0, 12)};
 
-    // Shared strings past one record: 8 bytes of counts, then 3 bytes of header per string.
+    // Shared strings past one record of 8,224 bytes: the SST starts with 8 bytes of counts,
+    // each string with 3 bytes of length and flags; 8,209 to 8,212 characters leave 4 to 1 bytes.
     Puts latin;
     for (int i = 0; i < 20; ++i)
         latin << text(i, 0, fill(1000, char16_t(u'a' + i)) + QString::number(i));
