@@ -1,0 +1,157 @@
+// Main window benchmarks:
+//   velunda-bench-window consultar DB [--year YYYY] [--runs N]
+//       "Consultar" (campus 1, the year, semester 1, all days, TODOS) from the click until
+//       the grid's model reports its rows, beside the same statement opened into a
+//       dataset alone; prints the medians and their ratio.
+//   velunda-bench-window startup DB   the program's start-up until the campus list is painted
+//   velunda-bench-window bare         a bare Qt Widgets program until its empty window is painted
+// The last two print the CLOCK_REALTIME nanoseconds of that first paint; the script
+// subtracts the moment it launched them.
+#include "Connection.h"
+#include "DataGrid.h"
+#include "Dataset.h"
+#include "LookupComboBox.h"
+#include "ProgramStartup.h"
+#include "RadioGroup.h"
+#include "TfrmRelHorario.h"
+#include "TimetableStatement.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QToolButton>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+// Prints the wall clock and quits at the first paint of the watched widget.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(QWidget* watched) : QObject(watched) { watched->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool done_ = false;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+QString connectionFor(const QString& db)
+{
+    return QStringLiteral("Provider=SQLite;Data Source=") + db;
+}
+
+int consultar(const QString& db, int year, int runs)
+{
+    TfrmRelHorario window([&] { return connectionFor(db); });
+    auto* campus = window.findChild<LookupComboBox*>(QStringLiteral("DBLookupComboBoxUnidades"));
+    campus->setKeyValue(QStringLiteral("1"));
+    emit campus->closeUp();
+    window.findChild<QLineEdit*>(QStringLiteral("EditAno"))->setText(QString::number(year));
+    window.findChild<QCheckBox*>(QStringLiteral("CheckBoxTodososdias"))->setChecked(true);
+    window.findChild<RadioGroup*>(QStringLiteral("RadioGroupTurno"))->setItemIndex(0);
+    auto* button = window.findChild<QToolButton*>(QStringLiteral("SpeedButton4"));
+    QAbstractItemModel* model = window.findChild<DataGrid*>(QStringLiteral("dbgAlunos"))->model();
+
+    TimetableFilters filters;
+    filters.campus = QStringLiteral("1");
+    Connection connection;
+    connection.open(connectionFor(db));
+    Dataset alone(QStringLiteral("ADOQryHorarios"), &connection);
+    Dataset* timetable = window.findDataset(QStringLiteral("ADOQryHorarios"));
+    std::vector<FieldDef> fields;
+    for (int f = 0; f < timetable->fieldCount(); ++f)
+        fields.push_back({timetable->field(f).fieldName(), timetable->field(f).dataType(), timetable->field(f).size()});
+    alone.declareFields(fields);
+    alone.setSql(buildTimetableStatement(filters));
+    alone.setParam(QStringLiteral("ANO"), year);
+    alone.setParam(QStringLiteral("SEMESTRE"), 1);
+
+    std::vector<double> withGrid, datasetOnly;
+    int rows = 0;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        button->click();
+        rows = model->rowCount();
+        withGrid.push_back(double(t.nsecsElapsed()) / 1e6);
+
+        alone.close();
+        t.restart();
+        alone.open();
+        datasetOnly.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (alone.rowCount() != rows) {
+            std::fprintf(stderr, "row counts differ: grid %d, dataset %d\n", rows, alone.rowCount());
+            return 1;
+        }
+    }
+    const double a = median(withGrid), b = median(datasetOnly);
+    std::printf("rows: %d\nConsultar to grid rows: %.1f ms (median of %d)\ndataset open alone:     %.1f ms\n"
+                "ratio: %.3f (target <= 1.2)\n",
+                rows, a, runs, b, a / b);
+    return rows > 0 ? 0 : 1;
+}
+
+int startup(const QString& db, QApplication& app)
+{
+    prepareApplication(app);
+    TfrmRelHorario window([&] { return connectionFor(db); });
+    new FirstPaint(window.findChild<QWidget*>(QStringLiteral("DBLookupComboBoxUnidades")));
+    window.showMaximized();
+    return app.exec();
+}
+
+int bare(QApplication& app)
+{
+    QWidget window;
+    new FirstPaint(&window);
+    window.show();
+    return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const QString mode = args.value(0);
+    int year = QDate::currentDate().year();
+    int runs = 7;
+    for (int i = 2; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--year"))
+            year = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, args[i + 1].toInt());
+    }
+    if (mode == QLatin1String("consultar") && args.size() >= 2)
+        return consultar(args[1], year, runs);
+    if (mode == QLatin1String("startup") && args.size() >= 2)
+        return startup(args[1], app);
+    if (mode == QLatin1String("bare"))
+        return bare(app);
+    std::fprintf(stderr, "usage: velunda-bench-window consultar DB [--year Y] [--runs N] | startup DB | bare\n");
+    return 2;
+}
