@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QListView>
 #include <algorithm>
 
 LookupComboBox::LookupComboBox(QWidget* parent)
@@ -14,6 +15,12 @@ LookupComboBox::LookupComboBox(QWidget* parent)
 {
     setModel(model_);
     setInsertPolicy(QComboBox::NoInsert);
+    // Neither the size hint nor the drop-down measures every row: the drop-down is a
+    // list below the combo, as wide as the combo.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    if (auto* list = qobject_cast<QListView*>(view()))
+        list->setUniformItemSizes(true);
     setCurrentIndex(-1);
     watchPopup();
     connect(this, qOverload<int>(&QComboBox::activated), this, &LookupComboBox::onActivated);

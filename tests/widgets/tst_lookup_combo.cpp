@@ -78,7 +78,8 @@ struct Harness {
 
     QPoint itemCenter(int row) const
     {
-        return combo->view()->visualRect(combo->view()->model()->index(row, 0)).center();
+        const QRect item = combo->view()->visualRect(combo->view()->model()->index(row, 0));
+        return QPoint(combo->view()->viewport()->width() / 2, item.center().y());
     }
 };
 
