@@ -31,9 +31,9 @@ PagePainter::PagePainter(const Report& report, const ReportRun& run, const Devic
     left_ = page.marginLeft;
     top_ = page.marginTop;
     footerTop_ = page.paperHeight - page.marginBottom - report.footerBand().height();
-    header_ = compile(report.headerBand());
-    detail_ = compile(report.detailBand());
-    footer_ = compile(report.footerBand());
+    header_ = compile(report.headerBand(), false);
+    detail_ = compile(report.detailBand(), true);
+    footer_ = compile(report.footerBand(), false);
 }
 
 int PagePainter::fontIndex(const ReportFont& font)
@@ -63,7 +63,7 @@ void PagePainter::paintLine(QPainter& painter, const Line& line, double y)
     painter.drawLine(line.line.translated(0, y));
 }
 
-PagePainter::Band PagePainter::compile(const ReportBand& band)
+PagePainter::Band PagePainter::compile(const ReportBand& band, bool detail)
 {
     Band out;
     out.height = band.height();
@@ -76,6 +76,8 @@ PagePainter::Band PagePainter::compile(const ReportBand& band)
     }
     for (const ReportLine& l : band.lines())
         out.lines.push_back(compileLine(l));
+    if (!detail)
+        return out;  // regions and their data texts print with a row: detail band only
     int index = 0;
     for (const ReportRegion& g : band.regions()) {
         Region region{box(g.box()), index++, {}, {}};

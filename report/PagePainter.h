@@ -56,7 +56,7 @@ private:
         std::vector<Region> regions;
     };
 
-    Band compile(const ReportBand& band);
+    Band compile(const ReportBand& band, bool detail);
     int fontIndex(const ReportFont& font);
     Line compileLine(const ReportLine& line) const;
     static void paintLine(QPainter& painter, const Line& line, double y);

@@ -12,7 +12,9 @@ class QPrinter;
 class QWidget;
 
 // A banded report: a page header on every page, a detail band once per row of the
-// data pipeline, and a page footer on every page.
+// data pipeline, and a page footer on every page. Header and footer hold labels and lines;
+// the detail band holds regions with data texts and lines. A report without rows is one
+// blank page.
 //
 // Output device. With Screen (the default) print() opens the modal preview, which paints
 // pages on demand and prints or saves them as PDF from its toolbar. With PdfFile print()
