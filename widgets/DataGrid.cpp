@@ -57,9 +57,13 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DatasetTabl
     p.setColor(QPalette::Base, cellColor());
     p.setColor(QPalette::Text, Qt::black);
     setPalette(p);
-    QPalette titlePalette = titles->palette();
-    titlePalette.setColor(QPalette::ButtonText, Qt::white);
-    titles->setPalette(titlePalette);
+    // Past the last column and the last row the grid shows its cell colour.
+    QPalette headerPalette = p;
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        headerPalette.setColor(role, cellColor());
+    headerPalette.setColor(QPalette::ButtonText, Qt::white);
+    titles->setPalette(headerPalette);
+    rows->setPalette(headerPalette);
     if ((corner_ = findChild<QAbstractButton*>()))
         corner_->installEventFilter(this);
 

@@ -20,12 +20,14 @@ class LookupListModel;
 //
 // Signals:
 // - closeUp(): each time the drop-down closes (item chosen, Escape, click outside,
-//   F4/Alt+Up), after the chosen item has become the selection.
+//   F4/Alt+Up), after the chosen item has become the selection. An open list without
+//   rows drops down empty and closes at once: closeUp() follows straight away.
 // - clicked(): each user selection: an item chosen from the drop-down (click or
 //   Enter), or with the drop-down closed the Up/Down keys or typing the start of an
 //   item's text; also when the item was already selected. Never for a selection the
 //   program sets, nor for a click that only opens the drop-down.
-// The mouse wheel does not change the selection.
+// The mouse wheel does not change the selection. The drop-down lies below the combo,
+// as wide as it.
 class LookupComboBox : public QComboBox {
     Q_OBJECT
 

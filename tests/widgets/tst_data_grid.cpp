@@ -203,6 +203,21 @@ void DataGridTest::look()
     QCOMPARE(pixel(titles, QPoint(h.grid.columnViewportPosition(3) + h.grid.columnWidth(3) - 10, titles->height() / 2)),
              blue);
     QCOMPARE(pixel(indicator, QPoint(2, h.cell(3, 0).y())), blue);
+    auto holds = [&](QWidget* part, QRect area, QColor colour) {
+        const QRect r = area.translated(part->mapTo(&h.grid, QPoint(0, 0)));
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (QColor(shot.pixel(x, y)) == colour)
+                    return true;
+        return false;
+    };
+    const QRect firstTitle(0, 0, h.grid.columnWidth(1), titles->height());
+    QVERIFY(holds(titles, firstTitle.translated(h.grid.columnViewportPosition(1), 0), Qt::white));  // white titles
+    auto indicatorOf = [&](int row) {
+        return QRect(0, h.grid.rowViewportPosition(row), indicator->width(), h.grid.rowHeight(row));
+    };
+    QVERIFY(holds(indicator, indicatorOf(0), Qt::black));  // the current row's mark
+    QVERIFY(!holds(indicator, indicatorOf(3), Qt::black));
     // A line between columns, none between rows.
     const int columnEnd = h.grid.columnViewportPosition(1) + h.grid.columnWidth(1) - 1;
     QVERIFY(pixel(cells, QPoint(columnEnd, h.cell(3, 1).y())) != cellColour);
