@@ -1,0 +1,409 @@
+#include "CsvWriter.h"
+#include "Error.h"
+#include "ExportFixture.h"
+#include "ExportProgress.h"
+#include "Windows1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Records what a writer does with the progress bar.
+class ProgressRecorder : public ExportProgress {
+public:
+    void setMaximum(int maximum) override { maximum_ = maximum; }
+    void setPosition(int position) override { positions_.append(position); }
+    int position() const override { return positions_.isEmpty() ? 0 : positions_.back(); }
+    int maximum_ = -1;
+    QList<int> positions_;
+};
+
+const QStringList workedExample = {QStringLiteral("NOME_PESSOA"), QStringLiteral("DIA_SEM"),
+                                   QStringLiteral("HORA_INICIO"), QStringLiteral("HORA_FINAL"),
+                                   QStringLiteral("SIGLA_SALA")};
+
+QStringList folderEntries(const QString& path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// A small tmpfs mounted for one test, unmounted at the end.
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(const char* size)
+    {
+        mounted_ = QProcess::execute(QStringLiteral("mount"),
+                                     {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                      QStringLiteral("size=%1").arg(QLatin1String(size)), QStringLiteral("tmpfs"),
+                                      dir_.path()})
+            == 0;
+    }
+    ~SmallTmpfs()
+    {
+        if (mounted_)
+            QProcess::execute(QStringLiteral("umount"), {dir_.path()});
+    }
+    bool mounted() const { return mounted_; }
+    bool remountReadOnly() const
+    {
+        return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), dir_.path()}) == 0;
+    }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+}  // namespace
+
+class TestCsvWriter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void bytes_data();
+    void bytes();
+    void quoting_data();
+    void quoting();
+    void encoding_data();
+    void encoding();
+    void unencodable_data();
+    void unencodable();
+    void walkAndProgress();
+    void emptyDataset();
+    void closedDataset();
+    void existingFileReplaced();
+    void fileErrors_data();
+    void fileErrors();
+    void readBackByPython();
+};
+
+void TestCsvWriter::bytes_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("worked example") << workedExample << ";"
+                                    << QByteArray("NOME_PESSOA;DIA_SEM;HORA_INICIO;HORA_FINAL;SIGLA_SALA\r\n"
+                                                  "PROFESSOR UM;2;07:00:00;07:50:00;B-12\r\n"
+                                                  "PROFESSOR DOIS;5;19:00:00;19:50:00;\r\n");
+    QTest::newRow("one field") << QStringList{"NOME_PESSOA"} << ";"
+                               << QByteArray("NOME_PESSOA\r\nPROFESSOR UM\r\nPROFESSOR DOIS\r\n");
+    QTest::newRow("empty separator") << QStringList{"NOME_PESSOA", "DIA_SEM"} << ""
+                                     << QByteArray("NOME_PESSOADIA_SEM\r\nPROFESSOR UM2\r\nPROFESSOR DOIS5\r\n");
+    QTest::newRow("several characters") << QStringList{"NOME_PESSOA", "DIA_SEM", "COD_TURNO"} << " | "
+                                        << QByteArray("NOME_PESSOA | DIA_SEM | COD_TURNO\r\n"
+                                                      "PROFESSOR UM | 2 | M\r\nPROFESSOR DOIS | 5 | N\r\n");
+    QTest::newRow("order of the list, null first") << QStringList{"SIGLA_SALA", "NOME_PESSOA"} << ";"
+                                                   << QByteArray("SIGLA_SALA;NOME_PESSOA\r\nB-12;PROFESSOR UM\r\n"
+                                                                 ";PROFESSOR DOIS\r\n");
+    QTest::newRow("null between, accents") << QStringList{"DESC_DISCIPLINA", "SIGLA_SALA", "ANO_LET"} << ","
+                                           << QByteArray("DESC_DISCIPLINA,SIGLA_SALA,ANO_LET\r\n"
+                                                         "MATEM\xC1TICA,B-12,2026\r\nF\xCDSICA,,2026\r\n");
+}
+
+void TestCsvWriter::bytes()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QString, separator);
+    QFETCH(QByteArray, expected);
+    ExportFixture fixture;
+    fixture.horarios().open();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("horarios.CSV"));
+    ProgressRecorder progress;
+    CsvWriter(separator).write(fixture.horarios(), chosen(fixture.horarios(), fields), path, progress);
+    QCOMPARE(fileBytes(path), expected);
+    QCOMPARE(folderEntries(dir.path()), QStringList{"horarios.CSV"});
+}
+
+// One value in a one-field file: quoted exactly when it holds the separator, a quote, CR or LF.
+void TestCsvWriter::quoting_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("separator") << QByteArray("B-12; B-13") << ";" << QByteArray("\"B-12; B-13\"");
+    QTest::newRow("other separator's character") << QByteArray("a;b") << "," << QByteArray("a;b");
+    QTest::newRow("quote") << QByteArray("o \"mestre\"") << ";" << QByteArray("\"o \"\"mestre\"\"\"");
+    QTest::newRow("CR LF") << QByteArray("linha 1\r\nlinha 2") << ";" << QByteArray("\"linha 1\r\nlinha 2\"");
+    QTest::newRow("LF alone") << QByteArray("fim\n") << ";" << QByteArray("\"fim\n\"");
+    QTest::newRow("CR alone") << QByteArray("\r") << ";" << QByteArray("\"\r\"");
+    QTest::newRow("empty separator, comma") << QByteArray("a,b;c") << "" << QByteArray("a,b;c");
+    QTest::newRow("empty separator, quote") << QByteArray("\"") << "" << QByteArray("\"\"\"\"");
+    QTest::newRow("several characters, whole") << QByteArray("a||b") << "||" << QByteArray("\"a||b\"");
+    QTest::newRow("several characters, part") << QByteArray("a|b") << "||" << QByteArray("a|b");
+    QTest::newRow("accented separator") << QByteArray("a\xC2\xA7" "b") << "\u00A7" << QByteArray("\"a\xA7" "b\"");
+    QTest::newRow("quoted and encoded") << QByteArray("S\xC3\xA3o \"Jo\xC3\xA3o\"") << ";"
+                                        << QByteArray("\"S\xE3o \"\"Jo\xE3o\"\"\"");
+    QTest::newRow("blanks kept") << QByteArray("  x  ") << ";" << QByteArray("  x  ");
+    QTest::newRow("null") << QByteArray() << ";" << QByteArray("");
+    QTest::newRow("empty text") << QByteArray("") << ";" << QByteArray("");
+}
+
+void TestCsvWriter::quoting()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, separator);
+    QFETCH(QByteArray, written);
+    ExportFixture fixture;
+    const auto dataset = fixture.single(value);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("v.CSV"));
+    ProgressRecorder progress;
+    CsvWriter(separator).write(*dataset, {{QStringLiteral("texto"), 0}}, path, progress);
+    QCOMPARE(fileBytes(path), "texto\r\n" + written + "\r\n");
+}
+
+void TestCsvWriter::encoding_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<QByteArray>("windows1252");
+
+    QTest::newRow("ASCII") << QByteArray("PROFESSOR UM 07:00") << QByteArray("PROFESSOR UM 07:00");
+    QTest::newRow("Latin-1 letters") << QByteArray("Jo\xC3\xA3o Ara\xC3\xBAjo \xC3\x87" "A\xC3\x87\xC3\x83O")
+                                     << QByteArray("Jo\xE3o Ara\xFAjo \xC7" "A\xC7\xC3O");
+    QTest::newRow("upper half ends") << QByteArray("\xC2\xA0\xC3\xBF") << QByteArray("\xA0\xFF");
+    QTest::newRow("euro, dashes, quotes") << QByteArray("\xE2\x82\xAC \xE2\x80\x93 \xE2\x80\x94 \xE2\x80\x9C\xE2\x80\x9D")
+                                          << QByteArray("\x80 \x96 \x97 \x93\x94");
+    QTest::newRow("S caron, Y diaeresis, trade mark") << QByteArray("\xC5\xA0\xC5\xB8\xE2\x84\xA2")
+                                                      << QByteArray("\x8A\x9F\x99");
+}
+
+void TestCsvWriter::encoding()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(QByteArray, windows1252);
+    std::string out;
+    QVERIFY(!Windows1252::append(out, std::string_view(utf8.constData(), std::size_t(utf8.size()))));
+    QCOMPARE(QByteArray::fromStdString(out), windows1252);
+}
+
+// A character outside Windows-1252 stops the export with the character and the field named;
+// nothing is written and the earlier file stays.
+void TestCsvWriter::unencodable_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("Greek omega") << QByteArray("\xCE\xA9MEGA") << ";"
+                                 << "O campo NOME_PESSOA do registro 4 contém o caractere \"Ω\" (U+03A9), que a "
+                                    "codificação Windows-1252 não comporta. Nada foi gravado.";
+    QTest::newRow("emoji") << QByteArray("A \xF0\x9F\x98\x80") << ";"
+                           << "O campo NOME_PESSOA do registro 4 contém o caractere \"😀\" (U+1F600), que a "
+                              "codificação Windows-1252 não comporta. Nada foi gravado.";
+    QTest::newRow("C1 control") << QByteArray("\xC2\x81") << ";"
+                                << "O campo NOME_PESSOA do registro 4 contém o caractere \"\u0081\" (U+0081), que a "
+                                   "codificação Windows-1252 não comporta. Nada foi gravado.";
+    QTest::newRow("bytes that are not UTF-8") << QByteArray("\xE9t\xE9") << ";"
+                                              << "O campo NOME_PESSOA do registro 4 contém o caractere \"\uFFFD\" "
+                                                 "(U+FFFD), que a codificação Windows-1252 não comporta. Nada foi gravado.";
+    QTest::newRow("separator") << QByteArray("ANA") << "\u2192"
+                               << "O separador de colunas contém o caractere \"→\" (U+2192), que a codificação "
+                                  "Windows-1252 não comporta. Nada foi gravado.";
+}
+
+void TestCsvWriter::unencodable()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, separator);
+    QFETCH(QString, error);
+    ExportFixture fixture;
+    fixture.addLessons({QByteArray("ANA"), name, QByteArray("ZECA")});
+    fixture.horarios().open();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("horarios.CSV"));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier\r\n");
+    earlier.close();
+    ProgressRecorder progress;
+    try {
+        CsvWriter(separator).write(fixture.horarios(), chosen(fixture.horarios(), workedExample), path, progress);
+        QFAIL("no error");
+    } catch (const Error& e) {
+        QCOMPARE(e.text(), error);
+    }
+    QCOMPARE(fileBytes(path), QByteArray("earlier\r\n"));
+    QCOMPARE(folderEntries(dir.path()), QStringList{"horarios.CSV"});
+}
+
+// The bar's maximum is the record count, its position the counter (2 for the first record);
+// the dataset ends on its last record.
+void TestCsvWriter::walkAndProgress()
+{
+    ExportFixture fixture;
+    fixture.addLessons({"TRES", "QUATRO"});
+    Dataset& horarios = fixture.horarios();
+    horarios.open();
+    horarios.moveTo(2);
+    QTemporaryDir dir;
+    ProgressRecorder progress;
+    CsvWriter(QStringLiteral(";")).write(horarios, chosen(horarios, {"NOME_PESSOA"}), dir.filePath("h.CSV"), progress);
+    QCOMPARE(progress.maximum_, 4);
+    QCOMPARE(progress.positions_, (QList<int>{2, 3, 4, 5}));
+    QCOMPARE(horarios.recNo(), 3);
+    QCOMPARE(fileBytes(dir.filePath("h.CSV")),
+             QByteArray("NOME_PESSOA\r\nPROFESSOR UM\r\nPROFESSOR DOIS\r\nTRES\r\nQUATRO\r\n"));
+}
+
+void TestCsvWriter::emptyDataset()
+{
+    ExportFixture fixture;
+    Dataset empty(QStringLiteral("ADOVazio"), &fixture.connection());
+    empty.setSql({QStringLiteral("SELECT NOME_PESSOA, SIGLA_SALA FROM horarios WHERE 0")});
+    empty.open();
+    QTemporaryDir dir;
+    ProgressRecorder progress;
+    CsvWriter(QStringLiteral(";")).write(empty, {{"SIGLA_SALA", 1}, {"NOME_PESSOA", 0}}, dir.filePath("v.CSV"), progress);
+    QCOMPARE(fileBytes(dir.filePath("v.CSV")), QByteArray("SIGLA_SALA;NOME_PESSOA\r\n"));
+    QCOMPARE(progress.maximum_, 0);
+    QVERIFY(progress.positions_.isEmpty());
+}
+
+// A closed dataset: the dataset layer's error, no file left behind, an earlier file untouched.
+void TestCsvWriter::closedDataset()
+{
+    ExportFixture fixture;
+    QTemporaryDir dir;
+    ProgressRecorder progress;
+    const QString fresh = dir.filePath("novo.CSV");
+    const QString existing = dir.filePath("antigo.CSV");
+    QFile f(existing);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("antigo");
+    f.close();
+    for (const QString& path : {fresh, existing}) {
+        try {
+            CsvWriter(QStringLiteral(";")).write(fixture.horarios(), chosen(fixture.horarios(), workedExample), path, progress);
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QCOMPARE(e.text(), QStringLiteral("ADOQryHorarios: Cannot perform this operation on a closed dataset"));
+        }
+    }
+    QCOMPARE(folderEntries(dir.path()), QStringList{"antigo.CSV"});
+    QCOMPARE(fileBytes(existing), QByteArray("antigo"));
+}
+
+void TestCsvWriter::existingFileReplaced()
+{
+    ExportFixture fixture;
+    fixture.horarios().open();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("h.CSV");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(100000, 'x'));
+    f.close();
+    ProgressRecorder progress;
+    CsvWriter(QStringLiteral(";")).write(fixture.horarios(), chosen(fixture.horarios(), {"COD_TURNO"}), path, progress);
+    QCOMPARE(fileBytes(path), QByteArray("COD_TURNO\r\nM\r\nN\r\n"));
+    QCOMPARE(folderEntries(dir.path()), QStringList{"h.CSV"});
+}
+
+// Real file errors; each leaves the earlier file as it was and no temporary file.
+void TestCsvWriter::fileErrors_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("read-only folder") << "read-only" << "File access denied";
+    QTest::newRow("missing folder") << "missing" << "Invalid filename";
+    QTest::newRow("full disk") << "full" << "Disk full";
+    QTest::newRow("a folder of that name") << "folder" << "File access denied";
+}
+
+void TestCsvWriter::fileErrors()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    ExportFixture fixture;
+    std::vector<QByteArray> many(3000, QByteArray("PROFESSOR COM UM NOME BEM COMPRIDO PARA ENCHER O DISCO"));
+    fixture.addLessons(many);
+    fixture.horarios().open();
+
+    QTemporaryDir plain;
+    SmallTmpfs tmpfs(kind == "full" ? "64k" : "1m");
+    QString folder = plain.path();
+    if (kind == "read-only" || kind == "full") {
+        if (!tmpfs.mounted())
+            QSKIP("mounting a small tmpfs is not permitted here (needs root and mount rights)");
+        folder = tmpfs.path();
+    }
+    const QString earlier = QDir(folder).filePath("horarios.CSV");
+    QFile f(earlier);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("earlier\r\n");
+    f.close();
+    QString target = earlier;
+    if (kind == "read-only")
+        QVERIFY(tmpfs.remountReadOnly());
+    if (kind == "missing")
+        target = QDir(folder).filePath("falta/horarios.CSV");
+    if (kind == "folder") {
+        QVERIFY(QDir(folder).mkdir("pasta.CSV"));
+        target = QDir(folder).filePath("pasta.CSV");
+    }
+    const QStringList before = folderEntries(folder);
+    ProgressRecorder progress;
+    try {
+        CsvWriter(QStringLiteral(";")).write(fixture.horarios(), chosen(fixture.horarios(), workedExample), target, progress);
+        QFAIL("no error");
+    } catch (const Error& e) {
+        QCOMPARE(e.text(), error);
+    }
+    QCOMPARE(fileBytes(earlier), QByteArray("earlier\r\n"));
+    QCOMPARE(folderEntries(folder), before);
+}
+
+// An independent reader (Python's csv module) reads back what the dataset holds.
+void TestCsvWriter::readBackByPython()
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo::exists(python))
+        QSKIP("/usr/bin/python3 is not installed");
+    ExportFixture fixture;
+    fixture.addLessons({QByteArray("D'\xC3\x81VILA; \"JUCA\""), QByteArray("LINHA 1\r\nLINHA 2"), QByteArray("\xE2\x82\xAC 5"),
+                        QByteArray("")});
+    Dataset& horarios = fixture.horarios();
+    horarios.open();
+    QStringList all;
+    for (int i = 0; i < horarios.fieldCount(); ++i)
+        all << horarios.field(i).fieldName();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("h.CSV");
+    ProgressRecorder progress;
+    CsvWriter(QStringLiteral(";")).write(horarios, chosen(horarios, all), path, progress);
+
+    QProcess reader;
+    reader.start(python, {QStringLiteral("-c"),
+                          QStringLiteral("import csv, json, sys\n"
+                                         "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
+                                         "    json.dump(list(csv.reader(f, delimiter=';')), sys.stdout)\n"),
+                          path});
+    QVERIFY(reader.waitForFinished(30000));
+    QCOMPARE(reader.exitCode(), 0);
+    const QJsonArray rows = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+
+    QJsonArray expected;
+    expected.append(QJsonArray::fromStringList(all));
+    for (int r = 0; r < horarios.rowCount(); ++r) {
+        QStringList row;
+        for (int f = 0; f < horarios.fieldCount(); ++f)
+            row << horarios.text(r, f);
+        expected.append(QJsonArray::fromStringList(row));
+    }
+    QCOMPARE(rows.size(), 7);
+    QCOMPARE(rows, expected);
+}
+
+QTEST_GUILESS_MAIN(TestCsvWriter)
+#include "tst_csv_writer.moc"
