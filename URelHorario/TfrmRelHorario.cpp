@@ -440,15 +440,15 @@ void TfrmRelHorario::SpeedButton6Click()
 
 // ---- Values the statements read ----
 
-QString TfrmRelHorario::campusCode() const
+// The campus list is closed only when start-up could not open it: commands report why.
+QString TfrmRelHorario::campusCode()
 {
-    auto& campus = const_cast<Dataset&>(ADOUnidades);
-    if (!campus.isOpen()) {
+    if (!ADOUnidades.isOpen()) {
         if (!connectionFailure_.isEmpty())
             throw Error(connectionFailure_);
-        campus.checkOpen();
+        ADOUnidades.checkOpen();
     }
-    return currentKey(campus, QStringLiteral("COD_INSTITUICAO"));
+    return currentKey(ADOUnidades, QStringLiteral("COD_INSTITUICAO"));
 }
 
 int TfrmRelHorario::yearValue() const
@@ -470,11 +470,11 @@ std::optional<QString> TfrmRelHorario::departmentRestriction() const
 }
 
 // The course of the course list's current row while the course box is checked and the list has one.
-std::optional<QString> TfrmRelHorario::courseRestriction() const
+std::optional<QString> TfrmRelHorario::courseRestriction()
 {
     if (!CheckBoxCurso->isChecked())
         return std::nullopt;
-    const QString course = currentKey(const_cast<Dataset&>(ADOCursos), QStringLiteral("COD_CURSO"));
+    const QString course = currentKey(ADOCursos, QStringLiteral("COD_CURSO"));
     if (course.isEmpty())
         return std::nullopt;
     return course;

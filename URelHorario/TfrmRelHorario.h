@@ -86,11 +86,11 @@ private:
     void ppDetailBand1BeforePrint();
 
     // Values the statements read.
-    QString campusCode() const;
+    QString campusCode();
     int yearValue() const;
     int semesterValue() const;
     std::optional<QString> departmentRestriction() const;
-    std::optional<QString> courseRestriction() const;
+    std::optional<QString> courseRestriction();
     bool refuseNoShift();
     bool refuseMissingValue();
 

@@ -5,6 +5,7 @@
 #include "AttendanceSheet.h"
 #include "RadioGroup.h"
 #include "SchoolFixture.h"
+#include "TfExport.h"
 #include "UpDownSpinner.h"
 #include "WindowProbe.h"
 
@@ -21,6 +22,18 @@
 namespace {
 
 const QStringList rowFields{"NOME_PESSOA", "DESC_DISCIPLINA", "DIA_SEM", "SIGLA_TURMA"};
+
+// Runs the event loop, does `closing` in it and returns the loop's exit code
+// (-1 when the loop did not end by itself within five seconds).
+int runEventLoopUntilClosed(const std::function<void()>& closing)
+{
+    QTimer::singleShot(0, qApp, closing);
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-1); });
+    timeout.start(5000);
+    return QApplication::exec();
+}
 
 }  // namespace
 
@@ -41,6 +54,8 @@ private slots:
     void grid();
     void spinners();
     void sair();
+    void closeBox();
+    void exportar();
     void connectionFailure_data();
     void connectionFailure();
 
@@ -304,12 +319,38 @@ void MainWindowTest::sair()
     QVERIFY(p_->dataset("ADOCursos").isOpen());
     boxes_->clear();
     MessageBoxRecorder& boxes = *boxes_;
-    p_->control<QToolButton>("SpeedButton3")->click();
+    QCOMPARE(runEventLoopUntilClosed([this] { p_->control<QToolButton>("SpeedButton3")->click(); }), 0);
     QVERIFY(!p_->window->isVisible());
     QVERIFY(!p_->dataset("ADOTurmas").isOpen());
     QVERIFY(!p_->dataset("ADOCursos").isOpen());
     QVERIFY(p_->dataset("ADOQrySalas").isOpen());
     QVERIFY(boxes.boxes().isEmpty());
+}
+
+void MainWindowTest::closeBox()
+{
+    p_->window->show();
+    p_->choose("DBLookupComboBoxUnidades", "2");
+    QCOMPARE(runEventLoopUntilClosed([this] { p_->window->close(); }), 0);
+    QVERIFY(p_->dataset("ADOTurmas").isOpen());  // only "Sair" closes these first
+}
+
+void MainWindowTest::exportar()
+{
+    TfExport dialog;
+    p_->window->setExportDialog(&dialog);
+    consult(0);
+    Dataset* handed = nullptr;
+    bool modal = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        handed = dialog.tabela();
+        modal = dialog.isModal() && dialog.isVisible();
+        dialog.reject();
+    });
+    p_->control<QToolButton>("SpeedButton2")->click();
+    QCOMPARE(handed, &p_->dataset("ADOQryHorarios"));
+    QVERIFY(modal);
+    QVERIFY(!dialog.isVisible());
 }
 
 void MainWindowTest::connectionFailure_data()

@@ -89,6 +89,9 @@ void StatementsTest::optionalLines_data()
     QTest::newRow("course") << "course" << "AND CURSOS.COD_CURSO = 8";
     QTest::newRow("discipline, negative") << "discipline" << "AND DISCIPLINAS.COD_DISCIPLINA = -4";
     QTest::newRow("class, quoted") << "classCode" << "AND TURMAS.COD_TURMA = '345'";
+    QTest::newRow("class, quote doubled") << "classCode:A'1" << "AND TURMAS.COD_TURMA = 'A''1'";
+    QTest::newRow("class, injection stays a literal")
+        << "classCode:1' OR '1'='1" << "AND TURMAS.COD_TURMA = '1'' OR ''1''=''1'";
     QTest::newRow("room") << "room" << "AND HORARIOS_PAUTAS.COD_SALA = 9";
     QTest::newRow("shift N") << "shift" << "AND TURMAS.COD_TURNO = 'N'";
 }
@@ -97,7 +100,11 @@ void StatementsTest::optionalLines()
 {
     QFETCH(QString, filter);
     QFETCH(QString, line);
-    const TimetableFilters all = everyFilter();
+    TimetableFilters all = everyFilter();
+    if (filter.startsWith(QLatin1String("classCode:"))) {
+        all.classCode = filter.section(QLatin1Char(':'), 1);
+        filter = QStringLiteral("classCode");
+    }
     TimetableFilters f;
     f.campus = all.campus;
     if (filter == QLatin1String("departments")) f.departments = all.departments;
