@@ -17,7 +17,11 @@ void applyPageSetup(const Report& report, QPagedPaintDevice& device)
     const QSizeF portrait(std::min(s.paperWidth, s.paperHeight) / 1000.0, std::max(s.paperWidth, s.paperHeight) / 1000.0);
     const QPageSize size(portrait, QPageSize::Millimeter, s.paperName, QPageSize::FuzzyMatch);
     const auto orientation = s.paperWidth > s.paperHeight ? QPageLayout::Landscape : QPageLayout::Portrait;
-    device.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    // Size and orientation apart from the margins: a printer may refuse margins of zero,
+    // and with a full-page origin they do not move what is printed.
+    device.setPageSize(size);
+    device.setPageOrientation(orientation);
+    device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 void printPages(Report& report, QPagedPaintDevice& device, int first, int last)
