@@ -254,11 +254,12 @@ void XlsExportTest::recordLimit()
 
     const auto full = dataset(QStringLiteral("select N, NOME from BIG where N <= 65535 order by N"));
     sendToExcel(*full, chosen(*full, {0, 1}), path, progress, answer.question());
-    const ReadWorkbook read = readWithXlrd(path);
-    QCOMPARE(read.fault, QString());
-    QCOMPARE(read.cells.size(), 2 * 65536);
-    QCOMPARE(read.cells.last(), textCell(65535, 1, QStringLiteral("professor %1").arg(65535 % 97)));
-    QCOMPARE(read.cells.at(read.cells.size() - 2), numberCell(65535, 0, 65535));
+    for (const ReadWorkbook& read : {readWithXlrd(path), readWithGnumeric(path)}) {
+        QCOMPARE(read.fault, QString());
+        QCOMPARE(read.cells.size(), 2 * 65536);
+        QCOMPARE(read.cells.last(), textCell(65535, 1, QStringLiteral("professor %1").arg(65535 % 97)));
+        QCOMPARE(read.cells.at(read.cells.size() - 2), numberCell(65535, 0, 65535));
+    }
 
     const QByteArray earlier = contents(path);
     answer.replace = true;
