@@ -55,6 +55,8 @@ void DatasetTableModel::resolveFields()
 void DatasetTableModel::followCurrentRow()
 {
     Dataset* dataset = link_.dataset();
+    if (!dataset || dataset->rowCount() != rows_)
+        return;  // moved before this model heard of new rows: the reset that follows shows them
     const int row = rows_ > 0 ? dataset->recNo() : -1;
     if (row == current_)
         return;
@@ -79,7 +81,7 @@ int DatasetTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant DatasetTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= rows_)
+    if (!index.isValid() || index.row() >= rows_ || index.row() >= link_.dataset()->rowCount())
         return {};
     const int field = fieldIndex_[size_t(index.column())];
     if (field < 0)

@@ -1,6 +1,7 @@
 #include "DataSource.h"
 #include "DataTextBox.h"
 #include "Dataset.h"
+#include "LookupComboBox.h"
 #include "SqliteFixture.h"
 
 #include <QtTest>
@@ -10,6 +11,7 @@ class DataTextBoxTest : public QObject {
 
 private slots:
     void showsTheCurrentRowsField();
+    void followsTheComboOverTheSameList();
 };
 
 void DataTextBoxTest::showsTheCurrentRowsField()
@@ -42,6 +44,41 @@ void DataTextBoxTest::showsTheCurrentRowsField()
     list.close();
     QCOMPARE(box.text(), QString());
     box.setDataSource(nullptr);
+}
+
+// The discipline name box over the discipline combo: both on one data source.
+void DataTextBoxTest::followsTheComboOverTheSameList()
+{
+    SqliteFixture fixture("CREATE TABLE D (COD INTEGER, DESC_DISCIPLINA VARCHAR(255));"
+                          "INSERT INTO D VALUES (7, 'Álgebra'), (8, 'Biologia'), (9, 'Redação');");
+    Dataset list(QStringLiteral("ADODisciplinas"), &fixture.connection());
+    list.addSql(QStringLiteral("select COD, DESC_DISCIPLINA from D order by COD"));
+    DataSource source(QStringLiteral("DSDisciplinas"), &list);
+    QWidget window;
+    auto* combo = new LookupComboBox(&window);
+    combo->setDataSource(&source);
+    combo->setKeyField(QStringLiteral("COD"));
+    combo->setListField(QStringLiteral("DESC_DISCIPLINA"));
+    auto* box = new DataTextBox(&window);
+    box->setDataSource(&source);
+    box->setDataField(QStringLiteral("DESC_DISCIPLINA"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    combo->setKeyValue(QStringLiteral("8"));
+    list.open();  // stands on the held key's row
+    QCOMPARE(box->text(), QStringLiteral("Biologia"));
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(box->text(), QStringLiteral("Redação"));
+    combo->clearKey();  // no selection: the box still shows the list's current row
+    QCOMPARE(box->text(), QStringLiteral("Redação"));
+    list.close();
+    list.open();
+    QCOMPARE(box->text(), QStringLiteral("Álgebra"));
+    QCOMPARE(combo->currentText(), QString());
+    combo->setDataSource(nullptr);
+    box->setDataSource(nullptr);
 }
 
 QTEST_MAIN(DataTextBoxTest)
