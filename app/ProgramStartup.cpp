@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTranslator>
 
 namespace {
@@ -30,6 +31,19 @@ void substituteFonts()
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
 }
 
+// The freedesktop icon themes; without a desktop theme, Adwaita. The window bundles fallbacks.
+void useIconTheme()
+{
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                        QStandardPaths::LocateDirectory))
+        if (!paths.contains(dir))
+            paths << dir;
+    QIcon::setThemeSearchPaths(paths);
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+}
+
 }  // namespace
 
 void prepareApplication(QApplication& app)
@@ -38,9 +52,7 @@ void prepareApplication(QApplication& app)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     loadTranslations(app);
     substituteFonts();
-    // Without a desktop theme the freedesktop icons come from Adwaita; the window bundles fallbacks.
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    useIconTheme();
 }
 
 QString programConnectionString()
