@@ -264,17 +264,25 @@ void LookupComboBox::hidePopup()
 {
     // Qt's drop-down, on a click or Enter that chooses an item, closes itself first
     // and then reports the item (activated()); the choice must come before closeUp().
-    closingOnChoice_ = acceptEvent_;
+    const bool choosing = acceptEvent_;
     acceptEvent_ = false;
+    insideHidePopup_ = true;
+    hiddenInside_ = false;
     QComboBox::hidePopup();
-    closingOnChoice_ = false;
+    insideHidePopup_ = false;
+    if (!hiddenInside_)
+        return;
+    if (choosing)
+        closeUpAfterChoice_ = true;
+    else
+        emit closeUp();
 }
 
 void LookupComboBox::popupHidden()
 {
     search_.clear();
-    if (closingOnChoice_)
-        closeUpAfterChoice_ = true;
+    if (insideHidePopup_)
+        hiddenInside_ = true;  // hidePopup() reports it when Qt is done
     else
         emit closeUp();
 }

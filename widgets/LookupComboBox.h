@@ -87,7 +87,8 @@ private:
 
     QObject* popup_ = nullptr;        // the drop-down's frame, once watched
     bool acceptEvent_ = false;        // the list is handling a click or Enter that may choose an item
-    bool closingOnChoice_ = false;    // hidePopup() runs for such a click or Enter
+    bool insideHidePopup_ = false;
+    bool hiddenInside_ = false;       // the drop-down closed during hidePopup()
     bool closeUpAfterChoice_ = false; // the drop-down closed on a choice: closeUp() follows activated()
 
     QString search_;
