@@ -20,7 +20,6 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,15 +33,7 @@ namespace {
 
 const QColor clBlue(0, 0, 255);
 
-// The key text of a list's current row; empty for a closed or empty list, or a null key.
-QString currentKey(Dataset& list, const QString& keyField)
-{
-    if (!list.isOpen() || list.recNo() < 0)
-        return {};
-    return list.fieldByName(keyField).asString();
-}
-
-// The text of a field in a list's current row; empty for a closed or empty list.
+// A field of a list's current row as text; empty for a closed or empty list, or a null.
 QString currentText(Dataset& list, const QString& field)
 {
     if (!list.isOpen() || list.recNo() < 0)
@@ -116,6 +107,7 @@ TfrmRelHorario::TfrmRelHorario(const ConnectionStringSource& connectionString, Q
     ADOQrySalas.setSql(LookupStatements::roomList());
     ppReportHorarios = new AttendanceSheet(&DSHorarios, this);
     ppReportHorarios->band(QStringLiteral("ppDetailBand1")).setBeforePrint([this] { ppDetailBand1BeforePrint(); });
+    // Until the first "Consultar": the same fields, ANO and SEMESTRE unset, no rows.
     TimetableFilters none;
     none.campus = QStringLiteral("-1");
     ADOQryHorarios.setSql(buildTimetableStatement(none));
@@ -134,12 +126,14 @@ TfrmRelHorario::TfrmRelHorario(const ConnectionStringSource& connectionString, Q
 
     // The connection opens with the components. A failure is shown once and not
     // retried: the window opens all the same and every command reports it.
-    try {
-        ADOConnection1.open(connectionString());
-    } catch (const Error& e) {
-        connectionFailure_ = e.text();
-        showError(this, e.text());
-    }
+    guarded(this, [&] {
+        try {
+            ADOConnection1.open(connectionString());
+        } catch (const Error& e) {
+            connectionFailure_ = e.text();
+            throw;
+        }
+    });
     guarded(this, [this] { FormCreate(); });
 }
 
@@ -323,7 +317,7 @@ LookupComboBox* TfrmRelHorario::lookupCombo(QGroupBox* group, const QString& nam
 {
     auto* combo = new LookupComboBox(group);
     combo->setObjectName(name);
-    combo->setGeometry(3, 14, width, 22);
+    combo->setGeometry(3, 14, width, 21);
     combo->setDataSource(source);
     combo->setKeyField(keyField);
     combo->setListField(listField);
@@ -448,7 +442,7 @@ QString TfrmRelHorario::campusCode()
             throw Error(connectionFailure_);
         ADOUnidades.checkOpen();
     }
-    return currentKey(ADOUnidades, QStringLiteral("COD_INSTITUICAO"));
+    return currentText(ADOUnidades, QStringLiteral("COD_INSTITUICAO"));
 }
 
 int TfrmRelHorario::yearValue() const
@@ -474,7 +468,7 @@ std::optional<QString> TfrmRelHorario::courseRestriction()
 {
     if (!CheckBoxCurso->isChecked())
         return std::nullopt;
-    const QString course = currentKey(ADOCursos, QStringLiteral("COD_CURSO"));
+    const QString course = currentText(ADOCursos, QStringLiteral("COD_CURSO"));
     if (course.isEmpty())
         return std::nullopt;
     return course;
@@ -494,15 +488,15 @@ bool TfrmRelHorario::refuseMissingValue()
     const Check checks[] = {
         {CheckBoxDepartamento, !ListaDepartamentos.isEmpty(), DBLookupComboBoxDepartamentos,
          "DEPARTAMENTO NÃO SELECIONADO."},
-        {CheckBoxProfessor, !currentKey(ADOQryProfessor, QStringLiteral("COD_PROFESSOR")).isEmpty(),
+        {CheckBoxProfessor, !currentText(ADOQryProfessor, QStringLiteral("COD_PROFESSOR")).isEmpty(),
          DBLookupComboBoxProfessor, "PROFESSOR NÃO SELECIONADO."},
-        {CheckBoxCurso, !currentKey(ADOCursos, QStringLiteral("COD_CURSO")).isEmpty(), DBLookupComboBoxCursos,
+        {CheckBoxCurso, !currentText(ADOCursos, QStringLiteral("COD_CURSO")).isEmpty(), DBLookupComboBoxCursos,
          "CURSO NÃO SELECIONADO."},
-        {CheckBoxDisciplina, !currentKey(ADODisciplinas, QStringLiteral("COD_DISCIPLINA")).isEmpty(),
+        {CheckBoxDisciplina, !currentText(ADODisciplinas, QStringLiteral("COD_DISCIPLINA")).isEmpty(),
          DBLookupComboBox3, "DISCIPLINA NÃO SELECIONADA."},
-        {CheckBoxTurma, !currentKey(ADOTurmas, QStringLiteral("COD_TURMA")).isEmpty(), DBLookupComboBoxTurmas,
+        {CheckBoxTurma, !currentText(ADOTurmas, QStringLiteral("COD_TURMA")).isEmpty(), DBLookupComboBoxTurmas,
          "TURMA NÃO SELECIONADA."},
-        {CheckBoxSala, !currentKey(ADOQrySalas, QStringLiteral("COD_SALA")).isEmpty(), DBLookupComboBoxSalas,
+        {CheckBoxSala, !currentText(ADOQrySalas, QStringLiteral("COD_SALA")).isEmpty(), DBLookupComboBoxSalas,
          "SALA NÃO SELECIONADA."},
     };
     for (const Check& c : checks) {
@@ -537,15 +531,15 @@ void TfrmRelHorario::SpeedButton4Click()
     if (!CheckBoxTodososdias->isChecked())
         filters.weekday = weekdayNumber(DateTimePickerDiaAula->date());
     if (CheckBoxProfessor->isChecked())
-        filters.teacher = currentKey(ADOQryProfessor, QStringLiteral("COD_PROFESSOR"));
+        filters.teacher = currentText(ADOQryProfessor, QStringLiteral("COD_PROFESSOR"));
     if (CheckBoxCurso->isChecked())
-        filters.course = currentKey(ADOCursos, QStringLiteral("COD_CURSO"));
+        filters.course = currentText(ADOCursos, QStringLiteral("COD_CURSO"));
     if (CheckBoxDisciplina->isChecked())
-        filters.discipline = currentKey(ADODisciplinas, QStringLiteral("COD_DISCIPLINA"));
+        filters.discipline = currentText(ADODisciplinas, QStringLiteral("COD_DISCIPLINA"));
     if (CheckBoxTurma->isChecked())
-        filters.classCode = currentKey(ADOTurmas, QStringLiteral("COD_TURMA"));
+        filters.classCode = currentText(ADOTurmas, QStringLiteral("COD_TURMA"));
     if (CheckBoxSala->isChecked())
-        filters.room = currentKey(ADOQrySalas, QStringLiteral("COD_SALA"));
+        filters.room = currentText(ADOQrySalas, QStringLiteral("COD_SALA"));
     if (shift > 0)
         filters.shift = RadioGroupTurno->items().at(shift).at(0);
     const QStringList statement = buildTimetableStatement(filters);
@@ -600,7 +594,7 @@ void TfrmRelHorario::AbreTurmas()
 void TfrmRelHorario::Departamentos_do_Departamento()
 {
     QryFilhosDepartamentos.close();
-    const QString department = currentKey(ADOQryDepartamentos, QStringLiteral("COD_DEPARTAMENTO"));
+    const QString department = currentText(ADOQryDepartamentos, QStringLiteral("COD_DEPARTAMENTO"));
     for (const QString& param : {QStringLiteral("COD_DEPARTAMENTO1"), QStringLiteral("COD_DEPARTAMENTO2")}) {
         if (department.isEmpty())
             QryFilhosDepartamentos.setParamNull(param);
