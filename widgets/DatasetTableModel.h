@@ -28,9 +28,6 @@ public:
     Dataset* dataset() const { return link_.dataset(); }
     void setColumns(std::vector<GridColumn> columns);
     const std::vector<GridColumn>& columns() const { return columns_; }
-    int currentRow() const { return current_; }  // -1 without rows
-    // Field index of a column in the dataset, -1 while the field does not exist.
-    int fieldIndex(int column) const { return fieldIndex_[size_t(column)]; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
