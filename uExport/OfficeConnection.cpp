@@ -5,41 +5,32 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
-#include <com/sun/star/lang/XEventListener.hpp>
 #include <cppuhelper/bootstrap.hxx>
-#include <cppuhelper/implbase1.hxx>
 
+#include <osl/thread.h>
+
+#include <csignal>
 #include <cstdlib>
 
 using namespace css;
 
-namespace {
-
-// Marks the connection dead when the bridge goes (called on the bridge's thread).
-class BridgeWatch : public cppu::WeakImplHelper1<lang::XEventListener> {
-public:
-    explicit BridgeWatch(std::shared_ptr<std::atomic<bool>> alive) : alive_(std::move(alive)) {}
-    void SAL_CALL disposing(const lang::EventObject&) override { *alive_ = false; }
-
-private:
-    std::shared_ptr<std::atomic<bool>> alive_;
-};
-
-} // namespace
-
-uno::Reference<uno::XComponentContext> OfficeConnection::localContext()
+uno::Reference<uno::XComponentContext> OfficeConnection::localContext(const rtl::OUString& programFolder)
 {
-    static const uno::Reference<uno::XComponentContext> context = [] {
+    static const uno::Reference<uno::XComponentContext> context = [&] {
+        // A write to the pipe of an office that has gone must fail, not end this program.
+        std::signal(SIGPIPE, SIG_IGN);
         // Without it the desktop service crashes instead of throwing.
-        ::setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" VELUNDA_OFFICE_PROGRAM "/fundamentalrc", 0);
+        const rtl::OString rc = rtl::OUStringToOString(programFolder + "/fundamentalrc", osl_getThreadTextEncoding());
+        ::setenv("URE_BOOTSTRAP", ("vnd.sun.star.pathname:" + rc).getStr(), 0);
         return cppu::defaultBootstrap_InitialComponentContext();
     }();
     return context;
 }
 
-std::unique_ptr<OfficeConnection> OfficeConnection::tryConnect(const rtl::OUString& pipeName)
+std::unique_ptr<OfficeConnection> OfficeConnection::tryConnect(const rtl::OUString& pipeName,
+                                                              const rtl::OUString& programFolder)
 {
-    const uno::Reference<uno::XComponentContext> local = localContext();
+    const uno::Reference<uno::XComponentContext> local = localContext(programFolder);
     uno::Reference<connection::XConnection> link;
     try {
         link = connection::Connector::create(local)->connect("pipe,name=" + pipeName);
@@ -48,21 +39,29 @@ std::unique_ptr<OfficeConnection> OfficeConnection::tryConnect(const rtl::OUStri
     }
     std::unique_ptr<OfficeConnection> office(new OfficeConnection);
     office->bridge_ = bridge::BridgeFactory::create(local)->createBridge({}, "urp", link, nullptr);
-    uno::Reference<lang::XComponent>(office->bridge_, uno::UNO_QUERY_THROW)
-        ->addEventListener(new BridgeWatch(office->alive_));
     office->context_.set(office->bridge_->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
     office->desktop_ = frame::Desktop::create(office->context_);
     return office;
+}
+
+bool OfficeConnection::answers() const
+{
+    // A bridge whose office has gone throws at once (DisposedException).
+    try {
+        desktop_->getCurrentComponent();
+        return true;
+    } catch (const uno::RuntimeException&) {
+        return false;
+    }
 }
 
 OfficeConnection::~OfficeConnection()
 {
     desktop_.clear();
     context_.clear();
-    if (bridge_.is() && isAlive()) {
-        try {
-            uno::Reference<lang::XComponent>(bridge_, uno::UNO_QUERY_THROW)->dispose();
-        } catch (const uno::Exception&) {
-        }
+    try {
+        uno::Reference<lang::XComponent>(bridge_, uno::UNO_QUERY_THROW)->dispose();
+    } catch (const uno::Exception&) {
+        // Already gone with its office.
     }
 }

@@ -5,11 +5,9 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <rtl/ustring.hxx>
 
-#include <atomic>
 #include <memory>
 
 // A UNO bridge to an office accepting on a named pipe, and the office's desktop.
-// The bridge tells when the office has gone (closed by the user, or died).
 class OfficeConnection {
 public:
     ~OfficeConnection();
@@ -17,18 +15,19 @@ public:
     OfficeConnection& operator=(const OfficeConnection&) = delete;
 
     // Null when nothing accepts on the pipe (yet). Other failures throw css::uno::Exception.
-    static std::unique_ptr<OfficeConnection> tryConnect(const rtl::OUString& pipeName);
+    // The office's program folder holds the UNO runtime's settings (read on the first call).
+    static std::unique_ptr<OfficeConnection> tryConnect(const rtl::OUString& pipeName,
+                                                        const rtl::OUString& programFolder);
 
-    // False once the bridge is disposed.
-    bool isAlive() const { return *alive_; }
+    // False once the office has gone (closed by the user, or died): asks it.
+    bool answers() const;
     const css::uno::Reference<css::frame::XDesktop2>& desktop() const { return desktop_; }
     const css::uno::Reference<css::uno::XComponentContext>& context() const { return context_; }
 
 private:
     OfficeConnection() = default;
-    static css::uno::Reference<css::uno::XComponentContext> localContext();
+    static css::uno::Reference<css::uno::XComponentContext> localContext(const rtl::OUString& programFolder);
 
-    std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
     css::uno::Reference<css::bridge::XBridge> bridge_;
     css::uno::Reference<css::uno::XComponentContext> context_;
     css::uno::Reference<css::frame::XDesktop2> desktop_;

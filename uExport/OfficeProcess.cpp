@@ -46,7 +46,7 @@ QStringList OfficeProcess::arguments() const
     return args + extraArguments_;
 }
 
-void OfficeProcess::start()
+void OfficeProcess::checkInstalled() const
 {
     const QFileInfo info(program_);
     if (!info.exists())
@@ -55,6 +55,11 @@ void OfficeProcess::start()
                         .arg(program_));
     if (!info.isExecutable())
         throw Error(QStringLiteral("O LibreOffice não pode ser iniciado: %1 não é executável.").arg(program_));
+}
+
+void OfficeProcess::start()
+{
+    checkInstalled();
     // Detached, and holding none of this program's streams.
     QProcess office;
     office.setProgram(program_);

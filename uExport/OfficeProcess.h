@@ -16,9 +16,12 @@ public:
     OfficeProcess();
 
     const QString& pipeName() const { return pipe_; }
+    const QString& programFolder() const { return programFolder_; }
     const QString& program() const { return program_; }
     QStringList arguments() const;
 
+    // Throws Error naming what is missing when the office is not installed.
+    void checkInstalled() const;
     // Throws Error when the office is not installed or cannot be started.
     void start();
     // True once the started process has ended (a fresh profile makes it end once and ask

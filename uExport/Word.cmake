@@ -26,7 +26,6 @@ if(VELUNDA_HAVE_UNO)
       com.sun.star.uno.DeploymentException
       com.sun.star.lang.XTypeProvider
       com.sun.star.lang.XComponent
-      com.sun.star.lang.XEventListener
       com.sun.star.lang.DisposedException
       com.sun.star.lang.XMultiServiceFactory
       com.sun.star.lang.XServiceInfo

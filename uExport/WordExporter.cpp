@@ -6,6 +6,7 @@
 #include "OfficeProcess.h"
 #include "WriterDocument.h"
 #include "WriterTable.h"
+#include "UnoText.h"
 
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/uno/Exception.hpp>
@@ -19,16 +20,6 @@ namespace {
 
 constexpr int kStartSeconds = 30;  // the longest wait for a starting office
 constexpr int kMaxStarts = 4;      // a fresh profile ends the first start and asks for another
-
-rtl::OUString toOUString(const QString& text)
-{
-    return rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()), sal_Int32(text.size()));
-}
-
-QString toQString(const rtl::OUString& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
-}
 
 // The chosen fields' positions, checked against the dataset's field list.
 std::vector<int> positionsOf(const Dataset& tabela, const ChosenFields& fields)
@@ -76,15 +67,17 @@ public:
     static std::unique_ptr<WordApp> open()
     {
         OfficeProcess process;
+        process.checkInstalled();
         const rtl::OUString pipe = toOUString(process.pipeName());
-        if (auto connection = OfficeConnection::tryConnect(pipe))
+        const rtl::OUString folder = toOUString(process.programFolder());
+        if (auto connection = OfficeConnection::tryConnect(pipe, folder))
             return std::unique_ptr<WordApp>(new WordApp(std::move(connection)));
         process.start();
         int starts = 1;
         const QDeadlineTimer deadline(kStartSeconds * 1000);
         for (;;) {
             QThread::msleep(100);
-            if (auto connection = OfficeConnection::tryConnect(pipe))
+            if (auto connection = OfficeConnection::tryConnect(pipe, folder))
                 return std::unique_ptr<WordApp>(new WordApp(std::move(connection)));
             if (deadline.hasExpired())
                 throw Error(QStringLiteral("O LibreOffice (%1) não respondeu em %2 segundos.")
@@ -101,17 +94,7 @@ public:
     }
 
     // False once the office has been closed or has died.
-    bool answers() const
-    {
-        if (!connection_->isAlive())
-            return false;
-        try {
-            connection_->desktop()->getCurrentComponent();
-            return true;
-        } catch (const uno::RuntimeException&) {
-            return false;
-        }
-    }
+    bool answers() const { return connection_->answers(); }
 
     const uno::Reference<frame::XDesktop2>& desktop() const { return connection_->desktop(); }
 

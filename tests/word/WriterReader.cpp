@@ -1,5 +1,7 @@
 #include "WriterReader.h"
 
+#include "UnoText.h"
+
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
@@ -17,11 +19,6 @@
 using namespace css;
 
 namespace {
-
-QString toQString(const rtl::OUString& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
-}
 
 bool isBold(const uno::Reference<text::XText>& cellText)
 {

@@ -4,6 +4,7 @@
 #include "OfficeConnection.h"
 #include "WordExporter.h"
 #include "WriterReader.h"
+#include "UnoText.h"
 
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -28,11 +29,6 @@ namespace {
 
 const QString kProgramFolder = QStringLiteral(VELUNDA_OFFICE_PROGRAM);
 
-rtl::OUString toOUString(const QString& text)
-{
-    return rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()), sal_Int32(text.size()));
-}
-
 QString errorOf(const std::function<void()>& f)
 {
     try {
@@ -51,8 +47,7 @@ void guarded(const std::function<void()>& body)
     } catch (const Error& e) {
         QTest::qFail(qPrintable(e.text()), __FILE__, __LINE__);
     } catch (const uno::Exception& e) {
-        QTest::qFail(qPrintable(QString(reinterpret_cast<const QChar*>(e.Message.getStr()), e.Message.getLength())),
-                     __FILE__, __LINE__);
+        QTest::qFail(qPrintable(toQString(e.Message)), __FILE__, __LINE__);
     }
 }
 
@@ -144,8 +139,8 @@ Dataset& WordTest::openDataset(const QString& sql)
 
 OfficeConnection& WordTest::office()
 {
-    if (!office_ || !office_->isAlive())
-        office_ = OfficeConnection::tryConnect(toOUString(pipe_));
+    if (!office_ || !office_->answers())
+        office_ = OfficeConnection::tryConnect(toOUString(pipe_), toOUString(kProgramFolder));
     if (!office_)
         throw Error(QStringLiteral("no office on ") + pipe_);
     return *office_;

@@ -10,6 +10,7 @@
 #include "OfficeProcess.h"
 #include "WordExporter.h"
 #include "WriterDocument.h"
+#include "UnoText.h"
 
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/awt/Toolkit.hpp>
@@ -31,11 +32,6 @@ using namespace css;
 namespace {
 
 constexpr int kFields = 11;
-
-rtl::OUString toOUString(const QString& text)
-{
-    return rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()), sal_Int32(text.size()));
-}
 
 void makeDatabase(const QString& path, int rows)
 {
@@ -126,7 +122,9 @@ int run(int rows, int compare)
     start.start();
     exporter.paraWord(tabela, allFields(tabela), QStringLiteral("Início.DOC"), true);
     std::printf("office start + first export (1 row): %.2f s\n", double(start.nsecsElapsed()) / 1e9);
-    const auto office = OfficeConnection::tryConnect(toOUString(OfficeProcess().pipeName()));
+    const OfficeProcess process;
+    const auto office =
+        OfficeConnection::tryConnect(toOUString(process.pipeName()), toOUString(process.programFolder()));
     if (!office)
         throw Error(QStringLiteral("the office does not answer"));
 
