@@ -2,7 +2,8 @@
 //   velunda-bench-window consultar DB [--year YYYY] [--runs N]
 //       "Consultar" (campus 1, the year, semester 1, all days, TODOS) from the click until
 //       the grid's model reports its rows, beside the same statement opened into a
-//       dataset alone; prints the medians and their ratio.
+//       dataset alone; prints the fastest and median runs and their ratios (the fastest
+//       run is the one least disturbed by the rest of the machine).
 //   velunda-bench-window startup DB   the program's start-up until the campus list is painted
 //   velunda-bench-window bare         a bare Qt Widgets program until its empty window is painted
 // The last two print the CLOCK_REALTIME nanoseconds of that first paint; the script
@@ -58,6 +59,11 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+double fastest(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
 QString connectionFor(const QString& db)
 {
     return QStringLiteral("Provider=SQLite;Data Source=") + db;
@@ -91,26 +97,40 @@ int consultar(const QString& db, int year, int runs)
 
     std::vector<double> withGrid, datasetOnly;
     int rows = 0;
-    for (int run = 0; run < runs; ++run) {
+    const auto consult = [&] {
         QElapsedTimer t;
         t.start();
         button->click();
         rows = model->rowCount();
         withGrid.push_back(double(t.nsecsElapsed()) / 1e6);
-
+    };
+    const auto openAlone = [&] {
         alone.close();
-        t.restart();
+        QElapsedTimer t;
+        t.start();
         alone.open();
         datasetOnly.push_back(double(t.nsecsElapsed()) / 1e6);
+    };
+    // Alternating which goes first, so neither always finds the caches warmed by the other.
+    for (int run = 0; run < runs; ++run) {
+        if (run % 2 == 0) {
+            consult();
+            openAlone();
+        } else {
+            openAlone();
+            consult();
+        }
         if (alone.rowCount() != rows) {
             std::fprintf(stderr, "row counts differ: grid %d, dataset %d\n", rows, alone.rowCount());
             return 1;
         }
     }
-    const double a = median(withGrid), b = median(datasetOnly);
-    std::printf("rows: %d\nConsultar to grid rows: %.1f ms (median of %d)\ndataset open alone:     %.1f ms\n"
-                "ratio: %.3f (target <= 1.2)\n",
-                rows, a, runs, b, a / b);
+    const double a = fastest(withGrid), b = fastest(datasetOnly);
+    std::printf("rows: %d, %d runs each\n"
+                "Consultar to grid rows: fastest %.1f ms, median %.1f ms\n"
+                "dataset open alone:     fastest %.1f ms, median %.1f ms\n"
+                "ratio of the fastest: %.3f (target <= 1.2); of the medians: %.3f\n",
+                rows, runs, a, median(withGrid), b, median(datasetOnly), a / b, median(withGrid) / median(datasetOnly));
     return rows > 0 ? 0 : 1;
 }
 
