@@ -9,10 +9,15 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QPainter>
 #include <QHeaderView>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace {
+
+// Room that a cell's margins take beside its text.
+constexpr int cellPadding = 8;
 
 QFont cellFont()
 {
@@ -120,7 +125,10 @@ int DataGrid::columnWidthFor(int column) const
     Dataset* dataset = model_->dataset();
     const Field* field = dataset ? dataset->findField(c.field) : nullptr;
     const int characters = field ? field->displayWidth() : 10;
-    return characters * QFontMetrics(font()).averageCharWidth();
+    // As wide as that many digits, and never narrower than the column's title.
+    const int cells = characters * QFontMetrics(font()).horizontalAdvance(QLatin1Char('0')) + cellPadding;
+    const int title = QFontMetrics(horizontalHeader()->font()).horizontalAdvance(c.title) + cellPadding;
+    return std::max(cells, title);
 }
 
 void DataGrid::applyWidths()
