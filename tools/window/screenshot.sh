@@ -1,7 +1,7 @@
 #!/bin/sh
 # Starts the real program under Xvfb on the demo school (in a throw-away HOME), runs a
 # "Consultar" the way a user would (xdotool: campus, "Todos os dias", shift TODOS, the
-# button) and saves a screenshot of the screen.
+# button), saves a screenshot of the screen, then presses "Sair" and checks the exit code.
 #   tools/window/screenshot.sh [OUTPUT.png]      (BUILD=build folder with app/Velunda)
 # Needs xvfb, xdotool and imagemagick.
 set -eu
@@ -53,5 +53,12 @@ sleep 1.5
 
 import -window root "$out"
 echo "screenshot: $out"
-kill "$app_pid" && wait "$app_pid" 2>/dev/null || true
+
+click 915 224                    # "Sair": the program ends with exit code 0
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && { echo "the program did not end after Sair" >&2; exit 1; }
+status=0
+wait "$app_pid" || status=$?
 app_pid=
+echo "exit code: $status"
+[ "$status" -eq 0 ]
