@@ -1,6 +1,7 @@
-# The Word export: LibreOffice Writer driven over UNO. The API headers are generated
-# at build time from the office's type libraries; without the SDK the writer fails
-# with a clear message at run time and the rest of the program is unaffected.
+# The Word export: LibreOffice Writer driven over UNO from a module that the program
+# loads on the first Word export. The API headers are generated at build time from the
+# office's type libraries. Without the SDK no module is built and the Word export fails
+# with a clear message; the rest of the program is unaffected either way.
 set(VELUNDA_OFFICE_PROGRAM /usr/lib/libreoffice/program CACHE PATH "LibreOffice program folder")
 set(VELUNDA_OFFICE_SDK /usr/lib/libreoffice/sdk CACHE PATH "LibreOffice SDK folder")
 
@@ -90,15 +91,31 @@ if(VELUNDA_HAVE_UNO)
   target_link_options(velunda_uno INTERFACE
       "LINKER:-rpath,${VELUNDA_OFFICE_PROGRAM}" "LINKER:-rpath-link,${VELUNDA_OFFICE_PROGRAM}")
 
-  add_library(velunda_word STATIC
+  # The office side, also used by the tests and the benchmark to read documents back.
+  add_library(velunda_office STATIC
       OfficeConnection.cpp
       OfficeProcess.cpp
-      WordExporter.cpp
       WriterDocument.cpp
       WriterTable.cpp)
-  target_link_libraries(velunda_word PRIVATE velunda_uno)
+  target_include_directories(velunda_office PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
+      $<TARGET_PROPERTY:velunda_db,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_link_libraries(velunda_office PUBLIC velunda_uno Qt6::Core)
+  set_target_properties(velunda_office PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden)
+
+  # The writer module, loaded on the first Word export: the program itself needs no
+  # LibreOffice library to start.
+  add_library(velunda_writer MODULE OfficeWordWriter.cpp)
+  target_link_libraries(velunda_writer PRIVATE velunda_office)
+  set_target_properties(velunda_writer PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden)
+  set(writer_module $<TARGET_FILE:velunda_writer>)
 else()
-  add_library(velunda_word STATIC WordExporterWithoutOffice.cpp)
+  set(writer_module "")
 endif()
+
+add_library(velunda_word STATIC WordExporter.cpp)
 target_include_directories(velunda_word PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(velunda_word PUBLIC velunda_db Qt6::Core)
+target_compile_definitions(velunda_word PRIVATE VELUNDA_WRITER_MODULE="${writer_module}")
+if(TARGET velunda_writer)
+  add_dependencies(velunda_word velunda_writer)
+endif()

@@ -2,24 +2,14 @@
 
 #include "Dataset.h"
 #include "Error.h"
-#include "OfficeConnection.h"
-#include "OfficeProcess.h"
-#include "WriterDocument.h"
-#include "WriterTable.h"
-#include "UnoText.h"
+#include "WordWriter.h"
 
-#include <com/sun/star/lang/DisposedException.hpp>
-#include <com/sun/star/uno/Exception.hpp>
-
-#include <QDeadlineTimer>
-#include <QThread>
-
-using namespace css;
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 
 namespace {
-
-constexpr int kStartSeconds = 30;  // the longest wait for a starting office
-constexpr int kMaxStarts = 4;      // a fresh profile ends the first start and asks for another
 
 // The chosen fields' positions, checked against the dataset's field list.
 std::vector<int> positionsOf(const Dataset& tabela, const ChosenFields& fields)
@@ -34,74 +24,62 @@ std::vector<int> positionsOf(const Dataset& tabela, const ChosenFields& fields)
     return positions;
 }
 
-uno::Sequence<uno::Any> headerOf(const Dataset& tabela, const std::vector<int>& positions)
+QStringList headerOf(const Dataset& tabela, const std::vector<int>& positions)
 {
-    uno::Sequence<uno::Any> names(sal_Int32(positions.size()));
-    uno::Any* name = names.getArray();
+    QStringList names;
     for (int position : positions)
-        *name++ <<= toOUString(tabela.field(position).displayName());
+        names << tabela.field(position).displayName();
     return names;
 }
 
 // Every record from the first, each cell the field's text, a null empty.
-WriterTable::Rows rowsOf(const Dataset& tabela, const std::vector<int>& positions)
+WordWriter::Rows rowsOf(Dataset& tabela, const std::vector<int>& positions)
 {
-    WriterTable::Rows rows(tabela.rowCount());
-    uno::Sequence<uno::Any>* row = rows.getArray();
-    for (int r = 0; r < tabela.rowCount(); ++r, ++row) {
-        row->realloc(sal_Int32(positions.size()));
-        uno::Any* cell = row->getArray();
+    tabela.first();
+    WordWriter::Rows rows(size_t(tabela.rowCount()));
+    for (int r = 0; r < tabela.rowCount(); ++r)
         for (int position : positions)
-            *cell++ <<= tabela.isNull(r, position) ? rtl::OUString() : toOUString(tabela.text(r, position));
-    }
+            rows[size_t(r)] << (tabela.isNull(r, position) ? QString() : tabela.text(r, position));
     return rows;
+}
+
+// The writer module: beside the program, else where this build made it.
+QString modulePath()
+{
+    const QString built = QStringLiteral(VELUNDA_WRITER_MODULE);
+    if (built.isEmpty())
+        return {};
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QFileInfo(built).fileName());
+    return QFileInfo::exists(beside) ? beside : built;
 }
 
 } // namespace
 
-// The program's connection to the office it started (or found accepting on its pipe).
+// The program's hold on the office: the loaded writer module and its writer, which keeps
+// the connection to the office from one export to the next.
 class WordExporter::WordApp {
 public:
-    // Connects to the office on the pipe, starting it when nothing accepts there.
-    // Throws Error when the office is missing, cannot start or does not answer in time.
-    static std::unique_ptr<WordApp> open()
+    // Throws Error naming what is missing when the module cannot be loaded.
+    WordApp()
     {
-        OfficeProcess process;
-        process.checkInstalled();
-        const rtl::OUString pipe = toOUString(process.pipeName());
-        const rtl::OUString folder = toOUString(process.programFolder());
-        if (auto connection = OfficeConnection::tryConnect(pipe, folder))
-            return std::unique_ptr<WordApp>(new WordApp(std::move(connection)));
-        process.start();
-        int starts = 1;
-        const QDeadlineTimer deadline(kStartSeconds * 1000);
-        for (;;) {
-            QThread::msleep(100);
-            if (auto connection = OfficeConnection::tryConnect(pipe, folder))
-                return std::unique_ptr<WordApp>(new WordApp(std::move(connection)));
-            if (deadline.hasExpired())
-                throw Error(QStringLiteral("O LibreOffice (%1) não respondeu em %2 segundos.")
-                                .arg(process.program())
-                                .arg(kStartSeconds));
-            if (process.hasEnded()) {
-                if (starts == kMaxStarts)
-                    throw Error(QStringLiteral("O LibreOffice (%1) terminou logo ao ser iniciado.")
-                                    .arg(process.program()));
-                process.start();
-                ++starts;
-            }
-        }
+        const QString path = modulePath();
+        if (path.isEmpty())
+            throw Error(QStringLiteral("A exportação para o Word não está disponível: este programa foi compilado "
+                                       "sem o SDK do LibreOffice (pacote libreoffice-dev)."));
+        library_.setFileName(path);
+        const auto make = reinterpret_cast<MakeWordWriter>(library_.resolve(VELUNDA_MAKE_WORD_WRITER));
+        if (!make)
+            throw Error(QStringLiteral("O LibreOffice não está instalado ou está incompleto: %1 (pacote "
+                                       "libreoffice-writer).")
+                            .arg(library_.errorString()));
+        writer_.reset(make());
     }
 
-    // False once the office has been closed or has died.
-    bool answers() const { return connection_->answers(); }
-
-    const uno::Reference<frame::XDesktop2>& desktop() const { return connection_->desktop(); }
+    WordWriter& writer() { return *writer_; }
 
 private:
-    explicit WordApp(std::unique_ptr<OfficeConnection> connection) : connection_(std::move(connection)) {}
-
-    std::unique_ptr<OfficeConnection> connection_;
+    QLibrary library_;  // outlives the writer: declared first
+    std::unique_ptr<WordWriter> writer_;
 };
 
 WordExporter::WordExporter() = default;
@@ -112,24 +90,9 @@ void WordExporter::paraWord(Dataset& tabela, const ChosenFields& fields, const Q
     const std::vector<int> positions = positionsOf(tabela, fields);
     if (positions.empty())
         throw Error(QStringLiteral("Nenhum campo foi escolhido para a exportação."));
-    const auto columns = sal_Int32(positions.size());
-    try {
-        if (wordApp_ && !wordApp_->answers())
-            wordApp_.reset();
-        if (!wordApp_)
-            wordApp_ = WordApp::open();
-        WriterDocument document = WriterDocument::take(wordApp_->desktop(), newDocument);
-        document.show();
-        document.hideSpellingMarks();
-        const WriterDocument::ControllersLock lock(document);
-        WriterTable table(document.insertTitleAndTable(toOUString(title), columns), columns);
-        table.setHeader(headerOf(tabela, positions));
-        tabela.first();
-        table.appendRows(rowsOf(tabela, positions));
-        tabela.last();
-    } catch (const lang::DisposedException&) {
-        throw Error(QStringLiteral("A conexão com o LibreOffice foi perdida durante a exportação."));
-    } catch (const uno::Exception& e) {
-        throw Error(QStringLiteral("O LibreOffice Writer recusou a exportação: %1").arg(toQString(e.Message)));
-    }
+    if (!wordApp_)
+        wordApp_ = std::make_unique<WordApp>();
+    wordApp_->writer().write(title, headerOf(tabela, positions), newDocument,
+                             [&] { return rowsOf(tabela, positions); });
+    tabela.last();
 }

@@ -1,0 +1,96 @@
+#include "OfficeWordWriter.h"
+
+#include "Error.h"
+#include "OfficeProcess.h"
+#include "UnoText.h"
+#include "WriterDocument.h"
+#include "WriterTable.h"
+
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/uno/Exception.hpp>
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+using namespace css;
+
+namespace {
+
+constexpr int kStartSeconds = 30;  // the longest wait for a starting office
+constexpr int kMaxStarts = 4;      // a fresh profile ends the first start and asks for another
+
+uno::Sequence<uno::Any> cellsOf(const QStringList& texts)
+{
+    uno::Sequence<uno::Any> cells(sal_Int32(texts.size()));
+    uno::Any* cell = cells.getArray();
+    for (const QString& text : texts)
+        *cell++ <<= toOUString(text);
+    return cells;
+}
+
+WriterTable::Rows tableRowsOf(const WordWriter::Rows& rows)
+{
+    WriterTable::Rows table(sal_Int32(rows.size()));
+    uno::Sequence<uno::Any>* row = table.getArray();
+    for (const QStringList& texts : rows)
+        *row++ = cellsOf(texts);
+    return table;
+}
+
+} // namespace
+
+std::unique_ptr<OfficeConnection> OfficeWordWriter::connect()
+{
+    OfficeProcess process;
+    process.checkInstalled();
+    const rtl::OUString pipe = toOUString(process.pipeName());
+    const rtl::OUString folder = toOUString(process.programFolder());
+    if (auto office = OfficeConnection::tryConnect(pipe, folder))
+        return office;
+    process.start();
+    int starts = 1;
+    const QDeadlineTimer deadline(kStartSeconds * 1000);
+    for (;;) {
+        QThread::msleep(100);
+        if (auto office = OfficeConnection::tryConnect(pipe, folder))
+            return office;
+        if (deadline.hasExpired())
+            throw Error(QStringLiteral("O LibreOffice (%1) não respondeu em %2 segundos.")
+                            .arg(process.program())
+                            .arg(kStartSeconds));
+        if (process.hasEnded()) {
+            if (starts == kMaxStarts)
+                throw Error(QStringLiteral("O LibreOffice (%1) terminou logo ao ser iniciado.").arg(process.program()));
+            process.start();
+            ++starts;
+        }
+    }
+}
+
+void OfficeWordWriter::write(const QString& title, const QStringList& header, bool newDocument,
+                             const std::function<Rows()>& rows)
+{
+    const auto columns = sal_Int32(header.size());
+    try {
+        if (office_ && !office_->answers())
+            office_.reset();
+        if (!office_)
+            office_ = connect();
+        WriterDocument document = WriterDocument::take(office_->desktop(), newDocument);
+        document.show();
+        document.hideSpellingMarks();
+        const WriterDocument::ControllersLock lock(document);
+        WriterTable table(document.insertTitleAndTable(toOUString(title), columns), columns);
+        table.setHeader(cellsOf(header));
+        table.appendRows(tableRowsOf(rows()));
+    } catch (const lang::DisposedException&) {
+        throw Error(QStringLiteral("A conexão com o LibreOffice foi perdida durante a exportação."));
+    } catch (const uno::Exception& e) {
+        throw Error(QStringLiteral("O LibreOffice Writer recusou a exportação: %1").arg(toQString(e.Message)));
+    }
+}
+
+extern "C" Q_DECL_EXPORT WordWriter* velunda_make_word_writer()
+{
+    return new OfficeWordWriter;
+}
