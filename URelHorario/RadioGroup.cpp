@@ -8,7 +8,7 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, int col
     : QGroupBox(caption, parent), items_(items), buttons_(new QButtonGroup(this))
 {
     auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(8, 2, 8, 2);
+    grid->setContentsMargins(8, 10, 8, 2);
     grid->setVerticalSpacing(0);
     const int perColumn = (int(items.size()) + columns - 1) / columns;
     for (int i = 0; i < items.size(); ++i) {

@@ -66,7 +66,8 @@ void placeOnFrameLine(QGroupBox* group, QCheckBox* box, int width)
     const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
                                                        QStyle::SC_GroupBoxLabel, group);
     const int textWidth = group->fontMetrics().horizontalAdvance(group->title().trimmed());
-    box->setGeometry(label.left() + textWidth + 4, qMax(0, label.center().y() - 9), width, 18);
+    box->setGeometry(label.left() + textWidth + 5, qMax(0, label.center().y() - 9), width, 18);
+    box->setAutoFillBackground(true);  // the frame line stops at the box, as at the caption
     box->raise();
 }
 
@@ -117,6 +118,11 @@ TfrmRelHorario::TfrmRelHorario(const ConnectionStringSource& connectionString, Q
     QPalette palette = body->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     body->setPalette(palette);
+    // Group captions sit on the frame line, as do the filters' check boxes after them.
+    body->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px;"
+        " padding: 0px 1px; background-color: palette(button); }"));
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -231,7 +237,7 @@ void TfrmRelHorario::buildLeftColumn(QGroupBox* panel)
     dateGroup->setGeometry(14, 91, 260, 49);
     DateTimePickerDiaAula = new QDateEdit(dateGroup);
     DateTimePickerDiaAula->setObjectName(QStringLiteral("DateTimePickerDiaAula"));
-    DateTimePickerDiaAula->setGeometry(8, 18, 244, 22);
+    DateTimePickerDiaAula->setGeometry(6, 19, 248, 22);
     DateTimePickerDiaAula->setCalendarPopup(true);
     DateTimePickerDiaAula->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
     DateTimePickerDiaAula->setAccessibleName(QStringLiteral("Data"));
