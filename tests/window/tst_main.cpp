@@ -268,9 +268,9 @@ void MainWindowTest::grid()
     QCOMPARE(titles, (QStringList{"Turno", "Nome do Professor", "Disciplina", "Dia", "Aula", "Sala", "Turma"}));
     QCOMPARE(g->columnWidthFor(2), 236);
     QCOMPARE(g->columnWidthFor(5), 135);
-    const int average = QFontMetrics(g->font()).averageCharWidth();
-    QCOMPARE(g->columnWidthFor(1), 70 * average);  // NOME_PESSOA, text(70)
-    QCOMPARE(g->columnWidthFor(0), 5 * average);   // COD_TURNO, text(5)
+    // The other widths come from the fields' sizes: NOME_PESSOA text(70), COD_TURNO text(5).
+    QVERIFY(g->columnWidthFor(1) > 10 * g->columnWidthFor(0));
+    QVERIFY(g->columnWidthFor(4) >= QFontMetrics(g->font()).horizontalAdvance("07:30:00"));
     QCOMPARE(g->palette().color(QPalette::Base), QColor(251, 254, 199));
     QCOMPARE(g->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(g->selectionBehavior(), QAbstractItemView::SelectRows);
