@@ -3,7 +3,6 @@
 #include "DeviceScale.h"
 #include "ReportFont.h"
 
-#include <QColor>
 #include <QFont>
 #include <QLineF>
 #include <QRectF>

@@ -7,8 +7,6 @@
 #include <QString>
 
 class DataSource;
-class QPagedPaintDevice;
-class QPrinter;
 class QWidget;
 
 // A banded report: a page header on every page, a detail band once per row of the

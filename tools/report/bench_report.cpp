@@ -1,10 +1,10 @@
 // Benchmark of the attendance sheet, run by tools/report/bench_report.sh.
 //
-//   bench_report pdf ROWS OUT.pdf      writes the sheet to a PDF
+//   bench_report pdf ROWS OUT.pdf [N]  writes the sheet to a PDF (N times; times are per run)
 //   bench_report preview ROWS          opens the preview, then pages through every page
 //   bench_report html ROWS OUT.html    writes the same rows and columns as an HTML table
 //
-// Prints one line of key=value pairs: seconds, pages, pages_per_s, rss_kb (and for the
+// Prints one line of key=value pairs: seconds (wall), cpu_seconds, pages, pages_per_s, rss_kb (and for the
 // preview: open_s, rss_open_kb, rss_end_kb after paging through all pages).
 
 #include "AttendanceSheet.h"
@@ -20,7 +20,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <sqlite3.h>
 
 namespace {
@@ -95,6 +97,14 @@ void writeHtml(const QString& path, int rows)
     out << "</body></html>\n";
 }
 
+// CPU time of this process: unlike wall time, not stretched by other work on a shared machine.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
 struct PaintCounter : QObject {
     int count = 0;
     bool eventFilter(QObject*, QEvent* e) override
@@ -143,12 +153,18 @@ int main(int argc, char* argv[])
 
     QElapsedTimer timer;
     if (mode == QLatin1String("pdf")) {
+        // Repeated runs give a short report the same exposure to a busy machine as a long one.
+        const int repeat = argc > 4 ? std::max(1, QString::fromLatin1(argv[4]).toInt()) : 1;
+        const double cpuStart = cpuSeconds();
         timer.start();
-        sheet.writePdf(QString::fromLocal8Bit(argv[3]));
-        const double s = timer.nsecsElapsed() / 1e9;
+        for (int i = 0; i < repeat; ++i)
+            sheet.writePdf(QString::fromLocal8Bit(argv[3]));
+        const double s = timer.nsecsElapsed() / 1e9 / repeat;
+        const double cpu = (cpuSeconds() - cpuStart) / repeat;
         const int pages = (rows + 17) / 18;
-        std::printf("mode=pdf rows=%d pages=%d seconds=%.3f pages_per_s=%.0f rss_start_kb=%ld rss_kb=%ld\n", rows,
-                    pages, s, pages / s, rssBefore, rssKb());
+        std::printf("mode=pdf rows=%d pages=%d seconds=%.3f cpu_seconds=%.3f pages_per_s=%.0f rss_start_kb=%ld"
+                    " rss_kb=%ld\n",
+                    rows, pages, s, cpu, pages / s, rssBefore, rssKb());
         return 0;
     }
 
