@@ -6,6 +6,8 @@
 #include "ExportProgress.h"
 #include "Windows1252.h"
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -22,37 +24,147 @@ QString described(char32_t c)
                     .arg(where, described(c)));
 }
 
+// The file's bytes on their way, gathered in a buffer that goes to the file when full.
+class Lines {
+public:
+    explicit Lines(AtomicFile& file) : file_(file), data_(capacity) {}
+
+    // Room for at least n more bytes; returns where they go.
+    char* room(std::size_t n)
+    {
+        if (used_ + n > data_.size()) {
+            flush();
+            if (n > data_.size())
+                data_.resize(n);
+        }
+        return data_.data() + used_;
+    }
+    void advance(char* end) { used_ = std::size_t(end - data_.data()); }
+    void flush()
+    {
+        file_.write(data_.data(), used_);
+        used_ = 0;
+    }
+
+private:
+    static constexpr std::size_t capacity = 1 << 16;
+    AtomicFile& file_;
+    std::vector<char> data_;
+    std::size_t used_ = 0;
+};
+
 }  // namespace
 
 CsvWriter::CsvWriter(const QString& separator) : separatorUtf8_(separator.toStdString())
 {
     if (const std::optional<char32_t> c = Windows1252::append(separator_, separatorUtf8_))
         unencodable(QStringLiteral("O separador de colunas"), *c);
-}
-
-bool CsvWriter::needsQuotes(std::string_view utf8) const
-{
-    for (const char ch : utf8)
-        if (ch == '"' || ch == '\r' || ch == '\n')
-            return true;
-    return !separatorUtf8_.empty() && utf8.find(separatorUtf8_) != std::string_view::npos;
-}
-
-std::optional<char32_t> CsvWriter::appendValue(std::string& line, std::string_view utf8) const
-{
-    if (!needsQuotes(utf8))
-        return Windows1252::append(line, utf8);
-    scratch_.clear();
-    if (const std::optional<char32_t> c = Windows1252::append(scratch_, utf8))
-        return c;
-    line.push_back('"');
-    for (const char ch : scratch_) {
-        if (ch == '"')
-            line.push_back('"');
-        line.push_back(ch);
+    for (const unsigned char b : {'"', '\r', '\n'})
+        classes_[b] |= Quote;
+    for (int b = 0x80; b < 0x100; ++b)
+        classes_[std::size_t(b)] |= NotAscii;
+    if (!separatorUtf8_.empty()) {
+        separatorStart_ = static_cast<unsigned char>(separatorUtf8_.front());
+        classes_[separatorStart_] |= SeparatorStart;
     }
-    line.push_back('"');
-    return std::nullopt;
+}
+
+namespace {
+
+constexpr std::uint64_t ones = ~std::uint64_t(0) / 255;  // 0x0101...01
+constexpr std::uint64_t highs = ones * 0x80;
+
+// Non-zero when a byte of w equals c.
+std::uint64_t anyByte(std::uint64_t w, unsigned char c)
+{
+    const std::uint64_t x = w ^ (ones * c);
+    return (x - ones) & ~x & highs;
+}
+
+template <class T>
+T load(const char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class T>
+void store(char* p, T v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+}  // namespace
+
+// Non-zero when a byte of w may need more than a copy.
+std::uint64_t CsvWriter::marks(std::uint64_t w) const
+{
+    return (w & highs) | anyByte(w, '"') | anyByte(w, '\r') | anyByte(w, '\n') | anyByte(w, separatorStart_);
+}
+
+std::optional<char*> CsvWriter::putValue(char* out, std::string_view utf8, char32_t& bad) const
+{
+    // Copied while looked at, in overlapping words rather than byte by byte: most values
+    // are plain ASCII and go out as they are.
+    const char* in = utf8.data();
+    const std::size_t n = utf8.size();
+    std::uint64_t found = 0;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            const auto w = load<std::uint64_t>(in + i);
+            store(out + i, w);
+            found |= marks(w);
+        }
+        const auto last = load<std::uint64_t>(in + n - 8);
+        store(out + n - 8, last);
+        found |= marks(last);
+    } else if (n >= 4) {
+        const auto first = load<std::uint32_t>(in);
+        const auto last = load<std::uint32_t>(in + n - 4);
+        store(out, first);
+        store(out + n - 4, last);
+        found = marks(first | std::uint64_t(last) << 32);
+    } else if (n > 0) {
+        const char a = in[0], b = in[n / 2], c = in[n - 1];
+        out[0] = a;
+        out[n / 2] = b;
+        out[n - 1] = c;
+        found = classes_[static_cast<unsigned char>(a)] | classes_[static_cast<unsigned char>(b)]
+            | classes_[static_cast<unsigned char>(c)];
+    }
+    if (found == 0)
+        return out + n;
+    unsigned char classes = 0;
+    for (const char ch : utf8)
+        classes |= classes_[static_cast<unsigned char>(ch)];
+    if (classes == 0)
+        return out + n;
+    return putSpecial(out, utf8, classes, bad);
+}
+
+std::optional<char*> CsvWriter::putSpecial(char* out, std::string_view utf8, unsigned char found, char32_t& bad) const
+{
+    const bool quoted = (found & Quote) != 0
+        || ((found & SeparatorStart) != 0 && utf8.find(separatorUtf8_) != std::string_view::npos);
+    if (!quoted) {
+        char* end = (found & NotAscii) != 0 ? Windows1252::encode(utf8, out, bad) : out + utf8.size();
+        return end ? std::optional<char*>(end) : std::nullopt;
+    }
+    // Encoded into the upper part of the room, then copied down with its quotes doubled;
+    // the copy never overtakes what it reads.
+    char* text = out + utf8.size() + 2;
+    char* const end = Windows1252::encode(utf8, text, bad);
+    if (!end)
+        return std::nullopt;
+    *out++ = '"';
+    for (; text < end; ++text) {
+        if (*text == '"')
+            *out++ = '"';
+        *out++ = *text;
+    }
+    *out++ = '"';
+    return out;
 }
 
 void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString& fileName,
@@ -63,28 +175,44 @@ void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString
     progress.setMaximum(tabela.recordCount());
     tabela.first();
 
-    std::vector<QByteArray> names;
-    for (const ChosenField& f : fields)
-        names.push_back(tabela.field(f.position).displayName().toUtf8());
-    std::string line;
-    if (const auto bad = appendLine(line, fields.size(), [&](std::size_t i) {
-            return std::string_view(names[i].constData(), std::size_t(names[i].size()));
+    Lines lines(file);
+    char32_t bad = 0;
+    // One line of the values valueAt(0), valueAt(1), ...; the index of a value that cannot be encoded.
+    auto putLine = [&](auto valueAt) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const std::string_view value = valueAt(fields[i].position);
+            char* out = lines.room(room(value.size()) + separator_.size() + 2);
+            const std::optional<char*> end = putValue(out, value, bad);
+            if (!end)
+                return i;
+            out = *end;
+            if (i + 1 < fields.size()) {
+                std::memcpy(out, separator_.data(), separator_.size());
+                out += separator_.size();
+            }
+            lines.advance(out);
+        }
+        lines.advance(std::copy_n("\r\n", 2, lines.room(2)));
+        return std::nullopt;
+    };
+
+    QByteArray name;
+    if (const std::optional<std::size_t> i = putLine([&](int position) {
+            name = tabela.field(position).displayName().toUtf8();
+            return std::string_view(name.constData(), std::size_t(name.size()));
         }))
-        unencodable(QStringLiteral("O nome do campo %1").arg(QString::fromUtf8(names[bad->value])), bad->character);
-    file.write(line);
+        unencodable(QStringLiteral("O nome do campo %1").arg(QString::fromUtf8(name)), bad);
 
     while (!tabela.eof()) {
         progress.setPosition(++counter);
         const int row = tabela.recNo();
-        line.clear();
-        if (const auto bad = appendLine(line, fields.size(),
-                                        [&](std::size_t i) { return tabela.utf8(row, fields[i].position); }))
+        if (const std::optional<std::size_t> i = putLine([&](int position) { return tabela.utf8(row, position); }))
             unencodable(QStringLiteral("O campo %1 do registro %2")
-                            .arg(tabela.field(fields[bad->value].position).displayName())
+                            .arg(tabela.field(fields[*i].position).displayName())
                             .arg(row + 1),
-                        bad->character);
-        file.write(line);
+                        bad);
         tabela.next();
     }
+    lines.flush();
     file.commit();
 }

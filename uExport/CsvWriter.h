@@ -3,6 +3,9 @@
 #include "ChosenField.h"
 
 #include <QString>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,35 +27,25 @@ public:
     void write(Dataset& tabela, const ChosenFields& fields, const QString& fileName,
                ExportProgress& progress) const;
 
-    // Appends one value, given in UTF-8, in Windows-1252 and quoted where it needs it.
-    // Returns the character that Windows-1252 cannot hold, if any.
-    std::optional<char32_t> appendValue(std::string& line, std::string_view utf8) const;
+    // The most bytes that a value of so many UTF-8 bytes takes in the file.
+    static std::size_t room(std::size_t utf8Size) { return 2 * utf8Size + 2; }
 
-    // A value that Windows-1252 cannot hold: its index in the line, the character.
-    struct Unencodable {
-        std::size_t value;
-        char32_t character;
-    };
+    // Puts one value, given in UTF-8, at `out` (with room() for it) in Windows-1252,
+    // quoted where it needs it; returns the end. Returns nothing when a character
+    // cannot be encoded, and gives that character in `bad`.
+    std::optional<char*> putValue(char* out, std::string_view utf8, char32_t& bad) const;
 
-    // Appends the line of `count` values, valueAt(i) giving each in UTF-8, separators
-    // between them, CR LF after them.
-    template <class ValueAt>
-    std::optional<Unencodable> appendLine(std::string& line, std::size_t count, ValueAt valueAt) const
-    {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (const std::optional<char32_t> c = appendValue(line, valueAt(i)))
-                return Unencodable{i, *c};
-            if (i + 1 < count)
-                line += separator_;
-        }
-        line += "\r\n";
-        return std::nullopt;
-    }
+    const std::string& separator() const { return separator_; }  // in Windows-1252
 
 private:
-    bool needsQuotes(std::string_view utf8) const;
+    std::uint64_t marks(std::uint64_t word) const;
+    std::optional<char*> putSpecial(char* out, std::string_view utf8, unsigned char found, char32_t& bad) const;
 
+    // Byte classes: what a byte of a value may call for.
+    enum : unsigned char { Quote = 1, NotAscii = 2, SeparatorStart = 4 };
+
+    std::array<unsigned char, 256> classes_{};
+    unsigned char separatorStart_ = '"';  // the first byte of the separator; a quote for none
     std::string separatorUtf8_;
-    std::string separator_;  // in Windows-1252
-    mutable std::string scratch_;
+    std::string separator_;
 };

@@ -65,22 +65,46 @@ std::optional<unsigned char> Windows1252::byteOf(char32_t c)
     return std::nullopt;
 }
 
-std::optional<char32_t> Windows1252::append(std::string& out, std::string_view utf8)
+char* Windows1252::encode(std::string_view utf8, char* out, char32_t& bad)
 {
     std::size_t i = 0;
     while (i < utf8.size()) {
-        std::size_t ascii = i;
-        while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80)
-            ++ascii;
-        out.append(utf8.data() + i, ascii - i);
-        i = ascii;
-        if (i == utf8.size())
-            break;
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            *out++ = char(b);
+            ++i;
+            continue;
+        }
+        // Latin-1 letters: C3 80..BF and C2 A0..BF map onto their own code.
+        if ((b == 0xC3 || b == 0xC2) && i + 1 < utf8.size()) {
+            const auto next = static_cast<unsigned char>(utf8[i + 1]);
+            if (continuation(next) && (b == 0xC3 || next >= 0xA0)) {
+                *out++ = char(((b & 0x1F) << 6) | (next & 0x3F));
+                i += 2;
+                continue;
+            }
+        }
         const char32_t c = decode(utf8, i);
-        const std::optional<unsigned char> b = c == replacement ? std::nullopt : byteOf(c);
-        if (!b)
-            return c;
-        out.push_back(static_cast<char>(*b));
+        const std::optional<unsigned char> byte = c == replacement ? std::nullopt : byteOf(c);
+        if (!byte) {
+            bad = c;
+            return nullptr;
+        }
+        *out++ = char(*byte);
     }
+    return out;
+}
+
+std::optional<char32_t> Windows1252::append(std::string& out, std::string_view utf8)
+{
+    const std::size_t at = out.size();
+    out.resize(at + utf8.size());
+    char32_t bad = 0;
+    char* end = encode(utf8, out.data() + at, bad);
+    if (!end) {
+        out.resize(at);
+        return bad;
+    }
+    out.resize(std::size_t(end - out.data()));
     return std::nullopt;
 }

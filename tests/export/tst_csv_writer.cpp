@@ -71,6 +71,7 @@ private slots:
     void bytes();
     void quoting_data();
     void quoting();
+    void everyLengthAndPlace();
     void encoding_data();
     void encoding();
     void unencodable_data();
@@ -161,6 +162,41 @@ void TestCsvWriter::quoting()
     ProgressRecorder progress;
     CsvWriter(separator).write(*dataset, {{QStringLiteral("texto"), 0}}, path, progress);
     QCOMPARE(fileBytes(path), "texto\r\n" + written + "\r\n");
+}
+
+// Values of every length up to 24 bytes with one byte that matters at every place: the
+// value is quoted or encoded exactly as it would be byte by byte.
+void TestCsvWriter::everyLengthAndPlace()
+{
+    const CsvWriter writer(QStringLiteral(";"));
+    struct Mark {
+        QByteArray utf8;
+        QByteArray written;  // in Windows-1252, doubled where a quote
+        bool quotes;
+    };
+    const Mark marks[] = {{"\"", "\"\"", true}, {";", ";", true}, {"\n", "\n", true}, {"\r", "\r", true},
+                          {"\xC3\xA9", "\xE9", false}, {"\xE2\x82\xAC", "\x80", false}};
+    for (int length = 0; length <= 24; ++length) {
+        for (const Mark& mark : marks) {
+            for (int place = 0; place <= length; ++place) {
+                const QByteArray value = QByteArray(place, 'a') + mark.utf8 + QByteArray(length - place, 'b');
+                QByteArray expected = QByteArray(place, 'a') + mark.written + QByteArray(length - place, 'b');
+                if (mark.quotes)
+                    expected = '"' + expected + '"';
+                std::string out(CsvWriter::room(std::size_t(value.size())), '\0');
+                char32_t bad = 0;
+                const std::optional<char*> end = writer.putValue(out.data(), std::string_view(value.constData(), std::size_t(value.size())), bad);
+                QVERIFY(end);
+                QCOMPARE(QByteArray(out.data(), int(*end - out.data())), expected);
+            }
+            std::string out(CsvWriter::room(std::size_t(length)), '\0');
+            char32_t bad = 0;
+            const QByteArray plain(length, 'p');
+            QCOMPARE(*writer.putValue(out.data(), std::string_view(plain.constData(), std::size_t(length)), bad) - out.data(),
+                     std::ptrdiff_t(length));
+            QCOMPARE(QByteArray(out.data(), length), plain);
+        }
+    }
 }
 
 void TestCsvWriter::encoding_data()
