@@ -1,8 +1,8 @@
 // Word export benchmark: ROWS x 11 fields into Writer through the exporter, and on
 // COMPARE rows the exporter beside the same table filled one cell at a time.
 //   velunda-bench-word [--rows 1000] [--compare 200]
-// Talks to the office on VELUNDA_OFFICE_PIPE (started as VELUNDA_OFFICE_ARGS says) and
-// ends it at the close. Exit code 1 when the exporter is not 10 times faster.
+// Talks to the office on VELUNDA_OFFICE_PIPE (started as VELUNDA_OFFICE_ARGS says), and
+// closes its documents unsaved and ends it at the close. Exit code 1 when the exporter is not 10 times faster.
 #include "Connection.h"
 #include "Dataset.h"
 #include "Error.h"
@@ -16,9 +16,12 @@
 #include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -142,6 +145,11 @@ int run(int rows, int compare)
                     exporter.paraWord(tabela, allFields(tabela), QStringLiteral("Bench.DOC"), true);
                 }));
 
+    // Unsaved documents would make a windowed office ask before it ends.
+    const uno::Reference<container::XEnumeration> documents = office->desktop()->getComponents()->createEnumeration();
+    while (documents->hasMoreElements())
+        if (const uno::Reference<util::XCloseable> document(documents->nextElement(), uno::UNO_QUERY); document.is())
+            document->close(true);
     office->desktop()->terminate();
     return ratio >= 10 ? 0 : 1;
 }
@@ -151,6 +159,7 @@ int run(int rows, int compare)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int rows = 1000;
     int compare = 200;
     const QStringList args = app.arguments();
