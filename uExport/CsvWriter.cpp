@@ -24,6 +24,30 @@ QString described(char32_t c)
                     .arg(where, described(c)));
 }
 
+constexpr std::uint64_t ones = ~std::uint64_t(0) / 255;  // 0x0101...01
+constexpr std::uint64_t highs = ones * 0x80;
+
+// Non-zero when a byte of w equals c.
+std::uint64_t anyByte(std::uint64_t w, unsigned char c)
+{
+    const std::uint64_t x = w ^ (ones * c);
+    return (x - ones) & ~x & highs;
+}
+
+template <class T>
+T load(const char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class T>
+void store(char* p, T v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
 // The file's bytes on their way, gathered in a buffer that goes to the file when full.
 class Lines {
 public:
@@ -68,34 +92,6 @@ CsvWriter::CsvWriter(const QString& separator) : separatorUtf8_(separator.toStdS
         classes_[separatorStart_] |= SeparatorStart;
     }
 }
-
-namespace {
-
-constexpr std::uint64_t ones = ~std::uint64_t(0) / 255;  // 0x0101...01
-constexpr std::uint64_t highs = ones * 0x80;
-
-// Non-zero when a byte of w equals c.
-std::uint64_t anyByte(std::uint64_t w, unsigned char c)
-{
-    const std::uint64_t x = w ^ (ones * c);
-    return (x - ones) & ~x & highs;
-}
-
-template <class T>
-T load(const char* p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <class T>
-void store(char* p, T v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
-
-}  // namespace
 
 // Non-zero when a byte of w may need more than a copy.
 std::uint64_t CsvWriter::marks(std::uint64_t w) const

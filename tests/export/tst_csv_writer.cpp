@@ -229,21 +229,25 @@ void TestCsvWriter::unencodable_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("Greek omega") << QByteArray("\xCE\xA9MEGA") << ";"
+    QTest::newRow("Greek omega") << QByteArray("\xCE\xA9MEGA") << ";" << ""
                                  << "O campo NOME_PESSOA do registro 4 contém o caractere \"Ω\" (U+03A9), que a "
                                     "codificação Windows-1252 não comporta. Nada foi gravado.";
-    QTest::newRow("emoji") << QByteArray("A \xF0\x9F\x98\x80") << ";"
+    QTest::newRow("emoji") << QByteArray("A \xF0\x9F\x98\x80") << ";" << ""
                            << "O campo NOME_PESSOA do registro 4 contém o caractere \"😀\" (U+1F600), que a "
                               "codificação Windows-1252 não comporta. Nada foi gravado.";
-    QTest::newRow("C1 control") << QByteArray("\xC2\x81") << ";"
+    QTest::newRow("C1 control") << QByteArray("\xC2\x81") << ";" << ""
                                 << "O campo NOME_PESSOA do registro 4 contém o caractere \"\u0081\" (U+0081), que a "
                                    "codificação Windows-1252 não comporta. Nada foi gravado.";
-    QTest::newRow("bytes that are not UTF-8") << QByteArray("\xE9t\xE9") << ";"
+    QTest::newRow("bytes that are not UTF-8") << QByteArray("\xE9t\xE9") << ";" << ""
                                               << "O campo NOME_PESSOA do registro 4 contém o caractere \"\uFFFD\" "
                                                  "(U+FFFD), que a codificação Windows-1252 não comporta. Nada foi gravado.";
-    QTest::newRow("separator") << QByteArray("ANA") << "\u2192"
+    QTest::newRow("display label") << QByteArray("ANA") << ";" << "Nome \u2192 pessoa"
+                                   << "O nome do campo Nome → pessoa contém o caractere \"→\" (U+2192), que a "
+                                      "codificação Windows-1252 não comporta. Nada foi gravado.";
+    QTest::newRow("separator") << QByteArray("ANA") << "\u2192" << ""
                                << "O separador de colunas contém o caractere \"→\" (U+2192), que a codificação "
                                   "Windows-1252 não comporta. Nada foi gravado.";
 }
@@ -252,10 +256,13 @@ void TestCsvWriter::unencodable()
 {
     QFETCH(QByteArray, name);
     QFETCH(QString, separator);
+    QFETCH(QString, label);
     QFETCH(QString, error);
     ExportFixture fixture;
     fixture.addLessons({QByteArray("ANA"), name, QByteArray("ZECA")});
     fixture.horarios().open();
+    if (!label.isEmpty())
+        fixture.horarios().field(0).setDisplayLabel(label);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("horarios.CSV"));
     QFile earlier(path);
@@ -298,10 +305,12 @@ void TestCsvWriter::emptyDataset()
     Dataset empty(QStringLiteral("ADOVazio"), &fixture.connection());
     empty.setSql({QStringLiteral("SELECT NOME_PESSOA, SIGLA_SALA FROM horarios WHERE 0")});
     empty.open();
+    empty.field(0).setDisplayLabel(QStringLiteral("Professor"));
     QTemporaryDir dir;
     ProgressRecorder progress;
-    CsvWriter(QStringLiteral(";")).write(empty, {{"SIGLA_SALA", 1}, {"NOME_PESSOA", 0}}, dir.filePath("v.CSV"), progress);
-    QCOMPARE(fileBytes(dir.filePath("v.CSV")), QByteArray("SIGLA_SALA;NOME_PESSOA\r\n"));
+    // The header names come from the fields (display label, else name), not from the entries.
+    CsvWriter(QStringLiteral(";")).write(empty, {{"x", 1}, {"y", 0}}, dir.filePath("v.CSV"), progress);
+    QCOMPARE(fileBytes(dir.filePath("v.CSV")), QByteArray("SIGLA_SALA;Professor\r\n"));
     QCOMPARE(progress.maximum_, 0);
     QVERIFY(progress.positions_.isEmpty());
 }
