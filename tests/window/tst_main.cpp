@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -65,6 +66,7 @@ private slots:
     void consultarBadNumbers_data();
     void consultarBadNumbers();
     void consultarTwice();
+    void consultarDatabaseError();
 
     void imprimir();
     void imprimirWithoutShift();
@@ -520,6 +522,26 @@ void MainWindowTest::consultarTwice()
     QCOMPARE(p_->dataset("ADOQryHorarios").sql(), statement);
     QCOMPARE(p_->rows("ADOQryHorarios", rowFields), rows);
     QCOMPARE(rows.size(), 4);
+}
+
+void MainWindowTest::consultarDatabaseError()
+{
+    const QString path = dir_.filePath("no-rooms.sqlite");
+    p_ = std::make_unique<WindowProbe>(SchoolFixture::write(path));
+    consult(0);
+    QVERIFY(p_->dataset("ADOQryHorarios").isOpen());
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "DROP TABLE SALAS", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    boxes_->clear();
+    p_->control<QToolButton>("SpeedButton4")->click();
+    QCOMPARE(boxes_->texts().size(), 1);
+    QVERIFY2(boxes_->texts().first().contains("SALAS", Qt::CaseInsensitive), qPrintable(boxes_->texts().first()));
+    QCOMPARE(boxes_->boxes().first().icon, QMessageBox::Critical);
+    QVERIFY(!p_->dataset("ADOQryHorarios").isOpen());
+    QCOMPARE(p_->control<DataGrid>("dbgAlunos")->model()->rowCount(), 0);
 }
 
 void MainWindowTest::imprimir()
