@@ -50,14 +50,22 @@ std::unique_ptr<OfficeConnection> OfficeWordWriter::connect()
     process.start();
     int starts = 1;
     const QDeadlineTimer deadline(kStartSeconds * 1000);
+    QString lastError;
     for (;;) {
         QThread::msleep(100);
-        if (auto office = OfficeConnection::tryConnect(pipe, folder))
-            return office;
+        try {
+            if (auto office = OfficeConnection::tryConnect(pipe, folder))
+                return office;
+        } catch (const uno::RuntimeException& e) {
+            // An office that accepted while starting or ending: wait for the next one.
+            lastError = toQString(e.Message);
+        }
         if (deadline.hasExpired())
-            throw Error(QStringLiteral("O LibreOffice (%1) não respondeu em %2 segundos.")
+            throw Error(QStringLiteral("O LibreOffice (%1) não respondeu em %2 segundos. %3")
                             .arg(process.program())
-                            .arg(kStartSeconds));
+                            .arg(kStartSeconds)
+                            .arg(lastError)
+                            .trimmed());
         if (process.hasEnded()) {
             if (starts == kMaxStarts)
                 throw Error(QStringLiteral("O LibreOffice (%1) terminou logo ao ser iniciado.").arg(process.program()));

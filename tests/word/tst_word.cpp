@@ -6,6 +6,7 @@
 #include "WriterReader.h"
 #include "UnoText.h"
 
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
@@ -274,6 +275,8 @@ void WordTest::writesIntoTheOpenTextDocument()
             office().desktop()->loadComponentFromURL("private:factory/swriter", "_blank", 0, {});
         const uno::Reference<text::XTextDocument> open(component, uno::UNO_QUERY_THROW);
         open->getText()->setString("Texto anterior");
+        const uno::Reference<beans::XPropertySet> view(open->getCurrentController(), uno::UNO_QUERY_THROW);
+        QCOMPARE(view->getPropertyValue("IsConstantSpellcheck"), uno::Any(true));
 
         exporter_.paraWord(openDataset(QStringLiteral("select ID, NOME from T order by ID")),
                            chosen({{"ID", 0}}), QStringLiteral("Aberto.DOC"), false);
@@ -283,6 +286,7 @@ void WordTest::writesIntoTheOpenTextDocument()
         QCOMPARE(content.paragraphs, (QStringList{QStringLiteral("Aberto.DOC"), QString()}));
         QCOMPARE(content.cells, (QList<QStringList>{{"ID"}, {"1"}, {"2"}, {"3"}}));
         QCOMPARE(content.after, QStringList{QStringLiteral("Texto anterior")});
+        QCOMPARE(view->getPropertyValue("IsConstantSpellcheck"), uno::Any(false));
     });
 }
 
