@@ -25,6 +25,8 @@ int integerFromText(const QString& text)
 {
     const Error invalid(QStringLiteral("'%1' is not a valid integer value").arg(text));
     int i = 0;
+    while (i < text.size() && text[i] == QLatin1Char(' '))  // leading blanks are skipped, trailing ones are not
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
         negative = text[i] == QLatin1Char('-');

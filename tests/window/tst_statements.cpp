@@ -292,7 +292,7 @@ void StatementsTest::integerText_data()
     QTest::newRow("empty") << "" << false << 0;
     QTest::newRow("sign only") << "-" << false << 0;
     QTest::newRow("dollar only") << "$" << false << 0;
-    QTest::newRow("leading blank") << " 1" << false << 0;
+    QTest::newRow("leading blanks") << "  1" << true << 1;
     QTest::newRow("trailing blank") << "1 " << false << 0;
     QTest::newRow("decimal point") << "1.0" << false << 0;
     QTest::newRow("hex digit in decimal") << "1a" << false << 0;
