@@ -4,24 +4,18 @@
 
 ExportProgressBar::ExportProgressBar(QWidget* parent) : QProgressBar(parent)
 {
-    updateBar();
+    setMaximum(maximum_);
 }
 
 void ExportProgressBar::setMaximum(int maximum)
 {
     maximum_ = maximum;
-    updateBar();
+    setRange(0, std::max(maximum_, 1));
+    setPosition(position_);
 }
 
 void ExportProgressBar::setPosition(int position)
 {
     position_ = position;
-    updateBar();
-}
-
-void ExportProgressBar::updateBar()
-{
-    const int shownMaximum = std::max(maximum_, 1);
-    setRange(0, shownMaximum);
     setValue(std::clamp(position_, 0, std::max(maximum_, 0)));
 }

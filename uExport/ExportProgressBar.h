@@ -18,8 +18,6 @@ public:
     int exportMaximum() const { return maximum_; }
 
 private:
-    void updateBar();
-
     int maximum_ = 100;
     int position_ = 0;
 };
