@@ -74,7 +74,8 @@ private slots:
     void writesIntoTheOpenTextDocument();
     void newDocumentWhenNoneIsOpen();
     void secondExportReusesTheOffice();
-    void officeKilledBetweenExports();
+    void officeGoneBetweenExports_data();
+    void officeGoneBetweenExports();
     void closedDatasetAfterTheHeader();
     void officeMissingThenFound();
 
@@ -325,14 +326,30 @@ void WordTest::secondExportReusesTheOffice()
     });
 }
 
-void WordTest::officeKilledBetweenExports()
+void WordTest::officeGoneBetweenExports_data()
 {
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("killed") << true;
+    QTest::newRow("closed by the user") << false;
+}
+
+void WordTest::officeGoneBetweenExports()
+{
+    QFETCH(bool, killed);
     guarded([&] {
         Dataset& tabela = openDataset(QStringLiteral("select ID, NOME from T order by ID"));
         exporter_.paraWord(tabela, chosen({{"ID", 0}}), QStringLiteral("Antes.DOC"), true);
         const QList<qint64> before = officePids();
         QCOMPARE(before.size(), 1);
-        killOffice();
+        if (killed) {
+            killOffice();
+        } else {
+            closeAllDocuments();
+            QVERIFY(office().desktop()->terminate());
+            for (int i = 0; i < 100 && !officePids().isEmpty(); ++i)
+                QThread::msleep(50);
+            QVERIFY(officePids().isEmpty());
+        }
 
         exporter_.paraWord(tabela, chosen({{"ID", 0}, {"Professor(a)", 1}}), QStringLiteral("Depois.DOC"), true);
 
