@@ -163,19 +163,7 @@ void TfrmRelHorario::declareFields()
                                    number("COD_INSTITUICAO", FieldType::Integer), text("NOME_PESSOA", 70),
                                    text("MATR_SIAPE", 20)});
     ADODisciplinas.declareFields({number("COD_DISCIPLINA", FieldType::Integer), text("DESC_DISCIPLINA", 255)});
-    ADOQryHorarios.declareFields({
-        text("NOME_PESSOA", 70),
-        text("MATR_SIAPE", 20),
-        number("ANO_LET", FieldType::SmallInt),
-        number("PERIODO_LET", FieldType::Word),
-        text("DESC_DISCIPLINA", 120),
-        number("DIA_SEM", FieldType::Word),
-        text("HORA_INICIO", 8),
-        text("HORA_FINAL", 8),
-        text("SIGLA_TURMA", 20),
-        text("COD_TURNO", 5),
-        text("SIGLA_SALA", 10),
-    });
+    ADOQryHorarios.declareFields(timetableFields());
 }
 
 // ---- Layout ----

@@ -63,3 +63,20 @@ QStringList buildTimetableStatement(const TimetableFilters& f)
     lines << QStringLiteral("ORDER BY PESSOAS.NOME_PESSOA");
     return lines;
 }
+
+std::vector<FieldDef> timetableFields()
+{
+    return {
+        {QStringLiteral("NOME_PESSOA"), FieldType::String, 70},
+        {QStringLiteral("MATR_SIAPE"), FieldType::String, 20},
+        {QStringLiteral("ANO_LET"), FieldType::SmallInt, 0},
+        {QStringLiteral("PERIODO_LET"), FieldType::Word, 0},
+        {QStringLiteral("DESC_DISCIPLINA"), FieldType::String, 120},
+        {QStringLiteral("DIA_SEM"), FieldType::Word, 0},
+        {QStringLiteral("HORA_INICIO"), FieldType::String, 8},
+        {QStringLiteral("HORA_FINAL"), FieldType::String, 8},
+        {QStringLiteral("SIGLA_TURMA"), FieldType::String, 20},
+        {QStringLiteral("COD_TURNO"), FieldType::String, 5},
+        {QStringLiteral("SIGLA_SALA"), FieldType::String, 10},
+    };
+}

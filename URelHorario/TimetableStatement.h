@@ -1,9 +1,12 @@
 #pragma once
 
+#include "FieldType.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 // The filter state that the timetable query reads. An optional filter is present
 // when its check box is checked; its value is the key text of its list's current row.
@@ -22,3 +25,6 @@ struct TimetableFilters {
 // The timetable statement, one clause per line, with the parameters :ANO and
 // :SEMESTRE. Spliced codes are checked; a bad one throws Error.
 QStringList buildTimetableStatement(const TimetableFilters& filters);
+
+// The fields of the timetable row that the statement fills, in order.
+std::vector<FieldDef> timetableFields();

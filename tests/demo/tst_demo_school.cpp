@@ -15,20 +15,6 @@
 
 namespace {
 
-const std::vector<FieldDef> timetableFields = {
-    {QStringLiteral("NOME_PESSOA"), FieldType::String, 70},
-    {QStringLiteral("MATR_SIAPE"), FieldType::String, 20},
-    {QStringLiteral("ANO_LET"), FieldType::SmallInt, 0},
-    {QStringLiteral("PERIODO_LET"), FieldType::Word, 0},
-    {QStringLiteral("DESC_DISCIPLINA"), FieldType::String, 120},
-    {QStringLiteral("DIA_SEM"), FieldType::Word, 0},
-    {QStringLiteral("HORA_INICIO"), FieldType::String, 8},
-    {QStringLiteral("HORA_FINAL"), FieldType::String, 8},
-    {QStringLiteral("SIGLA_TURMA"), FieldType::String, 20},
-    {QStringLiteral("COD_TURNO"), FieldType::String, 5},
-    {QStringLiteral("SIGLA_SALA"), FieldType::String, 10},
-};
-
 QByteArray digest(const QString& path)
 {
     QFile f(path);
@@ -95,7 +81,7 @@ int DemoSchoolTest::count(const QString& sql)
 
 void DemoSchoolTest::openTimetable(Dataset& ds, const TimetableFilters& filters, int year, int semester)
 {
-    ds.declareFields(timetableFields);
+    ds.declareFields(timetableFields());
     ds.setSql(buildTimetableStatement(filters));
     ds.setParam(QStringLiteral("ANO"), year);
     ds.setParam(QStringLiteral("SEMESTRE"), semester);
@@ -154,7 +140,7 @@ void DemoSchoolTest::generatorHitsTheRowCount()
     Connection connection;
     connection.open(QStringLiteral("Provider=SQLite;Data Source=") + path);
     Dataset ds(QStringLiteral("ADOQryHorarios"), &connection);
-    ds.declareFields(timetableFields);
+    ds.declareFields(timetableFields());
     TimetableFilters filters;
     filters.campus = QStringLiteral("1");
     ds.setSql(buildTimetableStatement(filters));

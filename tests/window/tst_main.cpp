@@ -489,7 +489,7 @@ void MainWindowTest::consultarBadNumbers_data()
     QTest::newRow("year abc") << "abc" << "1" << "'abc' is not a valid integer value.";
     QTest::newRow("both bad: the year is reported") << "20 25" << "x" << "'20 25' is not a valid integer value.";
     QTest::newRow("semester x") << "2025" << "x" << "'x' is not a valid integer value.";
-    QTest::newRow("blank around") << " 2025" << "1" << "' 2025' is not a valid integer value.";
+    QTest::newRow("trailing blank") << "2025 " << "1" << "'2025 ' is not a valid integer value.";
 }
 
 void MainWindowTest::consultarBadNumbers()

@@ -39,19 +39,6 @@ struct Settings {
     bool plan = false;
 };
 
-const std::vector<FieldDef> timetableFields = {
-    {QStringLiteral("NOME_PESSOA"), FieldType::String, 70},
-    {QStringLiteral("MATR_SIAPE"), FieldType::String, 20},
-    {QStringLiteral("ANO_LET"), FieldType::SmallInt, 0},
-    {QStringLiteral("PERIODO_LET"), FieldType::Word, 0},
-    {QStringLiteral("DESC_DISCIPLINA"), FieldType::String, 120},
-    {QStringLiteral("DIA_SEM"), FieldType::Word, 0},
-    {QStringLiteral("HORA_INICIO"), FieldType::String, 8},
-    {QStringLiteral("HORA_FINAL"), FieldType::String, 8},
-    {QStringLiteral("SIGLA_TURMA"), FieldType::String, 20},
-    {QStringLiteral("COD_TURNO"), FieldType::String, 5},
-    {QStringLiteral("SIGLA_SALA"), FieldType::String, 10},
-};
 
 long statusKb(const char* key)
 {
@@ -140,7 +127,7 @@ double datasetOpen(Connection& connection, const Settings& s, const QStringList&
                    long& heldKb)
 {
     Dataset ds(QStringLiteral("ADOQryHorarios"), &connection);
-    ds.declareFields(timetableFields);
+    ds.declareFields(timetableFields());
     ds.setSql(lines);
     ds.setParam(QStringLiteral("ANO"), s.year);
     ds.setParam(QStringLiteral("SEMESTRE"), s.semester);

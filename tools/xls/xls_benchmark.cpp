@@ -20,21 +20,6 @@
 
 namespace {
 
-// The timetable's fields as the main window declares them.
-const std::vector<FieldDef> timetableFields = {
-    {QStringLiteral("NOME_PESSOA"), FieldType::String, 70},
-    {QStringLiteral("MATR_SIAPE"), FieldType::String, 20},
-    {QStringLiteral("ANO_LET"), FieldType::SmallInt, 0},
-    {QStringLiteral("PERIODO_LET"), FieldType::Word, 0},
-    {QStringLiteral("DESC_DISCIPLINA"), FieldType::String, 120},
-    {QStringLiteral("DIA_SEM"), FieldType::Word, 0},
-    {QStringLiteral("HORA_INICIO"), FieldType::String, 8},
-    {QStringLiteral("HORA_FINAL"), FieldType::String, 8},
-    {QStringLiteral("SIGLA_TURMA"), FieldType::String, 20},
-    {QStringLiteral("COD_TURNO"), FieldType::String, 5},
-    {QStringLiteral("SIGLA_SALA"), FieldType::String, 10},
-};
-
 struct NoProgress : ExportProgress {
     int p = 0;
     void setMaximum(int) override {}
@@ -84,7 +69,7 @@ int main(int argc, char** argv)
         Connection connection;
         connection.open(QStringLiteral("Provider=SQLite;Data Source=") + QString::fromLocal8Bit(argv[1]));
         Dataset tabela(QStringLiteral("ADOQryHorarios"), &connection);
-        tabela.declareFields(timetableFields);
+        tabela.declareFields(timetableFields());
         TimetableFilters filters;
         filters.campus = QStringLiteral("1");
         tabela.setSql(buildTimetableStatement(filters));
