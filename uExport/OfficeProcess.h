@@ -27,7 +27,6 @@ public:
     // True once the started process has ended (a fresh profile makes it end once and ask
     // to be started again; a second office on the same profile hands over and ends).
     bool hasEnded() const;
-    qint64 pid() const { return pid_; }
 
 private:
     QString programFolder_;
