@@ -123,6 +123,7 @@ private slots:
     void excelAsksBeforeReplacing();
     void browse_data();
     void browse();
+    void progressBar();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -650,6 +651,32 @@ void TestExportDialog::browse()
     QCOMPARE(name->text(), after.arg(folder));
     QVERIFY(dialog.isVisible());
     QCOMPARE(control<QListWidget>(dialog, "lbOrigem")->count(), 11);
+}
+
+// The bar as the writers drive it: a position above the maximum shows full, a maximum of 0
+// an empty bar (not the busy indicator), and a long walk repaints it a thousand times at most.
+void TestExportDialog::progressBar()
+{
+    ExportProgressBar bar;
+    int changes = 0;
+    connect(&bar, &QProgressBar::valueChanged, [&changes] { ++changes; });
+    bar.setMaximum(100000);
+    for (int p = 2; p <= 100001; ++p)
+        bar.setPosition(p);
+    QCOMPARE(bar.position(), 100001);
+    QCOMPARE(bar.exportMaximum(), 100000);
+    QCOMPARE(bar.value(), 100000);
+    QVERIFY2(changes <= 1001, qPrintable(QString::number(changes)));
+    bar.setPosition(0);
+    QCOMPARE(bar.value(), 0);
+    bar.setMaximum(0);
+    QCOMPARE(bar.exportMaximum(), 0);
+    QVERIFY(bar.maximum() > bar.minimum());
+    QCOMPARE(bar.value(), 0);
+    bar.setMaximum(2);
+    bar.setPosition(3);
+    QCOMPARE(bar.value(), 2);
+    QCOMPARE(bar.position(), 3);
 }
 
 QTEST_MAIN(TestExportDialog)
