@@ -132,7 +132,7 @@ TfExport::TfExport(QWidget* parent) : QDialog(parent)
     setFont(f);
     setFixedSize(566, 425);
     buildControls();
-    setTabOrder();
+    setKeyboardOrder();
 }
 
 TfExport::~TfExport() = default;
@@ -263,7 +263,7 @@ void TfExport::buildControls()
     RadioGroup1Click();
 }
 
-void TfExport::setTabOrder()
+void TfExport::setKeyboardOrder()
 {
     const QList<QWidget*> order = {edNomDst, ckNovoDst, lbOrigem, lbDestino, btOk, btCancelar,
                                    fileTypes_->button(Excel), fileTypes_->button(Csv), fileTypes_->button(Word),

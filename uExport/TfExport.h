@@ -41,7 +41,7 @@ protected:
 
 private:
     void buildControls();
-    void setTabOrder();
+    void setKeyboardOrder();
     int fileType() const;
 
     // Handlers and the operations they use.
