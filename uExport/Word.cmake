@@ -60,6 +60,7 @@ if(VELUNDA_HAVE_UNO)
       com.sun.star.awt.XTopWindow
       com.sun.star.text.ControlCharacter
       com.sun.star.text.XTextCursor
+      com.sun.star.text.XRelativeTextContentInsert
       # for the tests and the benchmark, which read documents back and wait for the office
       com.sun.star.util.XCloseable
       com.sun.star.awt.Toolkit

@@ -6,6 +6,8 @@
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -14,6 +16,7 @@
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XRelativeTextContentInsert.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
@@ -90,12 +93,24 @@ void WriterDocument::hideSpellingMarks()
 uno::Reference<text::XTextTable> WriterDocument::insertTitleAndTable(const rtl::OUString& title, sal_Int32 columns)
 {
     const uno::Reference<text::XText> body = document_->getText();
+    const uno::Reference<lang::XMultiServiceFactory> factory(document_, uno::UNO_QUERY_THROW);
+    // A document that starts with a table has no place before it: give it a paragraph there.
+    const uno::Reference<container::XEnumeration> elements =
+        uno::Reference<container::XEnumerationAccess>(body, uno::UNO_QUERY_THROW)->createEnumeration();
+    if (elements->hasMoreElements()) {
+        const uno::Reference<text::XTextTable> firstTable(elements->nextElement(), uno::UNO_QUERY);
+        if (firstTable.is())
+            uno::Reference<text::XRelativeTextContentInsert>(body, uno::UNO_QUERY_THROW)
+                ->insertTextContentBefore(
+                    uno::Reference<text::XTextContent>(factory->createInstance("com.sun.star.text.Paragraph"),
+                                                       uno::UNO_QUERY_THROW),
+                    uno::Reference<text::XTextContent>(firstTable.get()));
+    }
     const uno::Reference<text::XTextCursor> moving = body->createTextCursorByRange(body->getStart());
     const uno::Reference<text::XTextRange> cursor(moving.get());
     body->insertString(cursor, title, false);
     body->insertControlCharacter(cursor, text::ControlCharacter::PARAGRAPH_BREAK, false);
     body->insertControlCharacter(cursor, text::ControlCharacter::PARAGRAPH_BREAK, false);
-    const uno::Reference<lang::XMultiServiceFactory> factory(document_, uno::UNO_QUERY_THROW);
     const uno::Reference<text::XTextTable> table(factory->createInstance("com.sun.star.text.TextTable"),
                                                  uno::UNO_QUERY_THROW);
     table->initialize(1, columns);

@@ -39,7 +39,9 @@ WriterContent readWriterContent(const uno::Reference<text::XTextDocument>& docum
     const uno::Reference<container::XEnumeration> elements = access->createEnumeration();
     while (elements->hasMoreElements()) {
         const uno::Reference<lang::XServiceInfo> element(elements->nextElement(), uno::UNO_QUERY_THROW);
-        if (element->supportsService("com.sun.star.text.TextTable") && !content.hasTable) {
+        const bool isTable = element->supportsService("com.sun.star.text.TextTable");
+        content.tables += isTable ? 1 : 0;
+        if (isTable && !content.hasTable) {
             content.hasTable = true;
             const uno::Reference<text::XTextTable> table(element, uno::UNO_QUERY_THROW);
             const uno::Reference<table::XCellRange> range(table, uno::UNO_QUERY_THROW);

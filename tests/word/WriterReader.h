@@ -12,7 +12,8 @@ struct WriterContent {
     QList<QStringList> cells;        // the first table, row by row
     QList<QList<bool>> bold;         // per cell: its text is bold (when read)
     bool hasTable = false;
-    QStringList after;               // paragraphs after the table
+    int tables = 0;                  // every table of the document
+    QStringList after;               // paragraphs after the first table
 };
 
 WriterContent readWriterContent(const css::uno::Reference<css::text::XTextDocument>& document, bool readWeights = true);

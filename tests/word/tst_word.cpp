@@ -10,7 +10,10 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
@@ -71,6 +74,7 @@ private slots:
     void table_data();
     void table();
     void manyRowsInBlocks();
+    void writesIntoTheOpenTextDocument_data();
     void writesIntoTheOpenTextDocument();
     void newDocumentWhenNoneIsOpen();
     void secondExportReusesTheOffice();
@@ -268,14 +272,35 @@ void WordTest::manyRowsInBlocks()
     });
 }
 
+void WordTest::writesIntoTheOpenTextDocument_data()
+{
+    QTest::addColumn<bool>("startsWithTable");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("text") << false << QStringList{QStringLiteral("Texto anterior")};
+    QTest::newRow("a table first") << true << QStringList{QString(), QString()};
+}
+
+// The title and the table go before what the document held.
 void WordTest::writesIntoTheOpenTextDocument()
 {
+    QFETCH(bool, startsWithTable);
+    QFETCH(QStringList, after);
     guarded([&] {
         closeAllDocuments();
         const uno::Reference<lang::XComponent> component =
             office().desktop()->loadComponentFromURL("private:factory/swriter", "_blank", 0, {});
         const uno::Reference<text::XTextDocument> open(component, uno::UNO_QUERY_THROW);
-        open->getText()->setString("Texto anterior");
+        const uno::Reference<text::XText> body = open->getText();
+        if (startsWithTable) {
+            const uno::Reference<text::XTextTable> table(
+                uno::Reference<lang::XMultiServiceFactory>(open, uno::UNO_QUERY_THROW)
+                    ->createInstance("com.sun.star.text.TextTable"),
+                uno::UNO_QUERY_THROW);
+            table->initialize(2, 2);
+            body->insertTextContent(body->getStart(), uno::Reference<text::XTextContent>(table.get()), false);
+        } else {
+            body->setString("Texto anterior");
+        }
         const uno::Reference<beans::XPropertySet> view(open->getCurrentController(), uno::UNO_QUERY_THROW);
         QCOMPARE(view->getPropertyValue("IsConstantSpellcheck"), uno::Any(true));
 
@@ -286,7 +311,8 @@ void WordTest::writesIntoTheOpenTextDocument()
         const WriterContent content = readWriterContent(open);
         QCOMPARE(content.paragraphs, (QStringList{QStringLiteral("Aberto.DOC"), QString()}));
         QCOMPARE(content.cells, (QList<QStringList>{{"ID"}, {"1"}, {"2"}, {"3"}}));
-        QCOMPARE(content.after, QStringList{QStringLiteral("Texto anterior")});
+        QCOMPARE(content.after, after);
+        QCOMPARE(content.tables, startsWithTable ? 2 : 1);
         QCOMPARE(view->getPropertyValue("IsConstantSpellcheck"), uno::Any(false));
     });
 }
