@@ -15,7 +15,7 @@ namespace {
 // setDataArray slows down with the square of its range: a few hundred cells at a time.
 constexpr sal_Int32 kCellsPerCall = 512;
 
-// Writer ignores a character weight set on a single cell, not on a cell range.
+// Writer ignores a character weight set on a single cell: it is set on cell ranges.
 void fill(const uno::Reference<table::XCellRange>& range, float weight, const WriterTable::Rows& rows)
 {
     uno::Reference<beans::XPropertySet>(range, uno::UNO_QUERY_THROW)->setPropertyValue("CharWeight", uno::Any(weight));
