@@ -1,20 +1,15 @@
 #!/bin/sh
 # The .XLS export against python3-xlwt on the same 65,535 timetable rows x 11 fields of a
 # benchmark school, side by side; prints cells/s, the ratio and the peak memory.
-#   tools/xls/run_benchmark.sh [BUILD_DIR]      (default: build-bench)
+#   tools/xls/bench_xls.sh [BUILD_DIR]      (default: build-bench)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(cd "$here/../.." && pwd)
+. "$here/../bench_database.sh"
 build=${1:-$source_dir/build-bench}
-year=$(date +%Y)
-
-cmake -S "$source_dir" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target velunda-make-bench-db xls_benchmark >/dev/null
+bench_database 65535 xls_benchmark
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-db="$build/bench-65535-$year.sqlite"
-[ -f "$db" ] || "$build/tools/db/velunda-make-bench-db" "$db" --rows 65535 --year "$year" >/dev/null
 
 "$build/tools/xls/xls_benchmark" "$db" "$year" "$work/native.XLS" "$work/rows.json" >/dev/null  # warm-up
 native=$("$build/tools/xls/xls_benchmark" "$db" "$year" "$work/native.XLS" "$work/rows.json")
