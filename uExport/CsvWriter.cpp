@@ -163,7 +163,7 @@ std::optional<char*> CsvWriter::putSpecial(char* out, std::string_view utf8, uns
     return out;
 }
 
-void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString& fileName,
+[[gnu::flatten]] void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString& fileName,
                       ExportProgress& progress) const
 {
     AtomicFile file(fileName);
@@ -183,8 +183,12 @@ void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString
                 return i;
             out = *end;
             if (i + 1 < fields.size()) {
-                std::memcpy(out, separator_.data(), separator_.size());
-                out += separator_.size();
+                if (separator_.size() == 1) {
+                    *out++ = separator_.front();
+                } else {
+                    std::memcpy(out, separator_.data(), separator_.size());
+                    out += separator_.size();
+                }
             }
             lines.advance(out);
         }

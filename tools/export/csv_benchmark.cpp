@@ -34,11 +34,6 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-// The timetable's eleven fields, as the export offers them.
-const char* const timetableFields[] = {"NOME_PESSOA", "MATR_SIAPE", "ANO_LET", "PERIODO_LET", "DESC_DISCIPLINA",
-                                       "DIA_SEM", "HORA_INICIO", "HORA_FINAL", "SIGLA_TURMA", "COD_TURNO",
-                                       "SIGLA_SALA"};
-
 void dumpRows(const Dataset& tabela, const ChosenFields& fields, const QString& path)
 {
     QFile file(path);
@@ -69,6 +64,7 @@ int main(int argc, char** argv)
         Connection connection;
         connection.open(QStringLiteral("Provider=SQLite;Data Source=") + QString::fromLocal8Bit(argv[1]));
         Dataset tabela(QStringLiteral("ADOQryHorarios"), &connection);
+        tabela.declareFields(timetableFields());
         TimetableFilters filters;
         filters.campus = QStringLiteral("1");
         tabela.setSql(buildTimetableStatement(filters));
@@ -76,10 +72,8 @@ int main(int argc, char** argv)
         tabela.setParam(QStringLiteral("SEMESTRE"), 1);
         tabela.open();
         ChosenFields fields;
-        for (const char* name : timetableFields) {
-            const Field& field = tabela.fieldByName(QString::fromLatin1(name));
-            fields.push_back({field.displayName(), field.index()});
-        }
+        for (int f = 0; f < tabela.fieldCount(); ++f)
+            fields.push_back({tabela.field(f).displayName(), f});
         dumpRows(tabela, fields, QString::fromLocal8Bit(argv[4]));
         const QString output = QString::fromLocal8Bit(argv[3]);
         const long before = peakKilobytes();

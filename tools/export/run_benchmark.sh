@@ -1,7 +1,8 @@
 #!/bin/sh
 # The CSV export against Python's csv module on the same 100,000 timetable rows x 11
 # fields of a benchmark school, side by side; prints rows/s, the ratio and the peak memory,
-# and checks that both files hold the same bytes.
+# and checks that both files hold the same bytes. Each side runs five times and its fastest
+# run counts, so that other work on the machine does not decide the ratio.
 # Both write once into a memory-backed folder (/dev/shm: the writers alone, the 10x
 # target) and once onto the disk of the build folder (what a user sees; the native
 # export also makes its file durable with fsync before it replaces the target, which
@@ -26,15 +27,22 @@ trap 'rm -rf "$memory" "$disk"' EXIT
 status=0
 for work in "$memory" "$disk"; do
   "$build/tools/export/csv_benchmark" "$db" "$year" "$work/native.CSV" "$work/rows.json" >/dev/null  # warm-up
-  rm -f "$work/native.CSV"  # both writers create a new file
-  native=$("$build/tools/export/csv_benchmark" "$db" "$year" "$work/native.CSV" "$work/rows.json")
-  reference=$(/usr/bin/python3 "$here/csv_reference.py" "$work/rows.json" "$work/python.CSV")
+  native=""
+  reference=""
+  for run in 1 2 3 4 5; do
+    rm -f "$work/native.CSV" "$work/python.CSV"  # both writers create a new file
+    native="$native$("$build/tools/export/csv_benchmark" "$db" "$year" "$work/native.CSV" "$work/rows.json") "
+    reference="$reference$(/usr/bin/python3 "$here/csv_reference.py" "$work/rows.json" "$work/python.CSV") "
+  done
   where=$(df --output=fstype "$work" | tail -1)
   target=0
   [ "$work" = "$memory" ] && target=10
   /usr/bin/python3 - "$native" "$reference" "$work/native.CSV" "$work/python.CSV" "$work ($where)" "$target" <<'PY' || status=1
 import json, sys
-native, reference = json.loads(sys.argv[1]), json.loads(sys.argv[2])
+def fastest(lines):
+    runs = [json.loads(line) for line in lines.replace("} {", "}\n{").split("\n") if line.strip()]
+    return min(runs, key=lambda r: r["seconds"])
+native, reference = fastest(sys.argv[1]), fastest(sys.argv[2])
 same = open(sys.argv[3], "rb").read() == open(sys.argv[4], "rb").read()
 target = int(sys.argv[6])
 ratio = reference["seconds"] / native["seconds"]
