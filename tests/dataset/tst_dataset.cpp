@@ -2,6 +2,7 @@
 #include "Dataset.h"
 #include "DatasetObserver.h"
 #include "Error.h"
+#include "TestSupport.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -9,30 +10,10 @@
 
 namespace {
 
-void exec(sqlite3* db, const char* sql)
-{
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(message);
-        sqlite3_free(message);
-        QFAIL(qPrintable(text));
-    }
-}
-
 struct EventLog : DatasetObserver {
     QList<DatasetEvent> events;
     void datasetEvent(Dataset&, DatasetEvent e) override { events << e; }
 };
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.text();
-    }
-    return QStringLiteral("<no error>");
-}
 
 }  // namespace
 
@@ -61,7 +42,7 @@ void DatasetTest::initTestCase()
     path_ = dir_.filePath(QStringLiteral("fixture.sqlite"));
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(path_.toUtf8().constData(), &db), SQLITE_OK);
-    exec(db,
+    execSql(db,
          "CREATE TABLE T (ID INTEGER, NAME VARCHAR(10), SMALL SMALLINT, B TINYINT, T TEXT);"
          "INSERT INTO T VALUES (1, 'Ana', 5, 200, 'x');"
          "INSERT INTO T VALUES (2, NULL, -40000, -1, NULL);"

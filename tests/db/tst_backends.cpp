@@ -1,6 +1,7 @@
 #include "Connection.h"
 #include "Dataset.h"
 #include "Error.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,16 +56,6 @@ QString dump(const Dataset& ds)
         rows << cells.join(u',');
     }
     return rows.join(u'|');
-}
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.text();
-    }
-    return QStringLiteral("<no error>");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Connection.h"
 #include "Error.h"
+#include "TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QtEndian>
@@ -23,16 +24,6 @@ const QString password = QStringLiteral("Pa55;UID=x=\"y");
 QString quotedPassword()
 {
     return u'"' + QString(password).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.text();
-    }
-    return QStringLiteral("<no error>");
 }
 
 // A TCP socket on 127.0.0.1 with a port of the system's choice.

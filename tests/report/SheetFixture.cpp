@@ -1,22 +1,9 @@
 #include "SheetFixture.h"
 
 #include "Error.h"
+#include "TestSupport.h"
 
 #include <sqlite3.h>
-
-namespace {
-
-void exec(sqlite3* db, const QString& sql)
-{
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(message);
-        sqlite3_free(message);
-        throw Error(text);
-    }
-}
-
-}  // namespace
 
 SheetFixture::SheetFixture(int rows, const QString& firstName)
     : horarios_(QStringLiteral("ADOQryHorarios"), &connection_), dsHorarios_(QStringLiteral("DSHorarios"), &horarios_)
@@ -27,18 +14,18 @@ SheetFixture::SheetFixture(int rows, const QString& firstName)
     sqlite3* db = nullptr;
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
         throw Error(QStringLiteral("cannot create %1").arg(path));
-    exec(db, QStringLiteral("CREATE TABLE AULAS (ORDEM INTEGER, ANO_LET INTEGER, NOME_PESSOA TEXT, DESC_DISCIPLINA TEXT,"
+    execSql(db, QStringLiteral("CREATE TABLE AULAS (ORDEM INTEGER, ANO_LET INTEGER, NOME_PESSOA TEXT, DESC_DISCIPLINA TEXT,"
                             " SIGLA_TURMA TEXT, HORA_INICIO TEXT, SIGLA_SALA TEXT);"
                             "INSERT INTO AULAS VALUES (0, 2025, 'DO ANO PASSADO', 'X', 'X', '00:00:00', 'X');"
                             "BEGIN;"));
     for (int r = 0; r < rows; ++r) {
         const QString n = r == 0 && !firstName.isEmpty() ? firstName : name(r);
-        exec(db, QStringLiteral("INSERT INTO AULAS VALUES (%1, 2026, '%2', 'DISCIPLINA %3', 'T%3', '07:30:00', 'S%3')")
+        execSql(db, QStringLiteral("INSERT INTO AULAS VALUES (%1, 2026, '%2', 'DISCIPLINA %3', 'T%3', '07:30:00', 'S%3')")
                      .arg(r + 1)
                      .arg(n)
                      .arg(r + 1, 3, 10, QLatin1Char('0')));
     }
-    exec(db, QStringLiteral("COMMIT;"));
+    execSql(db, QStringLiteral("COMMIT;"));
     sqlite3_close(db);
     connection_.open(QStringLiteral("Provider=SQLite;Data Source=") + path);
     horarios_.setSql({QStringLiteral("SELECT NOME_PESSOA, DESC_DISCIPLINA, SIGLA_TURMA, HORA_INICIO, SIGLA_SALA"),

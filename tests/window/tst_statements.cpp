@@ -2,6 +2,7 @@
 #include "IntegerText.h"
 #include "LookupStatements.h"
 #include "SplicedValue.h"
+#include "TestSupport.h"
 #include "TimetableStatement.h"
 
 #include <QtTest>
@@ -10,16 +11,6 @@ namespace {
 
 const QString campusLine = QStringLiteral("AND PROFESSORES.COD_INSTITUICAO = ");
 const QString orderLine = QStringLiteral("ORDER BY PESSOAS.NOME_PESSOA");
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.text();
-    }
-    return QStringLiteral("<no error>");
-}
 
 TimetableFilters everyFilter()
 {

@@ -2,9 +2,10 @@
 #include "Dataset.h"
 #include "Error.h"
 #include "OfficeConnection.h"
+#include "TestSupport.h"
+#include "UnoText.h"
 #include "WordExporter.h"
 #include "WriterReader.h"
-#include "UnoText.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
@@ -32,16 +33,6 @@ using namespace css;
 namespace {
 
 const QString kProgramFolder = QStringLiteral(VELUNDA_OFFICE_PROGRAM);
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.text();
-    }
-    return QStringLiteral("<no error>");
-}
 
 // Runs a test body; an error that escapes it fails the test instead of ending the run.
 void guarded(const std::function<void()>& body)

@@ -4,6 +4,7 @@
 #include "Error.h"
 #include "ExportProgress.h"
 #include "SendToExcel.h"
+#include "TestSupport.h"
 #include "WorkbookReaders.h"
 
 #include <QDir>
@@ -46,16 +47,6 @@ struct Answer {
     }
 };
 
-void exec(sqlite3* db, const QByteArray& sql)
-{
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(message);
-        sqlite3_free(message);
-        QFAIL(qPrintable(text));
-    }
-}
-
 QByteArray contents(const QString& path)
 {
     QFile f(path);
@@ -75,16 +66,6 @@ ChosenFields chosen(Dataset& ds, const QList<int>& positions)
     for (int p : positions)
         fields.push_back({ds.field(p).displayName(), p});
     return fields;
-}
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.text();
-    }
-    return QStringLiteral("<no error>");
 }
 
 // Names left in a folder besides the expected ones (temporary files of a failed write).
@@ -125,7 +106,7 @@ void XlsExportTest::initTestCase()
     const QString path = dir_.filePath(QStringLiteral("fixture.sqlite"));
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    exec(db,
+    execSql(db,
          "CREATE TABLE T (ID INTEGER, NOME VARCHAR(300), COD VARCHAR(10), N INTEGER, S SMALLINT, B TINYINT,"
          "  G BIGINT, F FLOAT, D DATETIME, HORA VARCHAR(8));"
          "INSERT INTO T VALUES (1, 'Ana', '0012', 42, -7, 200, 1234567890123, 2.5, '2024-03-01 07:00:00', '07:00:00');"

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+struct sqlite3;
+
+// Runs SQL text on a fixture database; throws Error with SQLite's message.
+void execSql(sqlite3* db, const QString& sql);
+
+// The text of the Error that f throws, or "<no error>".
+QString errorOf(const std::function<void()>& f);
