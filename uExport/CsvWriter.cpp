@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -32,6 +33,12 @@ std::uint64_t anyByte(std::uint64_t w, unsigned char c)
 {
     const std::uint64_t x = w ^ (ones * c);
     return (x - ones) & ~x & highs;
+}
+
+// Non-zero when a byte of w may need more than a copy.
+[[gnu::always_inline]] inline std::uint64_t marks(std::uint64_t w, unsigned char separatorStart)
+{
+    return (w & highs) | anyByte(w, '"') | anyByte(w, '\r') | anyByte(w, '\n') | anyByte(w, separatorStart);
 }
 
 template <class T>
@@ -93,13 +100,7 @@ CsvWriter::CsvWriter(const QString& separator) : separatorUtf8_(separator.toStdS
     }
 }
 
-// Non-zero when a byte of w may need more than a copy.
-std::uint64_t CsvWriter::marks(std::uint64_t w) const
-{
-    return (w & highs) | anyByte(w, '"') | anyByte(w, '\r') | anyByte(w, '\n') | anyByte(w, separatorStart_);
-}
-
-std::optional<char*> CsvWriter::putValue(char* out, std::string_view utf8, char32_t& bad) const
+inline char* CsvWriter::put(char* out, std::string_view utf8, char32_t& bad) const
 {
     // Copied while looked at, in overlapping words rather than byte by byte: most values
     // are plain ASCII and go out as they are.
@@ -110,17 +111,17 @@ std::optional<char*> CsvWriter::putValue(char* out, std::string_view utf8, char3
         for (std::size_t i = 0; i + 8 < n; i += 8) {
             const auto w = load<std::uint64_t>(in + i);
             store(out + i, w);
-            found |= marks(w);
+            found |= marks(w, separatorStart_);
         }
         const auto last = load<std::uint64_t>(in + n - 8);
         store(out + n - 8, last);
-        found |= marks(last);
+        found |= marks(last, separatorStart_);
     } else if (n >= 4) {
         const auto first = load<std::uint32_t>(in);
         const auto last = load<std::uint32_t>(in + n - 4);
         store(out, first);
         store(out + n - 4, last);
-        found = marks(first | std::uint64_t(last) << 32);
+        found = marks(first | std::uint64_t(last) << 32, separatorStart_);
     } else if (n > 0) {
         const char a = in[0], b = in[n / 2], c = in[n - 1];
         out[0] = a;
@@ -139,20 +140,24 @@ std::optional<char*> CsvWriter::putValue(char* out, std::string_view utf8, char3
     return putSpecial(out, utf8, classes, bad);
 }
 
-std::optional<char*> CsvWriter::putSpecial(char* out, std::string_view utf8, unsigned char found, char32_t& bad) const
+char* CsvWriter::putValue(char* out, std::string_view utf8, char32_t& bad) const
+{
+    return put(out, utf8, bad);
+}
+
+char* CsvWriter::putSpecial(char* out, std::string_view utf8, unsigned char found, char32_t& bad) const
 {
     const bool quoted = (found & Quote) != 0
         || ((found & SeparatorStart) != 0 && utf8.find(separatorUtf8_) != std::string_view::npos);
     if (!quoted) {
-        char* end = (found & NotAscii) != 0 ? Windows1252::encode(utf8, out, bad) : out + utf8.size();
-        return end ? std::optional<char*>(end) : std::nullopt;
+        return (found & NotAscii) != 0 ? Windows1252::encode(utf8, out, bad) : out + utf8.size();
     }
     // Encoded into the upper part of the room, then copied down with its quotes doubled;
     // the copy never overtakes what it reads.
     char* text = out + utf8.size() + 2;
     char* const end = Windows1252::encode(utf8, text, bad);
     if (!end)
-        return std::nullopt;
+        return nullptr;
     *out++ = '"';
     for (; text < end; ++text) {
         if (*text == '"')
@@ -163,7 +168,7 @@ std::optional<char*> CsvWriter::putSpecial(char* out, std::string_view utf8, uns
     return out;
 }
 
-[[gnu::flatten]] void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString& fileName,
+void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString& fileName,
                       ExportProgress& progress) const
 {
     AtomicFile file(fileName);
@@ -178,10 +183,9 @@ std::optional<char*> CsvWriter::putSpecial(char* out, std::string_view utf8, uns
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const std::string_view value = valueAt(fields[i].position);
             char* out = lines.room(room(value.size()) + separator_.size() + 2);
-            const std::optional<char*> end = putValue(out, value, bad);
-            if (!end)
+            out = put(out, value, bad);
+            if (!out)
                 return i;
-            out = *end;
             if (i + 1 < fields.size()) {
                 if (separator_.size() == 1) {
                     *out++ = separator_.front();

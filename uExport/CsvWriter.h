@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,15 +30,16 @@ public:
     static std::size_t room(std::size_t utf8Size) { return 2 * utf8Size + 2; }
 
     // Puts one value, given in UTF-8, at `out` (with room() for it) in Windows-1252,
-    // quoted where it needs it; returns the end. Returns nothing when a character
+    // quoted where it needs it; returns the end. Returns null when a character
     // cannot be encoded, and gives that character in `bad`.
-    std::optional<char*> putValue(char* out, std::string_view utf8, char32_t& bad) const;
+    char* putValue(char* out, std::string_view utf8, char32_t& bad) const;
 
     const std::string& separator() const { return separator_; }  // in Windows-1252
 
 private:
-    std::uint64_t marks(std::uint64_t word) const;
-    std::optional<char*> putSpecial(char* out, std::string_view utf8, unsigned char found, char32_t& bad) const;
+    // The body of putValue(), inlined into the writer's loop.
+    [[gnu::always_inline]] inline char* put(char* out, std::string_view utf8, char32_t& bad) const;
+    char* putSpecial(char* out, std::string_view utf8, unsigned char found, char32_t& bad) const;
 
     // Byte classes: what a byte of a value may call for.
     enum : unsigned char { Quote = 1, NotAscii = 2, SeparatorStart = 4 };

@@ -1,5 +1,8 @@
 #include "Windows1252.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr char32_t replacement = 0xFFFD;
@@ -67,8 +70,20 @@ std::optional<unsigned char> Windows1252::byteOf(char32_t c)
 
 char* Windows1252::encode(std::string_view utf8, char* out, char32_t& bad)
 {
+    constexpr std::uint64_t highs = ~std::uint64_t(0) / 255 * 0x80;
     std::size_t i = 0;
     while (i < utf8.size()) {
+        // Eight ASCII bytes at a time where there are.
+        if (utf8.size() - i >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, utf8.data() + i, 8);
+            if ((w & highs) == 0) {
+                std::memcpy(out, &w, 8);
+                out += 8;
+                i += 8;
+                continue;
+            }
+        }
         const auto b = static_cast<unsigned char>(utf8[i]);
         if (b < 0x80) {
             *out++ = char(b);

@@ -185,14 +185,14 @@ void TestCsvWriter::everyLengthAndPlace()
                     expected = '"' + expected + '"';
                 std::string out(CsvWriter::room(std::size_t(value.size())), '\0');
                 char32_t bad = 0;
-                const std::optional<char*> end = writer.putValue(out.data(), std::string_view(value.constData(), std::size_t(value.size())), bad);
+                const char* end = writer.putValue(out.data(), std::string_view(value.constData(), std::size_t(value.size())), bad);
                 QVERIFY(end);
-                QCOMPARE(QByteArray(out.data(), int(*end - out.data())), expected);
+                QCOMPARE(QByteArray(out.data(), int(end - out.data())), expected);
             }
             std::string out(CsvWriter::room(std::size_t(length)), '\0');
             char32_t bad = 0;
             const QByteArray plain(length, 'p');
-            QCOMPARE(*writer.putValue(out.data(), std::string_view(plain.constData(), std::size_t(length)), bad) - out.data(),
+            QCOMPARE(writer.putValue(out.data(), std::string_view(plain.constData(), std::size_t(length)), bad) - out.data(),
                      std::ptrdiff_t(length));
             QCOMPARE(QByteArray(out.data(), length), plain);
         }
