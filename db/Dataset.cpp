@@ -332,14 +332,6 @@ bool Dataset::locate(const QString& fieldName, const QString& keyText)
     return false;
 }
 
-std::string_view Dataset::utf8(int row, int field) const
-{
-    const Cell& c = cell(row, field);
-    if (c.length <= 0)
-        return {};
-    return std::string_view(arena_.data() + c.offset, size_t(c.length));
-}
-
 QString Dataset::text(int row, int field) const
 {
     const std::string_view s = utf8(row, field);

@@ -78,7 +78,11 @@ public:
 
     // Direct cell access for fast readers; row and field must be in range.
     bool isNull(int row, int field) const { return cell(row, field).length < 0; }
-    std::string_view utf8(int row, int field) const;
+    std::string_view utf8(int row, int field) const
+    {
+        const Cell& c = cell(row, field);
+        return c.length <= 0 ? std::string_view() : std::string_view(arena_.data() + c.offset, size_t(c.length));
+    }
     QString text(int row, int field) const;
 
     // Throws "<name>: Cannot perform this operation on a closed dataset" when closed.

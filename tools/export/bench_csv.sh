@@ -7,18 +7,12 @@
 # target) and once onto the disk of the build folder (what a user sees; the native
 # export also makes its file durable with fsync before it replaces the target, which
 # Python's writer does not).
-#   tools/export/run_benchmark.sh [BUILD_DIR]      (default: build-bench)
+#   tools/export/bench_csv.sh [BUILD_DIR]      (default: build-bench)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(cd "$here/../.." && pwd)
+. "$here/../bench_database.sh"
 build=${1:-$source_dir/build-bench}
-year=$(date +%Y)
-
-cmake -S "$source_dir" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target velunda-make-bench-db csv_benchmark >/dev/null
-
-db="$build/bench-100000-$year.sqlite"
-[ -f "$db" ] || "$build/tools/db/velunda-make-bench-db" "$db" --rows 100000 --year "$year" >/dev/null
+bench_database 100000 csv_benchmark
 
 memory=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 disk=$(mktemp -d -p "$build")
