@@ -4,24 +4,22 @@
 #include "Dataset.h"
 #include "ErrorBox.h"
 #include "ExportProgressBar.h"
+#include "RadioGroup.h"
 #include "Guard.h"
 #include "SendToExcel.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
-#include <QGroupBox>
-#include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
@@ -139,26 +137,16 @@ TfExport::~TfExport() = default;
 
 void TfExport::buildControls()
 {
-    RadioGroup1 = new QGroupBox(QStringLiteral("Tipo de Arquivo destino:  "), this);
+    RadioGroup1 = new RadioGroup(QStringLiteral("Tipo de Arquivo destino:  "),
+                                 {QStringLiteral("Microsoft &Excel"), QStringLiteral("&Texto CSV"),
+                                  QStringLiteral("Microsoft &Word")},
+                                 3, this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setGeometry(0, 0, 566, 47);
+    RadioGroup1->layout()->setContentsMargins(8, 2, 8, 2);
     setTextColour(RadioGroup1, navy);
-    fileTypes_ = new QButtonGroup(this);
-    auto* row = new QHBoxLayout(RadioGroup1);
-    row->setContentsMargins(8, 2, 8, 2);
-    const QString items[] = {QStringLiteral("Microsoft &Excel"), QStringLiteral("&Texto CSV"),
-                             QStringLiteral("Microsoft &Word")};
-    for (int i = 0; i < 3; ++i) {
-        auto* button = new QRadioButton(items[i], RadioGroup1);
-        button->setObjectName(QStringLiteral("RadioGroup1_%1").arg(i));
-        fileTypes_->addButton(button, i);
-        row->addWidget(button, 1);
-    }
-    fileTypes_->button(Csv)->setChecked(true);
-    connect(fileTypes_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked)
-            guarded(this, [this] { RadioGroup1Click(); });
-    });
+    RadioGroup1->setItemIndex(Csv);
+    connect(RadioGroup1, &RadioGroup::itemChosen, this, [this] { guarded(this, [this] { RadioGroup1Click(); }); });
 
     Bevel1 = bevel(this, "Bevel1", QRect(0, 47, 566, 82));
 
@@ -266,7 +254,7 @@ void TfExport::buildControls()
 void TfExport::setKeyboardOrder()
 {
     const QList<QWidget*> order = {edNomDst, ckNovoDst, lbOrigem, lbDestino, btOk, btCancelar,
-                                   fileTypes_->button(Excel), fileTypes_->button(Csv), fileTypes_->button(Word),
+                                   RadioGroup1->button(Excel), RadioGroup1->button(Csv), RadioGroup1->button(Word),
                                    BtnBuscaArquivo, EditSeparador};
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -274,7 +262,7 @@ void TfExport::setKeyboardOrder()
 
 int TfExport::fileType() const
 {
-    return fileTypes_->checkedId();
+    return RadioGroup1->itemIndex();
 }
 
 ChosenFields TfExport::chosenFields() const

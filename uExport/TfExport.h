@@ -7,7 +7,7 @@
 
 class Dataset;
 class ExportProgressBar;
-class QButtonGroup;
+class RadioGroup;
 class QCheckBox;
 class QFileDialog;
 class QFrame;
@@ -66,8 +66,7 @@ private:
     Dataset* tabela_ = nullptr;
     WordExporter wordExporter_;
 
-    QGroupBox* RadioGroup1;
-    QButtonGroup* fileTypes_;
+    RadioGroup* RadioGroup1;
     QFrame* Bevel1;
     QLabel* lbObs;
     QLabel* lblNomDst;

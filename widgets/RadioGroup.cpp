@@ -16,6 +16,16 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, int col
         buttons_->addButton(button, i);
         grid->addWidget(button, i % perColumn, i / perColumn);
     }
+    for (int c = 0; c < columns; ++c)
+        grid->setColumnStretch(c, 1);
+    connect(this, &QObject::objectNameChanged, this, [this](const QString& name) {
+        for (QAbstractButton* b : buttons_->buttons())
+            b->setObjectName(name + QLatin1Char('_') + QString::number(buttons_->id(b)));
+    });
+    connect(buttons_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            emit itemChosen(id);
+    });
 }
 
 int RadioGroup::itemIndex() const
@@ -32,4 +42,9 @@ void RadioGroup::setItemIndex(int index)
         checked->setChecked(false);
         buttons_->setExclusive(true);
     }
+}
+
+QAbstractButton* RadioGroup::button(int index) const
+{
+    return buttons_->button(index);
 }

@@ -3,10 +3,12 @@
 #include <QGroupBox>
 #include <QStringList>
 
+class QAbstractButton;
 class QButtonGroup;
 
 // A captioned group of radio items laid out in columns, filled column by column;
-// the chosen item is an index, -1 while none is chosen.
+// the chosen item is an index, -1 while none is chosen. The items are named after
+// the group: <name>_0, <name>_1, ...
 class RadioGroup : public QGroupBox {
     Q_OBJECT
 
@@ -16,6 +18,11 @@ public:
     const QStringList& items() const { return items_; }
     int itemIndex() const;
     void setItemIndex(int index);
+    QAbstractButton* button(int index) const;
+
+signals:
+    // An item became the chosen one, by the user or by setItemIndex.
+    void itemChosen(int index);
 
 private:
     QStringList items_;
