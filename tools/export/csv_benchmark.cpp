@@ -3,56 +3,15 @@
 // one line of JSON. The rows also go to ROWS.json (the field names, then one JSON
 // array of texts per row, null for a null value) for Python's csv module to write.
 // Usage: csv_benchmark DATABASE YEAR OUTPUT.CSV ROWS.json
+#include "BenchTimetable.h"
 #include "Connection.h"
 #include "CsvWriter.h"
 #include "Dataset.h"
 #include "Error.h"
-#include "ExportProgress.h"
-#include "TimetableStatement.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <cstdio>
-#include <sys/resource.h>
-
-namespace {
-
-struct NoProgress : ExportProgress {
-    int p = 0;
-    void setMaximum(int) override {}
-    void setPosition(int position) override { p = position; }
-    int position() const override { return p; }
-};
-
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-void dumpRows(const Dataset& tabela, const ChosenFields& fields, const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(QStringLiteral("cannot write %1").arg(path));
-    QJsonArray names;
-    for (const ChosenField& f : fields)
-        names.append(f.text);
-    file.write(QJsonDocument(names).toJson(QJsonDocument::Compact) + '\n');
-    for (int r = 0; r < tabela.rowCount(); ++r) {
-        QJsonArray row;
-        for (const ChosenField& f : fields)
-            row.append(tabela.isNull(r, f.position) ? QJsonValue(QJsonValue::Null)
-                                                    : QJsonValue(tabela.text(r, f.position)));
-        file.write(QJsonDocument(row).toJson(QJsonDocument::Compact) + '\n');
-    }
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -62,19 +21,10 @@ int main(int argc, char** argv)
     }
     try {
         Connection connection;
-        connection.open(QStringLiteral("Provider=SQLite;Data Source=") + QString::fromLocal8Bit(argv[1]));
         Dataset tabela(QStringLiteral("ADOQryHorarios"), &connection);
-        tabela.declareFields(timetableFields());
-        TimetableFilters filters;
-        filters.campus = QStringLiteral("1");
-        tabela.setSql(buildTimetableStatement(filters));
-        tabela.setParam(QStringLiteral("ANO"), std::atoi(argv[2]));
-        tabela.setParam(QStringLiteral("SEMESTRE"), 1);
-        tabela.open();
-        ChosenFields fields;
-        for (int f = 0; f < tabela.fieldCount(); ++f)
-            fields.push_back({tabela.field(f).displayName(), f});
-        dumpRows(tabela, fields, QString::fromLocal8Bit(argv[4]));
+        openBenchTimetable(connection, tabela, QString::fromLocal8Bit(argv[1]), std::atoi(argv[2]));
+        const ChosenFields fields = allFields(tabela);
+        dumpRows(tabela, fields, QString::fromLocal8Bit(argv[4]), false);
         const QString output = QString::fromLocal8Bit(argv[3]);
         const long before = peakKilobytes();
         NoProgress progress;
