@@ -75,4 +75,18 @@ QImage render(const QString& pdf, int page, int dpi)
     return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
+QChar shadeLetter(QRgb colour)
+{
+    return colour == qRgb(255, 255, 255) ? QLatin1Char('W') : colour == qRgb(244, 244, 244) ? QLatin1Char('G') : QLatin1Char('?');
+}
+
+QString lineShades(const QImage& page, int lines, int dpi)
+{
+    constexpr int margin = 6350, header = 32279, detail = 8467;
+    QString out;
+    for (int i = 0; i < lines; ++i)
+        out += shadeLetter(page.pixel(px(margin + 1000, dpi), px(margin + header + i * detail + 1000, dpi)));
+    return out;
+}
+
 }  // namespace PdfProbe

@@ -33,18 +33,7 @@ QString shownShades(ReportPreview& preview, int lines)
         const QPoint at(PageView::kBorder + int(microns[0] * view->logicalDpiX() / 25400.0 * view->zoom()),
                         PageView::kBorder + int(microns[1] * view->logicalDpiY() / 25400.0 * view->zoom()));
         const QRgb c = img.pixel(at * img.devicePixelRatio());
-        out += c == qRgb(255, 255, 255) ? QLatin1Char('W') : c == qRgb(244, 244, 244) ? QLatin1Char('G') : QLatin1Char('?');
-    }
-    return out;
-}
-
-QString pdfShades(const QString& pdf, int lines)
-{
-    const QImage page = PdfProbe::render(pdf, 1, 100);
-    QString out;
-    for (int i = 0; i < lines; ++i) {
-        const QRgb c = page.pixel(PdfProbe::px(6350 + 1000, 100), PdfProbe::px(6350 + 32279 + i * 8467 + 1000, 100));
-        out += c == qRgb(255, 255, 255) ? QLatin1Char('W') : c == qRgb(244, 244, 244) ? QLatin1Char('G') : QLatin1Char('?');
+        out += PdfProbe::shadeLetter(c);
     }
     return out;
 }
@@ -159,13 +148,13 @@ void PreviewTest::printFromPreviewPrintsTheDetailBandAnew()
     preview.printOn(printer);
     QCOMPARE(printed, 6);
     QCOMPARE(PdfProbe::pageCount(paper), 1);
-    QCOMPARE(pdfShades(paper, 3), QString("WGW"));
+    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(paper, 1, 100), 3, 100), QString("WGW"));
     QCOMPARE(shownShades(preview, 3), QString("GWG"));
 
     // Saving as PDF from the preview is one more printing.
     const QString saved = fx.filePath("saved.pdf");
     preview.savePdf(saved);
-    QCOMPARE(pdfShades(saved, 3), QString("GWG"));
+    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(saved, 1, 100), 3, 100), QString("GWG"));
     const QSizeF size = PdfProbe::pageSize(paper);
     QVERIFY(size.width() > size.height());
 }

@@ -30,22 +30,6 @@ void fillHeader(AttendanceSheet& sheet)
     sheet.label("ppLabelDepartamento2").setCaption("INFORMÁTICA");
 }
 
-// The fill of a detail line, sampled left of its texts.
-QRgb lineFill(const QImage& page, int line)
-{
-    return page.pixel(px(kMargin + 1000, kDpi), px(lineTop(line) + 1000, kDpi));
-}
-
-QString shades(const QImage& page, int lines)
-{
-    QString out;
-    for (int i = 0; i < lines; ++i) {
-        const QRgb c = lineFill(page, i);
-        out += c == qRgb(255, 255, 255) ? QLatin1Char('W') : c == qRgb(244, 244, 244) ? QLatin1Char('G') : QLatin1Char('?');
-    }
-    return out;
-}
-
 bool darkIn(const QImage& img, const QRect& r)
 {
     for (int y = r.top(); y <= r.bottom(); ++y)
@@ -242,15 +226,15 @@ void SheetTest::shadingCarriesOverRuns()
     // 21 lines: the first grey, alternating across the page break; the fill is never reset.
     const QString first = fx.filePath("first.pdf");
     sheet.writePdf(first);
-    QCOMPARE(shades(PdfProbe::render(first, 1, kDpi), 18), QString("GWGWGWGWGWGWGWGWGW"));
-    QCOMPARE(shades(PdfProbe::render(first, 2, kDpi), 3), QString("GWG"));
+    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(first, 1, kDpi), 18, kDpi), QString("GWGWGWGWGWGWGWGWGW"));
+    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(first, 2, kDpi), 3, kDpi), QString("GWG"));
     QCOMPARE(sheet.region("ppRegion1").fill().rgb(), qRgb(244, 244, 244));
 
     // An odd count: the next run starts white.
     const QString second = fx.filePath("second.pdf");
     sheet.writePdf(second);
-    QCOMPARE(shades(PdfProbe::render(second, 1, kDpi), 4), QString("WGWG"));
-    QCOMPARE(shades(PdfProbe::render(second, 2, kDpi), 3), QString("WGW"));
+    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(second, 1, kDpi), 4, kDpi), QString("WGWG"));
+    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(second, 2, kDpi), 3, kDpi), QString("WGW"));
 }
 
 void SheetTest::noRowsIsOneBlankPage()

@@ -31,7 +31,6 @@ private:
     void consult(int shift);
     // "Imprimir" into a PDF of its own; returns its path.
     QString imprimir(const QString& name);
-    QString lineShades(const QString& pdf, int lines) const;
 
     QTemporaryDir dir_;
     QString connection_;
@@ -79,17 +78,6 @@ QString WindowSheetTest::imprimir(const QString& name)
     return pdf;
 }
 
-QString WindowSheetTest::lineShades(const QString& pdf, int lines) const
-{
-    const QImage page = PdfProbe::render(pdf, 1, 100);
-    QString out;
-    for (int i = 0; i < lines; ++i) {
-        const QRgb c = page.pixel(PdfProbe::px(6350 + 1000, 100), PdfProbe::px(6350 + 32279 + i * 8467 + 1000, 100));
-        out += c == qRgb(255, 255, 255) ? QLatin1Char('W') : c == qRgb(244, 244, 244) ? QLatin1Char('G') : QLatin1Char('?');
-    }
-    return out;
-}
-
 void WindowSheetTest::header_data()
 {
     QTest::addColumn<bool>("department");
@@ -127,9 +115,9 @@ void WindowSheetTest::shadingAcrossRuns()
 {
     consult(0);
     const QString first = imprimir("first.pdf");
-    QCOMPARE(lineShades(first, 5), QString("GWGWG"));  // the first line after start-up is grey
+    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(first, 1, 100), 5, 100), QString("GWGWG"));  // the first line after start-up is grey
     const QString second = imprimir("second.pdf");
-    QCOMPARE(lineShades(second, 5), QString("WGWGW"));  // five lines: the next run starts white
+    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(second, 1, 100), 5, 100), QString("WGWGW"));  // five lines: the next run starts white
 }
 
 void WindowSheetTest::placeholderCampusReprintsTheLastQuery()
