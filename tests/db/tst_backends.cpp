@@ -27,10 +27,10 @@ bool exec(sqlite3* db, const QString& sql)
 }
 
 // "NAME type size" separated by ';', type I (integer), S (small integer), W (byte), T (text).
-std::vector<FieldDef> fieldDefs(const QString& spec)
+std::vector<FieldDef> fieldDefs(const QString& description)
 {
     std::vector<FieldDef> defs;
-    for (const QString& f : spec.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString& f : description.split(u';', Qt::SkipEmptyParts)) {
         const QStringList p = f.split(u' ');
         const QChar t = p.value(1).at(0);
         const FieldType type = t == u'I' ? FieldType::Integer

@@ -50,8 +50,8 @@ echo "LibreOffice:  the same rows and columns as HTML to PDF in ${lo_s} s ($(pdf
 echo "speed-up:     ${speedup}x (target >= 10x) $(verdict "$speedup" ">=" 10)"
 
 echo "== Linearity (each size repeated to about 5,000 pages, so all see the machine alike; least CPU time of 3)"
-for spec in 900:100 9000:10 90000:1; do
-    rows=${spec%%:*}; times=${spec##*:}
+for size in 900:100 9000:10 90000:1; do
+    rows=${size%%:*}; times=${size##*:}
     best "pdf$rows" 3 cpu_seconds "$BENCH" pdf "$rows" "$WORK/lin.pdf" "$times"
     echo "$(field "pdf$rows" pages) pages (x$times): $(field "pdf$rows" cpu_seconds) s CPU, $(field "pdf$rows" seconds) s wall a run, $(field "pdf$rows" pages_per_s) pages/s, peak RSS $(peak "pdf$rows") kB"
 done
