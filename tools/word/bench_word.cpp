@@ -3,6 +3,7 @@
 //   velunda-bench-word [--rows 1000] [--compare 200]
 // Talks to the office on VELUNDA_OFFICE_PIPE (started as VELUNDA_OFFICE_ARGS says), and
 // closes its documents unsaved and ends it at the close. Exit code 1 when the exporter is not 10 times faster.
+#include "BenchTimetable.h"
 #include "Connection.h"
 #include "Dataset.h"
 #include "Error.h"
@@ -62,14 +63,6 @@ void query(Dataset& tabela, int rows)
     tabela.clearSql();
     tabela.addSql(QStringLiteral("select * from T order by ID limit %1").arg(rows));
     tabela.open();
-}
-
-ChosenFields allFields(const Dataset& tabela)
-{
-    ChosenFields fields;
-    for (int f = 0; f < tabela.fieldCount(); ++f)
-        fields.push_back({tabela.field(f).displayName(), f});
-    return fields;
 }
 
 // Until the office has laid out and shown what was written: its idle work counts too.
