@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -57,9 +58,51 @@ void OfficeProcess::checkInstalled() const
         throw Error(QStringLiteral("O LibreOffice não pode ser iniciado: %1 não é executável.").arg(program_));
 }
 
+// The profile the office uses: its -env:UserInstallation, else the user's default one.
+QString OfficeProcess::profileFolder() const
+{
+    static const QString key = QStringLiteral("-env:UserInstallation=");
+    for (const QString& argument : extraArguments_)
+        if (argument.startsWith(key))
+            return QUrl(argument.mid(key.size())).toLocalFile();
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
+    return config + QStringLiteral("/libreoffice/4");
+}
+
+void OfficeProcess::prepareProfile() const
+{
+    const QString profile = profileFolder();
+    if (profile.isEmpty() || QFileInfo::exists(profile + QStringLiteral("/user")))
+        return;
+    QStringList args{QStringLiteral("--headless"), QStringLiteral("--terminate_after_init"),
+                     QStringLiteral("--norestore"), QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
+                     QStringLiteral("--nolockcheck")};
+    for (const QString& argument : extraArguments_)
+        if (argument.startsWith(QStringLiteral("-env:")))
+            args << argument;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QProcess init;
+        init.setProgram(program_);
+        init.setArguments(args);
+        init.setStandardInputFile(QProcess::nullDevice());
+        init.setStandardOutputFile(QProcess::nullDevice());
+        init.setStandardErrorFile(QProcess::nullDevice());
+        init.start();
+        if (!init.waitForFinished(30000)) {
+            init.kill();
+            init.waitForFinished(1000);
+            throw Error(QStringLiteral("O LibreOffice (%1) não preparou o perfil do usuário em 30 segundos.")
+                            .arg(program_));
+        }
+        if (init.exitStatus() != QProcess::NormalExit || init.exitCode() != 81)
+            return;
+    }
+}
+
 void OfficeProcess::start()
 {
     checkInstalled();
+    prepareProfile();
     // Detached, and holding none of this program's streams.
     QProcess office;
     office.setProgram(program_);

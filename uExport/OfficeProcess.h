@@ -22,13 +22,18 @@ public:
 
     // Throws Error naming what is missing when the office is not installed.
     void checkInstalled() const;
-    // Throws Error when the office is not installed or cannot be started.
+    // Throws Error when the office is not installed or cannot be started. A fresh
+    // profile is prepared first, so that the started office does not end and ask to be
+    // started again after it has accepted connections.
     void start();
     // True once the started process has ended (a fresh profile makes it end once and ask
     // to be started again; a second office on the same profile hands over and ends).
     bool hasEnded() const;
 
 private:
+    QString profileFolder() const;
+    void prepareProfile() const;
+
     QString programFolder_;
     QString program_;
     QString pipe_;

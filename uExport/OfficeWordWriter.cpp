@@ -79,22 +79,29 @@ void OfficeWordWriter::write(const QString& title, const QStringList& header, bo
                              const std::function<Rows()>& rows)
 {
     const auto columns = sal_Int32(header.size());
-    try {
-        if (office_ && !office_->answers())
+    // An office that goes away during the export takes its document with it: the export
+    // starts once more on a new office.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            if (office_ && !office_->answers())
+                office_.reset();
+            if (!office_)
+                office_ = connect();
+            WriterDocument document = WriterDocument::take(office_->desktop(), newDocument);
+            document.show();
+            document.hideSpellingMarks();
+            const WriterDocument::ControllersLock lock(document);
+            WriterTable table(document.insertTitleAndTable(toOUString(title), columns), columns);
+            table.setHeader(cellsOf(header));
+            table.appendRows(tableRowsOf(rows()));
+            return;
+        } catch (const lang::DisposedException&) {
             office_.reset();
-        if (!office_)
-            office_ = connect();
-        WriterDocument document = WriterDocument::take(office_->desktop(), newDocument);
-        document.show();
-        document.hideSpellingMarks();
-        const WriterDocument::ControllersLock lock(document);
-        WriterTable table(document.insertTitleAndTable(toOUString(title), columns), columns);
-        table.setHeader(cellsOf(header));
-        table.appendRows(tableRowsOf(rows()));
-    } catch (const lang::DisposedException&) {
-        throw Error(QStringLiteral("A conexão com o LibreOffice foi perdida durante a exportação."));
-    } catch (const uno::Exception& e) {
-        throw Error(QStringLiteral("O LibreOffice Writer recusou a exportação: %1").arg(toQString(e.Message)));
+            if (attempt == 2)
+                throw Error(QStringLiteral("A conexão com o LibreOffice foi perdida durante a exportação."));
+        } catch (const uno::Exception& e) {
+            throw Error(QStringLiteral("O LibreOffice Writer recusou a exportação: %1").arg(toQString(e.Message)));
+        }
     }
 }
 
