@@ -4,6 +4,7 @@
 #include "ExportProgress.h"
 
 #include <QString>
+#include <functional>
 
 class Connection;
 class Dataset;
@@ -31,3 +32,9 @@ ChosenFields allFields(const Dataset& tabela);
 void dumpRows(const Dataset& tabela, const ChosenFields& fields, const QString& path, bool numbersAsNumbers);
 
 long peakKilobytes();
+
+// The main of an export benchmark: NAME DATABASE YEAR OUTPUT ROWS.json. Opens the
+// timetable, dumps its rows for the reference writer, times `write` into OUTPUT and
+// prints one line of JSON: rows, fields, seconds, rows/s, cells/s, peak memory, bytes.
+using ExportWrite = std::function<void(Dataset&, const ChosenFields&, const QString& output, ExportProgress&)>;
+int runExportBenchmark(int argc, char** argv, bool numbersAsNumbers, const ExportWrite& write);
