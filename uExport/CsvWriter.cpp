@@ -6,6 +6,7 @@
 #include "ExportProgress.h"
 #include "Windows1252.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -145,10 +146,19 @@ char* CsvWriter::putValue(char* out, std::string_view utf8, char32_t& bad) const
     return put(out, utf8, bad);
 }
 
+// A reader finds the separator in the value, or begun at its end and running on into the
+// separator written after it ("a|" before "||").
+bool CsvWriter::meetsSeparator(std::string_view utf8) const
+{
+    if (utf8.find(separatorUtf8_) != std::string_view::npos)
+        return true;
+    const std::size_t tail = std::min(utf8.size(), separatorUtf8_.size() - 1);
+    return (std::string(utf8.substr(utf8.size() - tail)) + separatorUtf8_).find(separatorUtf8_) < tail;
+}
+
 char* CsvWriter::putSpecial(char* out, std::string_view utf8, unsigned char found, char32_t& bad) const
 {
-    const bool quoted = (found & Quote) != 0
-        || ((found & SeparatorStart) != 0 && utf8.find(separatorUtf8_) != std::string_view::npos);
+    const bool quoted = (found & Quote) != 0 || ((found & SeparatorStart) != 0 && meetsSeparator(utf8));
     if (!quoted) {
         return (found & NotAscii) != 0 ? Windows1252::encode(utf8, out, bad) : out + utf8.size();
     }

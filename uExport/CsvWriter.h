@@ -14,8 +14,9 @@ class ExportProgress;
 
 // Writes the chosen fields of every record of a dataset to a CSV text file in
 // Windows-1252: a header line of display names, then one line per record, the
-// separator between values, CR LF after every line. A value holding the separator,
-// a double quote, CR or LF is quoted (RFC 4180); any other is written unchanged.
+// separator between values, CR LF after every line. A value holding the separator (or
+// ending in a way that runs on into it), a double quote, CR or LF is quoted (RFC 4180);
+// any other is written unchanged.
 // The file is replaced only when complete. Throws Error; shows nothing itself.
 class CsvWriter {
 public:
@@ -40,6 +41,7 @@ private:
     // The body of putValue(), inlined into the writer's loop.
     [[gnu::always_inline]] inline char* put(char* out, std::string_view utf8, char32_t& bad) const;
     char* putSpecial(char* out, std::string_view utf8, unsigned char found, char32_t& bad) const;
+    bool meetsSeparator(std::string_view utf8) const;
 
     // Byte classes: what a byte of a value may call for.
     enum : unsigned char { Quote = 1, NotAscii = 2, SeparatorStart = 4 };
