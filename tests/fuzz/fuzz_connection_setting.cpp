@@ -44,7 +44,11 @@ std::optional<QString> plainValue(std::string_view bytes)
         const QRegularExpressionMatch m = line.match(l);
         if (!m.hasMatch() || value)
             return std::nullopt;
-        value = m.captured(1).replace(QLatin1String("\\\""), QLatin1String("\"")).replace(QLatin1String("\\\\"), QLatin1String("\\"));
+        const QString body = m.captured(1);
+        QString unescaped;
+        for (qsizetype i = 0; i < body.size(); ++i)
+            unescaped += body[i] == u'\\' ? body[++i] : body[i];  // the pattern allows only \\ and \"
+        value = unescaped;
     }
     return value;
 }

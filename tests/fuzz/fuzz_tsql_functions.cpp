@@ -136,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::size_t n = std::size_t(type0.integer);
             if (value.type == SQLITE_NULL) {
                 FUZZ_CHECK(type == SQLITE_NULL, shown);
-            } else if (which == 3 && isTimeOfDay(result.substr(0, 8)) && result.size() == std::min<std::size_t>(n, 8)) {
+            } else if (which == 3 && result.size() == std::min<std::size_t>(n, 8)
+                       && isTimeOfDay(std::string(result) + std::string("00:00:00").substr(result.size()))) {
                 // a time of day, cut to n
             } else if (value.type == SQLITE_TEXT) {
                 std::u32string chars;

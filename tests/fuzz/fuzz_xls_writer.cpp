@@ -4,9 +4,14 @@
 // are not UTF-8) repeated to lengths around the record limit and the cell limit, so that
 // strings break across CONTINUE records at every offset. Every cell reads back as it went
 // in; a text is refused only when it is longer than a cell holds.
+#include "CompoundFile.h"
 #include "Error.h"
 #include "FuzzSupport.h"
 #include "XlsWorkbookWriter.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <cmath>
 #include <cstring>
@@ -139,6 +144,25 @@ char32_t codePoint(std::uint8_t kind, std::uint32_t bits)
     }
 }
 
+// With VELUNDA_XLS_DUMP naming a folder, every workbook also goes there as N.xls, with
+// N.json holding its cells as read back ([row, column, value]), for check_with_xlrd.py.
+void dump(std::string_view stream, const QJsonArray& cells)
+{
+    static const QString folder = qEnvironmentVariable("VELUNDA_XLS_DUMP");
+    static int count = 0;
+    if (folder.isEmpty())
+        return;
+    CompoundFile compound("Workbook");
+    compound.write(stream);
+    const std::string_view file = compound.finish();
+    const QString name = folder + u'/' + QString::number(++count);
+    QFile xls(name + QStringLiteral(".xls"));
+    QFile json(name + QStringLiteral(".json"));
+    FUZZ_CHECK(xls.open(QIODevice::WriteOnly) && json.open(QIODevice::WriteOnly), name);
+    xls.write(file.data(), qint64(file.size()));
+    json.write(QJsonDocument(cells).toJson(QJsonDocument::Compact));
+}
+
 // Lengths in UTF-16 units near where records and cells end.
 const int lengths[] = {0, 1, 8, 4100, 4108, 8203, 8212, 8216, 8224, 16424, 32767};
 
@@ -252,6 +276,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::uint32_t labels = 0;
     std::size_t read = 0;
+    QJsonArray readBack;
     for (++r; r < list.size(); ++r) {
         const Record& rec = list[r];
         if (rec.type != 0x00FD && rec.type != 0x027E && rec.type != 0x0203)
@@ -265,6 +290,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::uint32_t index = get32(rec.body, 6);
             FUZZ_CHECK(cell.isText && index < strings.size(), QStringLiteral("string index %1").arg(index));
             const QString& got = strings[index].text;
+            readBack.append(QJsonArray{int(get16(rec.body, 0)), int(get16(rec.body, 2)), got});
             FUZZ_CHECK(!cell.text || got == *cell.text,
                        QStringLiteral("text of %1 units read back as %2 units, first difference at %3")
                            .arg(cell.text->size())
@@ -284,10 +310,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::memcpy(&bits, rec.body.data() + 6, 8);
                 std::memcpy(&value, &bits, sizeof value);
             }
+            if (std::isfinite(value))
+                readBack.append(QJsonArray{int(get16(rec.body, 0)), int(get16(rec.body, 2)), value});
             FUZZ_CHECK(!cell.isText && (value == cell.number || (std::isnan(value) && std::isnan(cell.number))),
                        QStringLiteral("number %1 read back as %2").arg(cell.number).arg(value));
         }
     }
     FUZZ_CHECK(read == cells.size() && labels == refs, QStringLiteral("%1 cells of %2 read back").arg(read).arg(cells.size()));
+    dump(stream, readBack);
     return 0;
 }
