@@ -128,7 +128,8 @@ struct Cell {
 // A random code point of a kind; lone surrogates come back as themselves.
 char32_t codePoint(std::uint8_t kind, std::uint32_t bits)
 {
-    switch (kind % 6) {
+    static const char32_t notable[] = {0, 0xFEFF, 0xFFFD, 0xFFFE, 0xFFFF, 0xD7FF, 0xE000, 0x10FFFF, 0x1F600, 0x20AC};
+    switch (kind % 7) {
     case 0:
         return bits % 0x80;
     case 1:
@@ -139,8 +140,10 @@ char32_t codePoint(std::uint8_t kind, std::uint32_t bits)
         return 0x10000 + bits % 0x100000;
     case 4:
         return 0xD800 + bits % 0x800;  // a surrogate: cannot be UTF-8
-    default:
+    case 5:
         return bits % 0x110000;
+    default:
+        return notable[bits % std::size(notable)];  // U+FEFF, noncharacters, the ends of ranges
     }
 }
 
