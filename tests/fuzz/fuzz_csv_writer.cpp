@@ -9,6 +9,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -109,9 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string line;
     for (std::size_t i = 0; i < values.size(); ++i) {
         const std::string& value = values[i];
-        std::vector<char> room(CsvWriter::room(value.size()));  // exactly: ASan sees any write past it
+        // Value and room exactly as large as they are: ASan sees any read or write past them.
+        const std::unique_ptr<char[]> exact(new char[value.size()]);
+        std::copy(value.begin(), value.end(), exact.get());
+        std::vector<char> room(CsvWriter::room(value.size()));
         char32_t bad = 0;
-        const char* end = writer->putValue(room.data(), value, bad);
+        const char* end = writer->putValue(room.data(), std::string_view(exact.get(), value.size()), bad);
         const std::optional<std::string> reference = encoded(value);
         if (!end) {
             FUZZ_CHECK(!reference, QStringLiteral("refused: ") + hexOf(value));
