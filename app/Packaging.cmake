@@ -13,8 +13,6 @@ Its interface is in Brazilian Portuguese.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The UNO libraries of the Word module live in LibreOffice's program folder.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${VELUNDA_OFFICE_PROGRAM})
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation2")
 # SQL Server through FreeTDS; the Word export; the desktop icons (the window bundles fallbacks).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tdsodbc, libreoffice-writer, adwaita-icon-theme")

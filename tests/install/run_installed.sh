@@ -4,10 +4,11 @@
 # unpacked program on the demo school and look at it. The program runs under Xvfb with a
 # private session bus and accessibility bus (Qt's offscreen platform has no accessibility),
 # and a throw-away HOME.
-#   run_installed.sh BUILD_DIR TST_INSTALLED
+#   run_installed.sh BUILD_DIR TST_INSTALLED [WORD_MODULE]   (the module's path under the prefix)
 set -eu
 build=$1
 probe=$2
+word_module=${3:-}
 work=$(mktemp -d)
 root=$work/root
 xvfb_pid=
@@ -46,8 +47,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6widgets6 libsqlite3-0 libodbc2 qt6-qpa-plugins qt6-translations-l10n; do
     case ", $depends," in *", $package"[\ ,]*) ;; *) fail "Depends lacks $package: $depends" ;; esac
 done
-module=$root/usr/lib/velunda/velunda_writer.so
-if [ -f "$module" ]; then
+if [ -n "$word_module" ]; then
+    module=$root/usr/$word_module
+    [ -f "$module" ] || fail "the package holds no $word_module"
     ! ldd "$module" | grep 'not found' || fail "the Word module misses libraries"
 fi
 
