@@ -43,8 +43,8 @@ WordWriter::Rows rowsOf(Dataset& tabela, const std::vector<int>& positions)
     return rows;
 }
 
-// The writer module where the installation puts it beside the program's folder, else
-// where this build made it (the program run from the build tree).
+// The writer module where the installation puts it, found from the program's own folder;
+// else where this build made it (the program run from the build tree).
 QString modulePath()
 {
     const QString built = QStringLiteral(VELUNDA_WRITER_MODULE);
