@@ -116,7 +116,10 @@ endif()
 add_library(velunda_word STATIC WordExporter.cpp)
 target_include_directories(velunda_word PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(velunda_word PUBLIC velunda_db Qt6::Core)
-target_compile_definitions(velunda_word PRIVATE VELUNDA_WRITER_MODULE="${writer_module}")
+# Installed, the module lies in VELUNDA_MODULE_DIR; the program finds it from its own folder.
+file(RELATIVE_PATH writer_module_installed /${CMAKE_INSTALL_BINDIR} /${VELUNDA_MODULE_DIR}/velunda_writer.so)
+target_compile_definitions(velunda_word PRIVATE VELUNDA_WRITER_MODULE="${writer_module}"
+    VELUNDA_WRITER_MODULE_INSTALLED="${writer_module_installed}")
 if(TARGET velunda_writer)
   add_dependencies(velunda_word velunda_writer)
 endif()
