@@ -2,8 +2,10 @@
 
 #include "AtomicFile.h"
 #include "Dataset.h"
+#include "DatasetWalk.h"
 #include "Error.h"
 #include "ExportProgress.h"
+#include "Utf8.h"
 #include "Windows1252.h"
 
 #include <cstdint>
@@ -21,7 +23,7 @@ QString described(char32_t c)
 
 [[noreturn]] void unencodable(const QString& where, char32_t c)
 {
-    throw Error(QStringLiteral("%1 contém %2, que a codificação Windows-1252 não comporta. Nada foi gravado.")
+    throw CsvWriter::Unencodable(QStringLiteral("%1 contém %2, que a codificação Windows-1252 não comporta. Nada foi gravado.")
                     .arg(where, described(c)));
 }
 
@@ -86,9 +88,12 @@ private:
 
 }  // namespace
 
-CsvWriter::CsvWriter(const QString& separator) : separatorUtf8_(separator.toStdString())
+CsvWriter::CsvWriter(const QString& separator, Encoding encoding)
+    : encoding_(encoding), separatorUtf8_(separator.toStdString())
 {
-    if (const std::optional<char32_t> c = Windows1252::append(separator_, separatorUtf8_))
+    if (encoding_ == Encoding::Utf8)
+        separator_ = separatorUtf8_;
+    else if (const std::optional<char32_t> c = Windows1252::append(separator_, separatorUtf8_))
         unencodable(QStringLiteral("O separador de colunas"), *c);
     for (const unsigned char b : {'"', '\r', '\n'})
         classes_[b] |= Quote;
@@ -149,13 +154,16 @@ char* CsvWriter::putSpecial(char* out, std::string_view utf8, unsigned char foun
 {
     const bool quoted = (found & Quote) != 0
         || ((found & SeparatorStart) != 0 && utf8.find(separatorUtf8_) != std::string_view::npos);
+    const auto encode = [this, &bad](std::string_view text, char* to) {
+        return encoding_ == Encoding::Utf8 ? Utf8::copyValid(text, to) : Windows1252::encode(text, to, bad);
+    };
     if (!quoted) {
-        return (found & NotAscii) != 0 ? Windows1252::encode(utf8, out, bad) : out + utf8.size();
+        return (found & NotAscii) != 0 ? encode(utf8, out) : out + utf8.size();
     }
     // Encoded into the upper part of the room, then copied down with its quotes doubled;
     // the copy never overtakes what it reads.
     char* text = out + utf8.size() + 2;
-    char* const end = Windows1252::encode(utf8, text, bad);
+    char* const end = encode(utf8, text);
     if (!end)
         return nullptr;
     *out++ = '"';
@@ -174,9 +182,12 @@ void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString
     AtomicFile file(fileName);
     int counter = 1;
     progress.setMaximum(tabela.recordCount());
+    const DatasetWalk walk(tabela, DatasetWalk::End::WhereItStopped);
     tabela.first();
 
     Lines lines(file);
+    if (encoding_ == Encoding::Utf8)
+        lines.advance(std::copy_n("\xEF\xBB\xBF", 3, lines.room(3)));
     char32_t bad = 0;
     // One line of the values valueAt(0), valueAt(1), ...; the index of a value that cannot be encoded.
     auto putLine = [&](auto valueAt) -> std::optional<std::size_t> {
@@ -210,7 +221,8 @@ void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString
     while (!tabela.eof()) {
         progress.setPosition(++counter);
         const int row = tabela.recNo();
-        if (const std::optional<std::size_t> i = putLine([&](int position) { return tabela.utf8(row, position); }))
+        const Dataset::Row cells = tabela.rowAt(row);
+        if (const std::optional<std::size_t> i = putLine([&](int position) { return cells.utf8(position); }))
             unencodable(QStringLiteral("O campo %1 do registro %2")
                             .arg(tabela.field(fields[*i].position).displayName())
                             .arg(row + 1),
