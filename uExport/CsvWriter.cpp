@@ -37,12 +37,6 @@ std::uint64_t anyByte(std::uint64_t w, unsigned char c)
     return (x - ones) & ~x & highs;
 }
 
-// Non-zero when a byte of w may need more than a copy.
-[[gnu::always_inline]] inline std::uint64_t marks(std::uint64_t w, unsigned char separatorStart)
-{
-    return (w & highs) | anyByte(w, '"') | anyByte(w, '\r') | anyByte(w, '\n') | anyByte(w, separatorStart);
-}
-
 template <class T>
 T load(const char* p)
 {
@@ -55,6 +49,23 @@ template <class T>
 void store(char* p, T v)
 {
     std::memcpy(p, &v, sizeof v);
+}
+
+// Non-zero when a byte of w may call for quoting.
+[[gnu::always_inline]] inline std::uint64_t quoteMarks(std::uint64_t w, unsigned char separatorStart)
+{
+    return anyByte(w, '"') | anyByte(w, '\r') | anyByte(w, '\n') | anyByte(w, separatorStart);
+}
+
+// The offset of the first byte of s at or above 0x80; s holds one.
+std::size_t firstHighByte(const char* s, std::size_t n)
+{
+    std::size_t i = 0;
+    while (i + 8 <= n && (load<std::uint64_t>(s + i) & highs) == 0)
+        i += 8;
+    while ((static_cast<unsigned char>(s[i]) & 0x80) == 0)
+        ++i;
+    return i;
 }
 
 // The file's bytes on their way, gathered in a buffer that goes to the file when full.
@@ -111,38 +122,56 @@ inline char* CsvWriter::put(char* out, std::string_view utf8, char32_t& bad) con
     // are plain ASCII and go out as they are.
     const char* in = utf8.data();
     const std::size_t n = utf8.size();
-    std::uint64_t found = 0;
+    std::uint64_t quotes = 0;
+    std::uint64_t high = 0;
     if (n >= 8) {
         for (std::size_t i = 0; i + 8 < n; i += 8) {
             const auto w = load<std::uint64_t>(in + i);
             store(out + i, w);
-            found |= marks(w, separatorStart_);
+            quotes |= quoteMarks(w, separatorStart_);
+            high |= w;
         }
         const auto last = load<std::uint64_t>(in + n - 8);
         store(out + n - 8, last);
-        found |= marks(last, separatorStart_);
+        quotes |= quoteMarks(last, separatorStart_);
+        high = (high | last) & highs;
     } else if (n >= 4) {
         const auto first = load<std::uint32_t>(in);
         const auto last = load<std::uint32_t>(in + n - 4);
         store(out, first);
         store(out + n - 4, last);
-        found = marks(first | std::uint64_t(last) << 32, separatorStart_);
+        const std::uint64_t both = first | std::uint64_t(last) << 32;
+        quotes = quoteMarks(both, separatorStart_);
+        high = both & highs;
     } else if (n > 0) {
         const char a = in[0], b = in[n / 2], c = in[n - 1];
         out[0] = a;
         out[n / 2] = b;
         out[n - 1] = c;
-        found = classes_[static_cast<unsigned char>(a)] | classes_[static_cast<unsigned char>(b)]
+        const unsigned char found = classes_[static_cast<unsigned char>(a)] | classes_[static_cast<unsigned char>(b)]
             | classes_[static_cast<unsigned char>(c)];
+        quotes = found & (Quote | SeparatorStart);
+        high = found & NotAscii;
     }
-    if (found == 0)
-        return out + n;
+    if (quotes == 0) {
+        if (high == 0)
+            return out + n;
+        // Letters outside ASCII, nothing to quote: encoded from the first of them, the ASCII
+        // before it being in place already.
+        const std::size_t ascii = firstHighByte(in, n);
+        return encode(out + ascii, utf8.substr(ascii), bad);
+    }
     unsigned char classes = 0;
     for (const char ch : utf8)
         classes |= classes_[static_cast<unsigned char>(ch)];
     if (classes == 0)
         return out + n;
     return putSpecial(out, utf8, classes, bad);
+}
+
+char* CsvWriter::encode(char* out, std::string_view utf8, char32_t& bad) const
+{
+    return encoding_ == Encoding::Utf8 ? Utf8::copyValid(utf8, out) : Windows1252::encode(utf8, out, bad);
 }
 
 char* CsvWriter::putValue(char* out, std::string_view utf8, char32_t& bad) const
@@ -154,16 +183,12 @@ char* CsvWriter::putSpecial(char* out, std::string_view utf8, unsigned char foun
 {
     const bool quoted = (found & Quote) != 0
         || ((found & SeparatorStart) != 0 && utf8.find(separatorUtf8_) != std::string_view::npos);
-    const auto encode = [this, &bad](std::string_view text, char* to) {
-        return encoding_ == Encoding::Utf8 ? Utf8::copyValid(text, to) : Windows1252::encode(text, to, bad);
-    };
-    if (!quoted) {
-        return (found & NotAscii) != 0 ? encode(utf8, out) : out + utf8.size();
-    }
+    if (!quoted)
+        return (found & NotAscii) != 0 ? encode(out, utf8, bad) : out + utf8.size();
     // Encoded into the upper part of the room, then copied down with its quotes doubled;
     // the copy never overtakes what it reads.
     char* text = out + utf8.size() + 2;
-    char* const end = encode(utf8, text);
+    char* const end = encode(text, utf8, bad);
     if (!end)
         return nullptr;
     *out++ = '"';
@@ -188,16 +213,17 @@ void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString
     Lines lines(file);
     if (encoding_ == Encoding::Utf8)
         lines.advance(std::copy_n("\xEF\xBB\xBF", 3, lines.room(3)));
+    const std::size_t separators = fields.empty() ? 0 : (fields.size() - 1) * separator_.size();
+    std::vector<std::string_view> values(fields.size());
     char32_t bad = 0;
-    // One line of the values valueAt(0), valueAt(1), ...; the index of a value that cannot be encoded.
-    auto putLine = [&](auto valueAt) -> std::optional<std::size_t> {
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            const std::string_view value = valueAt(fields[i].position);
-            char* out = lines.room(room(value.size()) + separator_.size() + 2);
-            out = put(out, value, bad);
-            if (!out)
-                return i;
-            if (i + 1 < fields.size()) {
+    // One line of `values`, room made once for all of them; the index of a value that cannot be encoded.
+    auto putLine = [&]() -> std::optional<std::size_t> {
+        std::size_t need = separators + 2;
+        for (const std::string_view value : values)
+            need += room(value.size());
+        char* out = lines.room(need);
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i > 0) {
                 if (separator_.size() == 1) {
                     *out++ = separator_.front();
                 } else {
@@ -205,30 +231,45 @@ void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString
                     out += separator_.size();
                 }
             }
-            lines.advance(out);
+            out = put(out, values[i], bad);
+            if (!out)
+                return i;
         }
-        lines.advance(std::copy_n("\r\n", 2, lines.room(2)));
+        *out++ = '\r';
+        *out++ = '\n';
+        lines.advance(out);
         return std::nullopt;
     };
 
-    QByteArray name;
-    if (const std::optional<std::size_t> i = putLine([&](int position) {
-            name = tabela.field(position).displayName().toUtf8();
-            return std::string_view(name.constData(), std::size_t(name.size()));
-        }))
-        unencodable(QStringLiteral("O nome do campo %1").arg(QString::fromUtf8(name)), bad);
+    std::vector<QByteArray> names;
+    for (const ChosenField& f : fields)
+        names.push_back(tabela.field(f.position).displayName().toUtf8());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        values[i] = std::string_view(names[i].constData(), std::size_t(names[i].size()));
+    if (const std::optional<std::size_t> i = putLine())
+        unencodable(QStringLiteral("O nome do campo %1").arg(QString::fromUtf8(names[*i])), bad);
 
-    while (!tabela.eof()) {
+    // Row by row from the first; the dataset is put on the last row at the end (or on the
+    // row that stops the export), as a walk with next() would leave it.
+    std::vector<int> positions;
+    for (const ChosenField& f : fields)
+        positions.push_back(f.position);
+    const int rows = tabela.rowCount();
+    for (int row = 0; row < rows; ++row) {
         progress.setPosition(++counter);
-        const int row = tabela.recNo();
         const Dataset::Row cells = tabela.rowAt(row);
-        if (const std::optional<std::size_t> i = putLine([&](int position) { return cells.utf8(position); }))
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            values[i] = cells.utf8(positions[i]);
+        if (const std::optional<std::size_t> i = putLine()) {
+            tabela.moveTo(row);
             unencodable(QStringLiteral("O campo %1 do registro %2")
                             .arg(tabela.field(fields[*i].position).displayName())
                             .arg(row + 1),
                         bad);
-        tabela.next();
+        }
     }
+    if (rows > 0)
+        tabela.last();
     lines.flush();
     file.commit();
 }

@@ -52,6 +52,8 @@ private:
     // The body of putValue(), inlined into the writer's loop.
     [[gnu::always_inline]] inline char* put(char* out, std::string_view utf8, char32_t& bad) const;
     char* putSpecial(char* out, std::string_view utf8, unsigned char found, char32_t& bad) const;
+    // Unquoted text in the file's encoding.
+    char* encode(char* out, std::string_view utf8, char32_t& bad) const;
 
     // Byte classes: what a byte of a value may call for.
     enum : unsigned char { Quote = 1, NotAscii = 2, SeparatorStart = 4 };
