@@ -19,6 +19,8 @@ private slots:
     void realBoxIsModalAndClosesWithOk();
     void question_data();
     void question();
+    void realQuestionIsModal_data();
+    void realQuestionIsModal();
     void guardShowsAndSwallows_data();
     void guardShowsAndSwallows();
 };
@@ -127,6 +129,31 @@ void ErrorBoxTest::question()
     QCOMPARE(recorded.boxes()[0].title, QStringLiteral("Velunda"));
     QCOMPARE(recorded.boxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
     QVERIFY(recorded.boxes()[0].modal);
+}
+
+void ErrorBoxTest::realQuestionIsModal_data()
+{
+    QTest::addColumn<bool>("clickSim");  // else Enter
+    QTest::newRow("Enter: Não") << false;
+    QTest::newRow("Sim clicked") << true;
+}
+
+void ErrorBoxTest::realQuestionIsModal()
+{
+    QFETCH(bool, clickSim);
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        wasModal = box->isModal();
+        if (clickSim)
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        else
+            QTest::keyClick(box, Qt::Key_Return);
+    });
+    QCOMPARE(askQuestion(nullptr, QStringLiteral("Gravar?")), clickSim);
+    QVERIFY(wasModal);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void ErrorBoxTest::guardShowsAndSwallows_data()
