@@ -122,18 +122,19 @@ inline char* CsvWriter::put(char* out, std::string_view utf8, char32_t& bad) con
     // are plain ASCII and go out as they are.
     const char* in = utf8.data();
     const std::size_t n = utf8.size();
+    const unsigned char separatorStart = separatorStart_;  // a local: the stores below cannot change it
     std::uint64_t quotes = 0;
     std::uint64_t high = 0;
     if (n >= 8) {
         for (std::size_t i = 0; i + 8 < n; i += 8) {
             const auto w = load<std::uint64_t>(in + i);
             store(out + i, w);
-            quotes |= quoteMarks(w, separatorStart_);
+            quotes |= quoteMarks(w, separatorStart);
             high |= w;
         }
         const auto last = load<std::uint64_t>(in + n - 8);
         store(out + n - 8, last);
-        quotes |= quoteMarks(last, separatorStart_);
+        quotes |= quoteMarks(last, separatorStart);
         high = (high | last) & highs;
     } else if (n >= 4) {
         const auto first = load<std::uint32_t>(in);
@@ -141,7 +142,7 @@ inline char* CsvWriter::put(char* out, std::string_view utf8, char32_t& bad) con
         store(out, first);
         store(out + n - 4, last);
         const std::uint64_t both = first | std::uint64_t(last) << 32;
-        quotes = quoteMarks(both, separatorStart_);
+        quotes = quoteMarks(both, separatorStart);
         high = both & highs;
     } else if (n > 0) {
         const char a = in[0], b = in[n / 2], c = in[n - 1];
@@ -217,23 +218,48 @@ void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString
     std::vector<std::string_view> values(fields.size());
     char32_t bad = 0;
     // One line of `values`, room made once for all of them; the index of a value that cannot be encoded.
+    // Locals, which the stores through `out` cannot change, for the loop's sake.
+    const std::string_view* const line = values.data();
+    const std::size_t count = values.size();
+    const char* const separator = separator_.data();
+    const std::size_t separatorSize = separator_.size();
+    // The last value of each column that took more than a copy, and what it became: the
+    // timetable comes sorted by teacher, so a name or a discipline returns on the next lines.
+    struct Encoded {
+        std::string in;
+        std::string out;
+    };
+    std::vector<Encoded> encoded(count);
     auto putLine = [&]() -> std::optional<std::size_t> {
         std::size_t need = separators + 2;
-        for (const std::string_view value : values)
-            need += room(value.size());
+        for (std::size_t i = 0; i < count; ++i)
+            need += room(line[i].size());
         char* out = lines.room(need);
-        for (std::size_t i = 0; i < values.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             if (i > 0) {
-                if (separator_.size() == 1) {
-                    *out++ = separator_.front();
+                if (separatorSize == 1) {
+                    *out++ = *separator;
                 } else {
-                    std::memcpy(out, separator_.data(), separator_.size());
-                    out += separator_.size();
+                    std::memcpy(out, separator, separatorSize);
+                    out += separatorSize;
                 }
             }
-            out = put(out, values[i], bad);
+            const std::string_view value = line[i];
+            Encoded& previous = encoded[i];
+            if (value.size() == previous.in.size() && !value.empty()
+                && std::memcmp(value.data(), previous.in.data(), value.size()) == 0) {
+                std::memcpy(out, previous.out.data(), previous.out.size());
+                out += previous.out.size();
+                continue;
+            }
+            char* const start = out;
+            out = put(out, value, bad);
             if (!out)
                 return i;
+            if (std::size_t(out - start) != value.size()) {
+                previous.in.assign(value);
+                previous.out.assign(start, out);
+            }
         }
         *out++ = '\r';
         *out++ = '\n';

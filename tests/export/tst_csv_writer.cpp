@@ -76,6 +76,7 @@ private slots:
     void encoding();
     void unencodable_data();
     void unencodable();
+    void repeatedValues();
     void walkAndProgress();
     void emptyDataset();
     void closedDataset();
@@ -281,6 +282,25 @@ void TestCsvWriter::unencodable()
     }
     QCOMPARE(fileBytes(path), QByteArray("earlier\r\n"));
     QCOMPARE(folderEntries(dir.path()), QStringList{"horarios.CSV"});
+}
+
+// A value like the one above it in its column is written as that one was; one that differs
+// (by a byte, a letter more or less) is written anew.
+void TestCsvWriter::repeatedValues()
+{
+    ExportFixture fixture;
+    fixture.addLessons({"JO\xC3\x83O", "JO\xC3\x83O", "JO\xC3\x83O;", "JO\xC3\x83O;", "JO\xC3\x83", "JO\xC3\x83O",
+                        "JO\xC3\x83" "A", "ANA", "ANA", "JO\xC3\x83O", ""});
+    Dataset& horarios = fixture.horarios();
+    horarios.open();
+    QTemporaryDir dir;
+    ProgressRecorder progress;
+    CsvWriter(QStringLiteral(";")).write(horarios, chosen(horarios, {"NOME_PESSOA", "COD_TURNO"}), dir.filePath("r.CSV"),
+                                         progress);
+    QCOMPARE(fileBytes(dir.filePath("r.CSV")),
+             QByteArray("NOME_PESSOA;COD_TURNO\r\nPROFESSOR UM;M\r\nPROFESSOR DOIS;N\r\n"
+                        "JO\xC3O;M\r\nJO\xC3O;M\r\n\"JO\xC3O;\";M\r\n\"JO\xC3O;\";M\r\nJO\xC3;M\r\nJO\xC3O;M\r\n"
+                        "JO\xC3" "A;M\r\nANA;M\r\nANA;M\r\nJO\xC3O;M\r\n;M\r\n"));
 }
 
 // The bar's maximum is the record count, its position the counter (2 for the first record);
