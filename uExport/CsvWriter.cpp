@@ -122,7 +122,7 @@ inline char* CsvWriter::put(char* out, std::string_view utf8, char32_t& bad) con
     // are plain ASCII and go out as they are.
     const char* in = utf8.data();
     const std::size_t n = utf8.size();
-    const unsigned char separatorStart = separatorStart_;  // a local: the stores below cannot change it
+    const unsigned char separatorStart = separatorStart_;  // held in a register: the stores cannot change it
     std::uint64_t quotes = 0;
     std::uint64_t high = 0;
     if (n >= 8) {
@@ -202,6 +202,82 @@ char* CsvWriter::putSpecial(char* out, std::string_view utf8, unsigned char foun
     return out;
 }
 
+// One line at a time: its values, room made once for all of them, and the last value of each
+// column that took more than a copy with what it became (the timetable comes sorted by
+// teacher, so a name or a discipline returns on the next lines).
+class CsvWriter::Line {
+public:
+    Line(const CsvWriter& writer, Lines& lines, std::size_t count)
+        : writer_(writer), lines_(lines), values_(count), encoded_(count),
+          separators_(count == 0 ? 0 : (count - 1) * writer.separator_.size())
+    {
+    }
+
+    std::string_view& operator[](std::size_t i) { return values_[i]; }
+
+    // Writes the values and CR LF; the index of a value that cannot be encoded (nothing then
+    // counts as written), that character in `bad`.
+    std::optional<std::size_t> write(char32_t& bad)
+    {
+        std::size_t need = separators_ + 2;
+        for (const std::string_view value : values_)
+            need += room(value.size());
+        char* out = lines_.room(need);
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            if (i > 0)
+                out = putSeparator(out);
+            out = putValue(out, i, bad);
+            if (!out)
+                return i;
+        }
+        *out++ = '\r';
+        *out++ = '\n';
+        lines_.advance(out);
+        return std::nullopt;
+    }
+
+private:
+    struct Encoded {
+        std::string in;
+        std::string out;
+    };
+
+    char* putSeparator(char* out) const
+    {
+        const std::string& separator = writer_.separator_;
+        if (separator.size() == 1) {
+            *out = separator.front();
+            return out + 1;
+        }
+        std::memcpy(out, separator.data(), separator.size());
+        return out + separator.size();
+    }
+
+    char* putValue(char* out, std::size_t i, char32_t& bad)
+    {
+        const std::string_view value = values_[i];
+        Encoded& previous = encoded_[i];
+        if (value.size() == previous.in.size() && !value.empty()
+            && std::memcmp(value.data(), previous.in.data(), value.size()) == 0) {
+            std::memcpy(out, previous.out.data(), previous.out.size());
+            return out + previous.out.size();
+        }
+        char* const start = out;
+        out = writer_.put(out, value, bad);
+        if (out && std::size_t(out - start) != value.size()) {
+            previous.in.assign(value);
+            previous.out.assign(start, out);
+        }
+        return out;
+    }
+
+    const CsvWriter& writer_;
+    Lines& lines_;
+    std::vector<std::string_view> values_;
+    std::vector<Encoded> encoded_;
+    std::size_t separators_;
+};
+
 void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString& fileName,
                       ExportProgress& progress) const
 {
@@ -214,69 +290,19 @@ void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString
     Lines lines(file);
     if (encoding_ == Encoding::Utf8)
         lines.advance(std::copy_n("\xEF\xBB\xBF", 3, lines.room(3)));
-    const std::size_t separators = fields.empty() ? 0 : (fields.size() - 1) * separator_.size();
-    std::vector<std::string_view> values(fields.size());
+    Line line(*this, lines, fields.size());
     char32_t bad = 0;
-    // One line of `values`, room made once for all of them; the index of a value that cannot be encoded.
-    // Locals, which the stores through `out` cannot change, for the loop's sake.
-    const std::string_view* const line = values.data();
-    const std::size_t count = values.size();
-    const char* const separator = separator_.data();
-    const std::size_t separatorSize = separator_.size();
-    // The last value of each column that took more than a copy, and what it became: the
-    // timetable comes sorted by teacher, so a name or a discipline returns on the next lines.
-    struct Encoded {
-        std::string in;
-        std::string out;
-    };
-    std::vector<Encoded> encoded(count);
-    auto putLine = [&]() -> std::optional<std::size_t> {
-        std::size_t need = separators + 2;
-        for (std::size_t i = 0; i < count; ++i)
-            need += room(line[i].size());
-        char* out = lines.room(need);
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i > 0) {
-                if (separatorSize == 1) {
-                    *out++ = *separator;
-                } else {
-                    std::memcpy(out, separator, separatorSize);
-                    out += separatorSize;
-                }
-            }
-            const std::string_view value = line[i];
-            Encoded& previous = encoded[i];
-            if (value.size() == previous.in.size() && !value.empty()
-                && std::memcmp(value.data(), previous.in.data(), value.size()) == 0) {
-                std::memcpy(out, previous.out.data(), previous.out.size());
-                out += previous.out.size();
-                continue;
-            }
-            char* const start = out;
-            out = put(out, value, bad);
-            if (!out)
-                return i;
-            if (std::size_t(out - start) != value.size()) {
-                previous.in.assign(value);
-                previous.out.assign(start, out);
-            }
-        }
-        *out++ = '\r';
-        *out++ = '\n';
-        lines.advance(out);
-        return std::nullopt;
-    };
 
     std::vector<QByteArray> names;
     for (const ChosenField& f : fields)
         names.push_back(tabela.field(f.position).displayName().toUtf8());
     for (std::size_t i = 0; i < fields.size(); ++i)
-        values[i] = std::string_view(names[i].constData(), std::size_t(names[i].size()));
-    if (const std::optional<std::size_t> i = putLine())
+        line[i] = std::string_view(names[i].constData(), std::size_t(names[i].size()));
+    if (const std::optional<std::size_t> i = line.write(bad))
         unencodable(QStringLiteral("O nome do campo %1").arg(QString::fromUtf8(names[*i])), bad);
 
-    // Row by row from the first; the dataset is put on the last row at the end (or on the
-    // row that stops the export), as a walk with next() would leave it.
+    // Row by row from the first; the dataset ends on the last row (or on the row that stops
+    // the export), as a walk with next() would leave it.
     std::vector<int> positions;
     for (const ChosenField& f : fields)
         positions.push_back(f.position);
@@ -285,8 +311,8 @@ void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString
         progress.setPosition(++counter);
         const Dataset::Row cells = tabela.rowAt(row);
         for (std::size_t i = 0; i < positions.size(); ++i)
-            values[i] = cells.utf8(positions[i]);
-        if (const std::optional<std::size_t> i = putLine()) {
+            line[i] = cells.utf8(positions[i]);
+        if (const std::optional<std::size_t> i = line.write(bad)) {
             tabela.moveTo(row);
             unencodable(QStringLiteral("O campo %1 do registro %2")
                             .arg(tabela.field(fields[*i].position).displayName())

@@ -49,6 +49,8 @@ public:
     const std::string& separator() const { return separator_; }  // in the file's encoding
 
 private:
+    class Line;
+
     // The body of putValue(), inlined into the writer's loop.
     [[gnu::always_inline]] inline char* put(char* out, std::string_view utf8, char32_t& bad) const;
     char* putSpecial(char* out, std::string_view utf8, unsigned char found, char32_t& bad) const;
