@@ -7,4 +7,5 @@ struct GridColumn {
     QString field;
     QString title;
     int width = 0;  // pixels; 0: the field's display width × the grid font's average character width
+    QString widest;  // a text the column always shows whole, in the cell font (with width 0)
 };
