@@ -12,9 +12,9 @@
 class AttendanceSheet;
 class DataGrid;
 class DataTextBox;
+class DatePicker;
 class LookupComboBox;
 class QCheckBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -125,7 +125,7 @@ private:
     QLineEdit* EditSemestre = nullptr;
     UpDownSpinner* UpDown1 = nullptr;
     UpDownSpinner* UpDown2 = nullptr;
-    QDateEdit* DateTimePickerDiaAula = nullptr;
+    DatePicker* DateTimePickerDiaAula = nullptr;
     QCheckBox* CheckBoxTodososdias = nullptr;
     RadioGroup* RadioGroupTurno = nullptr;
     QCheckBox* CheckBoxDepartamento = nullptr;
