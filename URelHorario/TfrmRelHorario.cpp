@@ -543,11 +543,13 @@ void TfrmRelHorario::SpeedButton4Click()
         filters.shift = RadioGroupTurno->items().at(shift).at(0);
     const QStringList statement = buildTimetableStatement(filters);
 
+    consultedHeader_.reset();
     ADOQryHorarios.close();
     ADOQryHorarios.setSql(statement);
     ADOQryHorarios.setParam(QStringLiteral("ANO"), yearValue());
     ADOQryHorarios.setParam(QStringLiteral("SEMESTRE"), semesterValue());
     ADOQryHorarios.open();
+    consultedHeader_ = headerFromControls();
 }
 
 // ---- Lookups and their cascade ----
@@ -718,20 +720,37 @@ void TfrmRelHorario::EditSemestreClick()
 
 // ---- "Imprimir" and "Exportar" ----
 
+// The header as the controls read now; the shift must be chosen.
+SheetHeader TfrmRelHorario::headerFromControls()
+{
+    SheetHeader header;
+    header.campus = currentText(ADOUnidades, QStringLiteral("DESC_INSTITUICAO"));
+    header.date = DateTimePickerDiaAula->date().toString(QStringLiteral("dd/MM/yyyy"));
+    header.shift = RadioGroupTurno->items().at(RadioGroupTurno->itemIndex());
+    header.departmentShown = CheckBoxDepartamento->isChecked();
+    header.department = currentText(ADOQryDepartamentos, QStringLiteral("DESC_DEPARTAMENTO"));
+    return header;
+}
+
+// The header names what the last "Consultar" fetched, the rows it prints; before any, or
+// after a failed one, what the controls show.
 void TfrmRelHorario::SpeedButtonImprimirClick()
 {
-    ppReportHorarios->label(QStringLiteral("ppLabelNomeCampus"))
-        .setCaption(currentText(ADOUnidades, QStringLiteral("DESC_INSTITUICAO")));
-    ppReportHorarios->label(QStringLiteral("pplbData"))
-        .setCaption(DateTimePickerDiaAula->date().toString(QStringLiteral("dd/MM/yyyy")));
-    if (refuseNoShift())
-        return;
-    ppReportHorarios->label(QStringLiteral("pplbTurno")).setCaption(RadioGroupTurno->items().at(RadioGroupTurno->itemIndex()));
-    const bool department = CheckBoxDepartamento->isChecked();
-    ppReportHorarios->label(QStringLiteral("ppLabelDepartamento1")).setVisible(department);
-    ppReportHorarios->label(QStringLiteral("ppLabelDepartamento2")).setVisible(department);
-    ppReportHorarios->label(QStringLiteral("ppLabelDepartamento2"))
-        .setCaption(currentText(ADOQryDepartamentos, QStringLiteral("DESC_DEPARTAMENTO")));
+    if (!consultedHeader_) {
+        ppReportHorarios->label(QStringLiteral("ppLabelNomeCampus"))
+            .setCaption(currentText(ADOUnidades, QStringLiteral("DESC_INSTITUICAO")));
+        ppReportHorarios->label(QStringLiteral("pplbData"))
+            .setCaption(DateTimePickerDiaAula->date().toString(QStringLiteral("dd/MM/yyyy")));
+        if (refuseNoShift())
+            return;
+    }
+    const SheetHeader header = consultedHeader_ ? *consultedHeader_ : headerFromControls();
+    ppReportHorarios->label(QStringLiteral("ppLabelNomeCampus")).setCaption(header.campus);
+    ppReportHorarios->label(QStringLiteral("pplbData")).setCaption(header.date);
+    ppReportHorarios->label(QStringLiteral("pplbTurno")).setCaption(header.shift);
+    ppReportHorarios->label(QStringLiteral("ppLabelDepartamento1")).setVisible(header.departmentShown);
+    ppReportHorarios->label(QStringLiteral("ppLabelDepartamento2")).setVisible(header.departmentShown);
+    ppReportHorarios->label(QStringLiteral("ppLabelDepartamento2")).setCaption(header.department);
     ppReportHorarios->print(this);
 }
 
