@@ -14,6 +14,14 @@
 
 namespace {
 
+// What a setting error reads with the setting in the environment variable.
+QString setting(const char* what)
+{
+    return QStringLiteral("A configuração ConnectionString (na variável de ambiente VELUNDA_CONNECTION_STRING) ")
+        + QString::fromUtf8(what);
+}
+
+
 const QString sqliteOdbcDriver = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so");
 
 bool exec(sqlite3* db, const QString& sql)
@@ -92,6 +100,7 @@ QString BackendsTest::odbcString(const QString& database) const
 void BackendsTest::initTestCase()
 {
     QVERIFY(dir_.isValid());
+    qputenv("VELUNDA_CONNECTION_STRING", "Provider=SQLite");
     QVERIFY2(QFile::exists(sqliteOdbcDriver), "the SQLite ODBC driver (libsqliteodbc) is needed");
     path_ = dir_.filePath(QStringLiteral("fixture.sqlite"));
     longText_ = QString(QStringLiteral("Conceição ")).repeated(1500);
@@ -233,13 +242,13 @@ void BackendsTest::openErrors_data()
 
     QTest::newRow("missing SQLite file")
         << "Provider=SQLite;Data Source=%1/missing.sqlite"
-        << "ConnectionString: the database file named by key 'Data Source' does not exist";
+        << setting("indica na chave 'Data Source' um arquivo de banco de dados que não existe");
     QTest::newRow("folder as SQLite file")
         << "Provider=SQLite;Data Source=%1"
-        << "ConnectionString: the database file named by key 'Data Source' cannot be read";
+        << setting("indica na chave 'Data Source' um arquivo de banco de dados que não pode ser lido");
     QTest::newRow("missing ODBC driver file")
         << "Provider=MSDASQL;Driver=%1/libnothing.so;Database=x"
-        << "ConnectionString: the driver file named by key 'Driver' does not exist";
+        << setting("indica na chave 'Driver' um arquivo de driver que não existe");
     QTest::newRow("the driver's own message")
         << odbcString(QStringLiteral("%1/missing.sqlite")) << "[SQLite]connect failed";
 }

@@ -389,7 +389,7 @@ void MainWindowTest::connectionFailure()
     window.findChild<QToolButton*>("SpeedButton4")->click();
     window.findChild<QCheckBox*>("CheckBoxProfessor")->click();
     QCOMPARE(boxes.texts(),
-             (QStringList{message, settingFails ? QStringLiteral("ADOConnection1: Connection is not open.") : message}));
+             (QStringList{message, settingFails ? QStringLiteral("ADOConnection1: a conexão não está aberta.") : message}));
 }
 
 void MainWindowTest::consultar_data()
