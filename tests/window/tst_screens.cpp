@@ -6,6 +6,7 @@
 #include "ReportPreview.h"
 #include "SchoolFixture.h"
 #include "TestSupport.h"
+#include "WindowFonts.h"
 #include "WindowProbe.h"
 #include "XDisplay.h"
 
@@ -22,6 +23,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTableView>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -246,6 +248,7 @@ private slots:
     void datePickerIsOneTabStop();
     void commandKeys_data();
     void commandKeys();
+    void musicNoteHasAGlyph();
 
 private:
     QTemporaryDir dir_;
@@ -426,6 +429,26 @@ void ScreensTest::commandKeys()
     QVERIFY(found->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     found->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(clicks.count(), 2);
+}
+
+// A character outside the window's fonts, such as 🎵, comes from a fallback font, not as a box,
+// in the window font, the grid's and the sheet's (Arial).
+void ScreensTest::musicNoteHasAGlyph()
+{
+    const QFont fonts[] = {p_->window->font(), p_->control<QTableView>("dbgAlunos")->font(), WindowFonts::arial(11)};
+    for (const QFont& font : fonts) {
+        QTextLayout layout(QString::fromUtf8("Ana \U0001F3B5"), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        int glyphs = 0;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            for (quint32 glyph : run.glyphIndexes()) {
+                QVERIFY2(glyph != 0, qPrintable(font.family() + QStringLiteral(": no glyph in ") + run.rawFont().familyName()));
+                ++glyphs;
+            }
+        QCOMPARE(glyphs, 5);
+    }
 }
 
 int main(int argc, char** argv)
