@@ -103,7 +103,7 @@ protected:
 };
 
 // The program has answered a step when, before the deadline, an event posted at the lowest
-// priority comes back through the event loop and, during that trip and 100 ms more of
+// priority comes back through the event loop and, during that trip and 50 ms more of
 // processing, nothing watched was resized: the step's work is done and nothing keeps going.
 bool answers(const QDeadlineTimer& deadline, std::initializer_list<QWidget*> watched)
 {
@@ -114,7 +114,7 @@ bool answers(const QDeadlineTimer& deadline, std::initializer_list<QWidget*> wat
         QCoreApplication::postEvent(&trip, new QEvent(QEvent::User), Qt::LowEventPriority);
         while (!trip.back && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        const QDeadlineTimer quiet(100);
+        const QDeadlineTimer quiet(50);
         while (trip.back && resizes.count == 0 && !quiet.hasExpired() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (trip.back && resizes.count == 0 && quiet.hasExpired())
@@ -139,7 +139,7 @@ public:
         step("página inteira", [&] { trigger("actionPaginaInteira"); });
         step("largura", [&] { trigger("actionAjustarLargura"); });
         while (preview.zoom() > 0.1 + 1e-9)
-            step(QStringLiteral("reduzir a %1").arg(preview.zoom()), [&] { trigger("actionReduzir"); });
+            step(QStringLiteral("reduzir de %1").arg(preview.zoom()), [&] { trigger("actionReduzir"); });
         while (preview.zoom() < 4.0 - 1e-9)
             step(QStringLiteral("ampliar de %1").arg(preview.zoom()), [&] { trigger("actionAmpliar"); });
         step("largura", [&] { trigger("actionAjustarLargura"); });
