@@ -720,13 +720,14 @@ void TfrmRelHorario::EditSemestreClick()
 
 // ---- "Imprimir" and "Exportar" ----
 
-// The header as the controls read now; the shift must be chosen.
+// The header as the controls read now; no shift without a chosen item.
 SheetHeader TfrmRelHorario::headerFromControls()
 {
     SheetHeader header;
     header.campus = currentText(ADOUnidades, QStringLiteral("DESC_INSTITUICAO"));
     header.date = DateTimePickerDiaAula->date().toString(QStringLiteral("dd/MM/yyyy"));
-    header.shift = RadioGroupTurno->items().at(RadioGroupTurno->itemIndex());
+    if (RadioGroupTurno->itemIndex() >= 0)
+        header.shift = RadioGroupTurno->items().at(RadioGroupTurno->itemIndex());
     header.departmentShown = CheckBoxDepartamento->isChecked();
     header.department = currentText(ADOQryDepartamentos, QStringLiteral("DESC_DEPARTAMENTO"));
     return header;
@@ -736,17 +737,11 @@ SheetHeader TfrmRelHorario::headerFromControls()
 // after a failed one, what the controls show.
 void TfrmRelHorario::SpeedButtonImprimirClick()
 {
-    if (!consultedHeader_) {
-        ppReportHorarios->label(QStringLiteral("ppLabelNomeCampus"))
-            .setCaption(currentText(ADOUnidades, QStringLiteral("DESC_INSTITUICAO")));
-        ppReportHorarios->label(QStringLiteral("pplbData"))
-            .setCaption(DateTimePickerDiaAula->date().toString(QStringLiteral("dd/MM/yyyy")));
-        if (refuseNoShift())
-            return;
-    }
     const SheetHeader header = consultedHeader_ ? *consultedHeader_ : headerFromControls();
     ppReportHorarios->label(QStringLiteral("ppLabelNomeCampus")).setCaption(header.campus);
     ppReportHorarios->label(QStringLiteral("pplbData")).setCaption(header.date);
+    if (!consultedHeader_ && refuseNoShift())
+        return;
     ppReportHorarios->label(QStringLiteral("pplbTurno")).setCaption(header.shift);
     ppReportHorarios->label(QStringLiteral("ppLabelDepartamento1")).setVisible(header.departmentShown);
     ppReportHorarios->label(QStringLiteral("ppLabelDepartamento2")).setVisible(header.departmentShown);
