@@ -14,15 +14,7 @@
 
 namespace {
 
-// What a setting error reads with the setting in the environment variable.
-QString setting(const char* what)
-{
-    return QStringLiteral("A configuração ConnectionString (na variável de ambiente VELUNDA_CONNECTION_STRING) ")
-        + QString::fromUtf8(what);
-}
-
-
-const QString sqliteOdbcDriver = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so");
+const QString sqliteOdbcDriver = QStringLiteral(VELUNDA_SQLITE_ODBC_DRIVER);
 
 bool exec(sqlite3* db, const QString& sql)
 {
@@ -242,13 +234,13 @@ void BackendsTest::openErrors_data()
 
     QTest::newRow("missing SQLite file")
         << "Provider=SQLite;Data Source=%1/missing.sqlite"
-        << setting("indica na chave 'Data Source' um arquivo de banco de dados que não existe");
+        << settingErrorText("indica na chave 'Data Source' um arquivo de banco de dados que não existe");
     QTest::newRow("folder as SQLite file")
         << "Provider=SQLite;Data Source=%1"
-        << setting("indica na chave 'Data Source' um arquivo de banco de dados que não pode ser lido");
+        << settingErrorText("indica na chave 'Data Source' um arquivo de banco de dados que não pode ser lido");
     QTest::newRow("missing ODBC driver file")
         << "Provider=MSDASQL;Driver=%1/libnothing.so;Database=x"
-        << setting("indica na chave 'Driver' um arquivo de driver que não existe");
+        << settingErrorText("indica na chave 'Driver' um arquivo de driver que não existe");
     QTest::newRow("the driver's own message")
         << odbcString(QStringLiteral("%1/missing.sqlite")) << "[SQLite]connect failed";
 }
