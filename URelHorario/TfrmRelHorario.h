@@ -67,6 +67,8 @@ private:
     using Handler = void (TfrmRelHorario::*)();
 
     void declareFields();
+    // The controls and their connections (TfrmRelHorarioLayout.cpp).
+    void buildBody();
     void buildFilterPanel(QWidget* parent);
     void buildLeftColumn(QGroupBox* panel);
     void buildOptionalFilters(QGroupBox* panel);
