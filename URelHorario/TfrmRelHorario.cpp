@@ -99,12 +99,7 @@ void TfrmRelHorario::declareFields()
 
 void TfrmRelHorario::connectCheckBox(QCheckBox* box, Handler handler)
 {
-    connect(box, &QCheckBox::toggled, this, entry(handler));
-}
-
-std::function<void()> TfrmRelHorario::entry(Handler handler)
-{
-    return [this, handler] { guarded(this, [this, handler] { (this->*handler)(); }); };
+    connectGuarded(box, &QCheckBox::toggled, this, handler);
 }
 
 Dataset* TfrmRelHorario::findDataset(const QString& name)

@@ -79,7 +79,6 @@ private:
     void buildButtonBar(QWidget* parent);
     void buildResults(QWidget* parent);
     void connectCheckBox(QCheckBox* box, Handler handler);
-    std::function<void()> entry(Handler handler);
 
     // Operations of the cascade.
     void AbreCursos();

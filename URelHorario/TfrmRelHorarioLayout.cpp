@@ -6,6 +6,7 @@
 #include "DataGrid.h"
 #include "DataTextBox.h"
 #include "DatePicker.h"
+#include "Guard.h"
 #include "LookupComboBox.h"
 #include "MouseClickSignal.h"
 #include "RadioGroup.h"
@@ -115,8 +116,8 @@ void TfrmRelHorario::buildLeftColumn(QGroupBox* panel)
     DBLookupComboBoxUnidades->setKeyField(QStringLiteral("COD_INSTITUICAO"));
     DBLookupComboBoxUnidades->setListField(QStringLiteral("DESC_INSTITUICAO"));
     DBLookupComboBoxUnidades->setAccessibleDescription(QStringLiteral("Campus"));
-    connect(DBLookupComboBoxUnidades, &LookupComboBox::closeUp, this,
-            entry(&TfrmRelHorario::DBLookupComboBoxUnidadesCloseUp));
+    connectGuarded(DBLookupComboBoxUnidades, &LookupComboBox::closeUp, this,
+                   &TfrmRelHorario::DBLookupComboBoxUnidadesCloseUp);
     label(panel, QStringLiteral("Campus:"), 16, 7, DBLookupComboBoxUnidades);
 
     EditAno = new QLineEdit(panel);
@@ -129,7 +130,7 @@ void TfrmRelHorario::buildLeftColumn(QGroupBox* panel)
     UpDown1->setRange(0, 9999);
     UpDown1->setAccessibleName(QStringLiteral("Ano"));
     label(panel, QStringLiteral("Ano:"), 16, 46, EditAno);
-    connect(new MouseClickSignal(EditAno), &MouseClickSignal::clicked, this, entry(&TfrmRelHorario::EditAnoClick));
+    connectGuarded(new MouseClickSignal(EditAno), &MouseClickSignal::clicked, this, &TfrmRelHorario::EditAnoClick);
 
     EditSemestre = new QLineEdit(QStringLiteral("1"), panel);
     EditSemestre->setObjectName(QStringLiteral("EditSemestre"));
@@ -141,8 +142,8 @@ void TfrmRelHorario::buildLeftColumn(QGroupBox* panel)
     UpDown2->setRange(0, 2);
     UpDown2->setAccessibleName(QStringLiteral("Semestre"));
     label(panel, QStringLiteral("Semestre:"), 120, 46, EditSemestre);
-    connect(new MouseClickSignal(EditSemestre), &MouseClickSignal::clicked, this,
-            entry(&TfrmRelHorario::EditSemestreClick));
+    connectGuarded(new MouseClickSignal(EditSemestre), &MouseClickSignal::clicked, this,
+                   &TfrmRelHorario::EditSemestreClick);
 
     auto* dateGroup = new QGroupBox(QStringLiteral("Data  "), panel);
     dateGroup->setObjectName(QStringLiteral("GroupBox2"));
@@ -179,7 +180,7 @@ void TfrmRelHorario::buildOptionalFilters(QGroupBox* panel)
                         &CheckBoxCurso, QStringLiteral("CheckBoxCurso"), &TfrmRelHorario::CheckBoxCursoClick);
     DBLookupComboBoxCursos = lookupCombo(group, QStringLiteral("DBLookupComboBoxCursos"), &DSCursos,
                                          QStringLiteral("COD_CURSO"), QStringLiteral("DESC_CURSO"), 393, nullptr);
-    connect(DBLookupComboBoxCursos, &LookupComboBox::clicked, this, entry(&TfrmRelHorario::DBLookupComboBoxCursosClick));
+    connectGuarded(DBLookupComboBoxCursos, &LookupComboBox::clicked, this, &TfrmRelHorario::DBLookupComboBoxCursosClick);
 
     group = filterGroup(panel, QStringLiteral("GroupBox4"), QStringLiteral("Professor:   "), QRect(360, 113, 400, 42),
                         &CheckBoxProfessor, QStringLiteral("CheckBoxProfessor"), &TfrmRelHorario::CheckBoxProfessorClick);
@@ -241,7 +242,7 @@ LookupComboBox* TfrmRelHorario::lookupCombo(QGroupBox* group, const QString& nam
     combo->setAccessibleName(spoken);
     combo->setAccessibleDescription(spoken);
     if (closeUp)
-        connect(combo, &LookupComboBox::closeUp, this, entry(closeUp));
+        connectGuarded(combo, &LookupComboBox::closeUp, this, closeUp);
     return combo;
 }
 
@@ -255,16 +256,16 @@ void TfrmRelHorario::buildButtonBar(QWidget* parent)
 
     QToolButton* consultar = speedButton(bar, QStringLiteral("SpeedButton4"), QStringLiteral("Consultar"), 309,
                                          QStringLiteral("system-search"), QStringLiteral(":/icons/consultar.png"));
-    connect(consultar, &QToolButton::clicked, this, entry(&TfrmRelHorario::SpeedButton4Click));
+    connectGuarded(consultar, &QToolButton::clicked, this, &TfrmRelHorario::SpeedButton4Click);
     QToolButton* imprimir = speedButton(bar, QStringLiteral("SpeedButtonImprimir"), QStringLiteral("Imprimir"), 494,
                                         QStringLiteral("document-print"), QStringLiteral(":/icons/imprimir.png"));
-    connect(imprimir, &QToolButton::clicked, this, entry(&TfrmRelHorario::SpeedButtonImprimirClick));
+    connectGuarded(imprimir, &QToolButton::clicked, this, &TfrmRelHorario::SpeedButtonImprimirClick);
     QToolButton* exportar = speedButton(bar, QStringLiteral("SpeedButton2"), QStringLiteral("Exportar"), 679, {}, {});
-    connect(exportar, &QToolButton::clicked, this, entry(&TfrmRelHorario::SpeedButton2Click));
+    connectGuarded(exportar, &QToolButton::clicked, this, &TfrmRelHorario::SpeedButton2Click);
     QToolButton* sair = speedButton(bar, QStringLiteral("SpeedButton3"), QStringLiteral("Sair"), 865,
                                     QStringLiteral("application-exit"), QStringLiteral(":/icons/sair.png"));
     sair->setFont(WindowFonts::msSansSerif(13));
-    connect(sair, &QToolButton::clicked, this, entry(&TfrmRelHorario::SpeedButton6Click));
+    connectGuarded(sair, &QToolButton::clicked, this, &TfrmRelHorario::SpeedButton6Click);
 
     auto* keys = new CommandKeys(this);
     keys->add(consultar, {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
