@@ -93,7 +93,7 @@ void Dataset::setParam(const QString& name, std::int64_t value)
 {
     const QString key = name.toUpper();
     if (!paramNames_.contains(key))
-        throw Error(name_ + QStringLiteral(": Parameter '%1' not found").arg(name));
+        throw Error(name_ + QStringLiteral(": Parâmetro '%1' não encontrado").arg(name));
     params_[key] = value;
 }
 
@@ -101,7 +101,7 @@ void Dataset::setParamNull(const QString& name)
 {
     const QString key = name.toUpper();
     if (!paramNames_.contains(key))
-        throw Error(name_ + QStringLiteral(": Parameter '%1' not found").arg(name));
+        throw Error(name_ + QStringLiteral(": Parâmetro '%1' não encontrado").arg(name));
     params_[key] = std::nullopt;
 }
 
@@ -351,19 +351,28 @@ void Dataset::removeObserver(DatasetObserver* observer)
 
 void Dataset::disableControls()
 {
-    ++disabled_;
+    if (disabled_++ == 0) {
+        rowWhenDisabled_ = current_;
+        missedReset_ = false;
+    }
 }
 
 void Dataset::enableControls()
 {
-    if (disabled_ > 0 && --disabled_ == 0)
+    if (disabled_ == 0 || --disabled_ > 0)
+        return;
+    if (missedReset_)
         notify(DatasetEvent::Resynced);
+    else if (current_ != rowWhenDisabled_)
+        notify(DatasetEvent::Scrolled);
 }
 
 void Dataset::notify(DatasetEvent event)
 {
-    if (disabled_ > 0)
+    if (disabled_ > 0) {
+        missedReset_ = missedReset_ || event != DatasetEvent::Scrolled;
         return;
+    }
     const std::vector<DatasetObserver*> observers = observers_;
     for (DatasetObserver* o : observers)
         o->datasetEvent(*this, event);

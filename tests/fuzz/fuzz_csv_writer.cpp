@@ -1,8 +1,9 @@
-// The CSV writer's values in Windows-1252: a separator (one of the usual ones or taken
-// from the input), then values, each a byte count and its UTF-8 bytes. The line the writer
-// puts together is read back by an RFC 4180 reader of the test's own and decoded with
-// iconv: it gives back every value exactly, and a value is refused only when iconv cannot
-// encode it either. Each value gets only the room the writer asks for.
+// The CSV writer's values in Windows-1252 or, with the first byte's high bit, in UTF-8: a
+// separator (one of the usual ones or taken from the input), then values, each a byte
+// count and its UTF-8 bytes. The line the writer puts together is read back by an RFC 4180
+// reader of the test's own (and decoded with iconv): it gives back every value exactly,
+// and a value is refused only when iconv cannot encode it either. Each value gets only
+// the room the writer asks for.
 #include "CsvWriter.h"
 #include "Error.h"
 #include "FuzzSupport.h"
@@ -90,19 +91,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzInput input(data, size);
     const std::uint8_t choice = input.byte();
-    const QString separator = choice < 2 * std::size(separators)
-        ? QString::fromUtf8(separators[choice % std::size(separators)])
-        : input.text(choice, input.piece());
+    const bool utf8 = (choice & 0x80) != 0;  // the file in UTF-8: values kept as they are, bytes that are not UTF-8 replaced
+    const std::uint8_t pick = choice & 0x7F;
+    const QString separator = pick < 2 * std::size(separators)
+        ? QString::fromUtf8(separators[pick % std::size(separators)])
+        : input.text(pick, input.piece());
 
     std::optional<CsvWriter> writer;
     try {
-        writer.emplace(separator);
+        writer.emplace(separator, utf8 ? CsvWriter::Encoding::Utf8 : CsvWriter::Encoding::Windows1252);
     } catch (const Error&) {
-        FUZZ_CHECK(!encoded(separator.toStdString()), separator);
+        FUZZ_CHECK(!utf8 && !encoded(separator.toStdString()), separator);
         return 0;
     }
     const std::string& separatorBytes = writer->separator();
-    FUZZ_CHECK(encoded(separator.toStdString()) == separatorBytes, separator);
+    FUZZ_CHECK((utf8 ? separator.toStdString() : encoded(separator.toStdString())) == separatorBytes, separator);
 
     std::vector<std::string> values;
     while (!input.atEnd() && values.size() < 16)
@@ -117,9 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<char> room(CsvWriter::room(value.size()));
         char32_t bad = 0;
         const char* end = writer->putValue(room.data(), std::string_view(exact.get(), value.size()), bad);
-        const std::optional<std::string> reference = encoded(value);
+        const std::optional<std::string> reference = utf8 ? std::optional<std::string>(value) : encoded(value);
         if (!end) {
-            FUZZ_CHECK(!reference, QStringLiteral("refused: ") + hexOf(value));
+            FUZZ_CHECK(!utf8 && !reference, QStringLiteral("refused: ") + hexOf(value));
             return 0;
         }
         FUZZ_CHECK(reference, QStringLiteral("accepted: ") + hexOf(value));
@@ -135,7 +138,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // no reader can split such a line
     const std::optional<std::vector<std::string>> fields = readLine(line, separatorBytes);
     FUZZ_CHECK(fields && fields->size() == values.size(), shown);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        FUZZ_CHECK(decoded((*fields)[i]) == values[i], shown + QStringLiteral(", value %1").arg(i));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string& field = (*fields)[i];
+        std::u32string chars;
+        if (!utf8)
+            FUZZ_CHECK(decoded(field) == values[i], shown + QStringLiteral(", value %1").arg(i));
+        else if (decodeUtf8(values[i], chars))
+            FUZZ_CHECK(field == values[i], shown + QStringLiteral(", value %1").arg(i));
+        else
+            FUZZ_CHECK(decodeUtf8(field, chars) && field.size() <= 3 * values[i].size(), shown + QStringLiteral(", value %1").arg(i));
+    }
     return 0;
 }
