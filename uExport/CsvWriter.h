@@ -54,6 +54,8 @@ private:
     // The body of putValue(), inlined into the writer's loop.
     [[gnu::always_inline]] inline char* put(char* out, std::string_view utf8, char32_t& bad) const;
     char* putSpecial(char* out, std::string_view utf8, unsigned char found, char32_t& bad) const;
+    char* putUnquoted(char* out, std::string_view utf8, std::size_t from, char32_t& bad) const;
+    char* putQuoted(char* out, std::string_view utf8, char32_t& bad) const;
     bool meetsSeparator(std::string_view utf8) const;
     // Unquoted text in the file's encoding.
     char* encode(char* out, std::string_view utf8, char32_t& bad) const;
@@ -66,4 +68,5 @@ private:
     unsigned char separatorStart_ = '"';  // the first byte of the separator; a quote for none
     std::string separatorUtf8_;
     std::string separator_;
+    bool replacementInSeparator_ = false;  // U+FFFD in the separator of a UTF-8 file
 };
