@@ -98,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (plain->isEmpty())
             FUZZ_CHECK(!value && !refused, shown);
         else if (!(othersRead && mayHoldPassword(*plain)))
-            FUZZ_CHECK(value == plain, shown + QStringLiteral("\nread: ") + value.value_or(QStringLiteral("(nothing)")));
+            FUZZ_CHECK(value == plain,
+                       shown + QStringLiteral("\nread: ") + value.value_or(QStringLiteral("(nothing)")));
     }
     return 0;
 }

@@ -82,13 +82,15 @@ void checkSqlServer(const ConnectionString& cs, const std::vector<OdbcPair>& odb
     const auto same = [&](const char* key, const QStringList& from) {
         const OdbcPair* p = find(odbc, key);
         const std::optional<QString> expected = lastOf(cs, from);
-        FUZZ_CHECK(expected ? p && p->value == *expected : !p, QStringLiteral("%1 in %2").arg(QLatin1String(key), text));
+        FUZZ_CHECK(expected ? p && p->value == *expected : !p,
+                   QStringLiteral("%1 in %2").arg(QLatin1String(key), text));
     };
     same("Database", {QStringLiteral("Initial Catalog"), QStringLiteral("Database")});
     same("UID", {QStringLiteral("User ID"), QStringLiteral("UID"), QStringLiteral("User")});
     same("PWD", {QStringLiteral("Password"), QStringLiteral("PWD")});
     const OdbcPair* encryption = find(odbc, "Encryption");
-    FUZZ_CHECK(encryption && (encryption->value == QLatin1String("request") || encryption->value == QLatin1String("require")),
+    FUZZ_CHECK(encryption
+                   && (encryption->value == QLatin1String("request") || encryption->value == QLatin1String("require")),
                text);
 }
 

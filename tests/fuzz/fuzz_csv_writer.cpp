@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzInput input(data, size);
     const std::uint8_t choice = input.byte();
-    const bool utf8 = (choice & 0x80) != 0;  // the file in UTF-8: values kept as they are, bytes that are not UTF-8 replaced
+    // The file in UTF-8: values kept as they are, bytes that are not UTF-8 replaced.
+    const bool utf8 = (choice & 0x80) != 0;
     const std::uint8_t pick = choice & 0x7F;
     const QString separator = pick < 2 * std::size(separators)
         ? QString::fromUtf8(separators[pick % std::size(separators)])
@@ -146,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else if (decodeUtf8(values[i], chars))
             FUZZ_CHECK(field == values[i], shown + QStringLiteral(", value %1").arg(i));
         else
-            FUZZ_CHECK(decodeUtf8(field, chars) && field.size() <= 3 * values[i].size(), shown + QStringLiteral(", value %1").arg(i));
+            FUZZ_CHECK(decodeUtf8(field, chars) && field.size() <= 3 * values[i].size(),
+                       shown + QStringLiteral(", value %1").arg(i));
     }
     return 0;
 }

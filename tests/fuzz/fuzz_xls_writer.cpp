@@ -68,7 +68,8 @@ std::vector<SharedString> readStrings(const std::vector<Record>& list, std::size
     std::vector<SharedString> strings;
     const auto nextRecord = [&] {
         ++r;
-        FUZZ_CHECK(r < list.size() && list[r].type == 0x003C, QStringLiteral("CONTINUE missing after string %1").arg(strings.size()));
+        FUZZ_CHECK(r < list.size() && list[r].type == 0x003C,
+                   QStringLiteral("CONTINUE missing after string %1").arg(strings.size()));
         at = 0;
     };
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -319,7 +320,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        QStringLiteral("number %1 read back as %2").arg(cell.number).arg(value));
         }
     }
-    FUZZ_CHECK(read == cells.size() && labels == refs, QStringLiteral("%1 cells of %2 read back").arg(read).arg(cells.size()));
+    FUZZ_CHECK(read == cells.size() && labels == refs,
+               QStringLiteral("%1 cells of %2 read back").arg(read).arg(cells.size()));
     dump(stream, readBack);
     return 0;
 }
