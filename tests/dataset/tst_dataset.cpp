@@ -2,6 +2,7 @@
 #include "Dataset.h"
 #include "DatasetObserver.h"
 #include "Error.h"
+#include "TdsServer.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -50,7 +51,7 @@ void DatasetTest::initTestCase()
          "CREATE TABLE uo_departamentos (cod_departamento SMALLINT, cod_pai SMALLINT);"
          "INSERT INTO uo_departamentos VALUES (12, NULL), (40, 12), (41, 12), (50, 40);");
     sqlite3_close(db);
-    connection_.open(QStringLiteral("Provider=SQLite;Data Source=") + path_);
+    connection_.open(fixtureConnectionString(path_));
 }
 
 void DatasetTest::statementAndParameters()
@@ -184,10 +185,15 @@ void DatasetTest::errors()
 
     Dataset bad(QStringLiteral("B"), &connection_);
     bad.addSql(QStringLiteral("select NOPE from T"));
-    QCOMPARE(errorOf([&] { bad.open(); }), QStringLiteral("no such column: NOPE"));
+    // Each back end's own words: SQLite's, or SQL Server's through FreeTDS.
+    QCOMPARE(errorOf([&] { bad.open(); }), onTdsBackend()
+                                               ? QStringLiteral("[FreeTDS][SQL Server]Invalid column name 'NOPE'.")
+                                               : QStringLiteral("no such column: NOPE"));
     QVERIFY(!bad.isOpen());
     bad.setSql({QStringLiteral("select * from NO_TABLE")});
-    QCOMPARE(errorOf([&] { bad.open(); }), QStringLiteral("no such table: NO_TABLE"));
+    QCOMPARE(errorOf([&] { bad.open(); }), onTdsBackend()
+                                               ? QStringLiteral("[FreeTDS][SQL Server]Invalid object name 'NO_TABLE'.")
+                                               : QStringLiteral("no such table: NO_TABLE"));
 
     Connection missing;
     QVERIFY(errorOf([&] { missing.open(QStringLiteral("Provider=SQLite;Data Source=") + dir_.filePath("none.db")); })

@@ -1,6 +1,7 @@
 #include "SqliteFixture.h"
 
 #include "Error.h"
+#include "TdsServer.h"
 
 #include <sqlite3.h>
 
@@ -18,5 +19,5 @@ SqliteFixture::SqliteFixture(const char* sql) : path_(dir_.filePath(QStringLiter
     sqlite3_close(db);
     if (rc != SQLITE_OK)
         throw Error(text);
-    connection_.open(QStringLiteral("Provider=SQLite;Data Source=") + path_);
+    connection_.open(fixtureConnectionString(path_));
 }

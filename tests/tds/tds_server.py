@@ -26,6 +26,7 @@ import socket
 import struct
 import sys
 import threading
+import traceback
 
 # ---- SQLite through its C API (the module of the standard library hides declared types) ----
 
@@ -225,16 +226,24 @@ def _numeric_length(precision):
     return 5 if precision <= 9 else 9 if precision <= 19 else 13 if precision <= 28 else 17
 
 
+INT_ORDER = ["tinyint", "smallint", "int", "bigint"]
+
+
 def column_for(name, decl, values):
     d = (decl or "").strip().lower()
     m = re.match(r"(\w+)\s*(?:\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))?", d)
     base = m.group(1) if m else ""
     first = int(m.group(2)) if m and m.group(2) else None
     second = int(m.group(3)) if m and m.group(3) else 0
-    if base in ("tinyint", "smallint", "bigint"):
-        return Column(name, base)
-    if base in ("int", "integer"):
-        return Column(name, "int")
+    present = [v for v in values if v is not None]
+    if base in ("tinyint", "smallint", "int", "integer", "bigint"):
+        # A value the declared type cannot hold widens the column, as a wider column would hold it.
+        ints = [v for v in present if isinstance(v, int)]
+        for kind, low, high in (("tinyint", 0, 255), ("smallint", -2**15, 2**15 - 1), ("int", -2**31, 2**31 - 1)):
+            if INT_ORDER.index(kind) >= INT_ORDER.index("int" if base == "integer" else base) \
+                    and all(low <= v <= high for v in ints):
+                return Column(name, kind)
+        return Column(name, "bigint")
     if base in ("numeric", "decimal"):
         return Column(name, "numeric", precision=first or 18, scale=second)
     if base in ("float", "real", "double"):
@@ -243,7 +252,6 @@ def column_for(name, decl, values):
         return Column(name, "datetime")
     if base in ("varchar", "char", "nvarchar", "nchar") and first:
         return Column(name, base, size=first)
-    present = [v for v in values if v is not None]
     if present and all(isinstance(v, int) for v in present):
         big = any(not -2**31 <= v < 2**31 for v in present)
         return Column(name, "bigint" if big else "int")
@@ -426,7 +434,10 @@ class Session:
                     self.send(0x04, done(DONE, DONE_ATTN, 0, 0))
                 else:
                     return
-        except (OSError, ValueError):
+        except OSError:
+            return
+        except Exception:  # a request this server does not know: say so, drop the connection
+            traceback.print_exc()
             return
         finally:
             if self.db:
@@ -524,23 +535,29 @@ class Session:
             return
         record["sql"] = params[0][2]
         record["declaration"] = params[1][2] if len(params) > 1 else ""
-        record["params"] = [{"name": p[0], "type": p[1], "value": p[2]} for p in params[2:]]
+        # Values may come unnamed: they follow the declaration's order.
+        declared = re.findall(r"(@\w+)\s", record["declaration"] + " ")
+        values = params[2:]
+        names = [p[0] or (declared[i] if i < len(declared) else "") for i, p in enumerate(values)]
+        record["params"] = [{"name": n, "type": p[1], "value": p[2]} for n, p in zip(names, values)]
         self.server.record(record)
-        values = {p[0]: p[2] for p in params[2:]}
+        values = {n: p[2] for n, p in zip(names, values)}
         tokens = self.answer(params[0][2], values, DONEINPROC)
         tokens += b"\x79" + struct.pack("<i", 0)  # RETURNSTATUS
         tokens += done(DONEPROC, 0, 0xE0, 0)
         self.send(0x04, tokens)
 
     def answer(self, sql, params, token):
+        """The tokens of one statement's outcome; inside a procedure more tokens follow."""
+        more = DONE_MORE if token == DONEINPROC else 0
         if re.match(r"\s*set\s", sql, re.I):
-            return done(token, 0, 0xC1, 0)
+            return done(token, more, 0xC1, 0)
         try:
             names, rows = self.db.query(sql, params)
         except SqlError as e:
-            return error_token(e.number, e.text) + done(token, DONE_ERROR, 0xC1, 0)
+            return error_token(e.number, e.text) + done(token, more | DONE_ERROR, 0xC1, 0)
         columns = [column_for(name, decl, [row[i] for row in rows]) for i, (name, decl) in enumerate(names)]
-        return result_tokens(columns, rows) + done(token, DONE_COUNT, 0xC1, len(rows))
+        return result_tokens(columns, rows) + done(token, more | DONE_COUNT, 0xC1, len(rows))
 
 
 class Server:
