@@ -64,7 +64,7 @@ public:
 private:
     using Handler = void (TfrmRelHorario::*)();
 
-    void declareFields();
+    void declareFieldsAndParams();
     void buildFilterPanel(QWidget* parent);
     void buildLeftColumn(QGroupBox* panel);
     void buildOptionalFilters(QGroupBox* panel);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cursor.h"
+#include "FieldType.h"
 
 #include <QString>
 #include <memory>
@@ -11,6 +12,7 @@
 struct BoundParam {
     QString name;  // upper case, without the colon
     std::optional<std::int64_t> value;
+    FieldType type = FieldType::Integer;  // Integer, SmallInt, or Word for a byte; the value fits it
 };
 using BoundParams = std::vector<BoundParam>;
 

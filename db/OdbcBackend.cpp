@@ -65,20 +65,16 @@ std::unique_ptr<Cursor> OdbcBackend::execute(const QString& sql, const BoundPara
 {
     QString text;
     text.reserve(sql.size());
-    std::vector<std::optional<std::int32_t>> values;
+    BoundParams values;  // one per ? marker
     int done = 0;
     for (const ParamOccurrence& p : scanParams(sql)) {
         text += QStringView(sql).mid(done, p.offset - done);
         text += u'?';
         done = p.offset + p.length;
-        std::optional<std::int32_t> value;
-        for (const BoundParam& b : params) {
-            if (b.name != p.name || !b.value)
-                continue;
-            if (*b.value < std::numeric_limits<std::int32_t>::min() || *b.value > std::numeric_limits<std::int32_t>::max())
-                throw Error(QStringLiteral("Parameter '%1' is out of the integer range").arg(p.name));
-            value = std::int32_t(*b.value);
-        }
+        BoundParam value{p.name, std::nullopt, FieldType::Integer};
+        for (const BoundParam& b : params)
+            if (b.name == p.name)
+                value = b;
         values.push_back(value);
     }
     text += QStringView(sql).mid(done);

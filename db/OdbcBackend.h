@@ -14,7 +14,7 @@ public:
     OdbcBackend(const OdbcBackend&) = delete;
     OdbcBackend& operator=(const OdbcBackend&) = delete;
 
-    // :NAME parameters become ? markers, each bound as an integer (NULL when unset).
+    // :NAME parameters become ? markers, each bound with its type (NULL when unset).
     std::unique_ptr<Cursor> execute(const QString& sql, const BoundParams& params) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "Error.h"
 
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 SqliteCursor::SqliteCursor(sqlite3_stmt* stmt) : stmt_(stmt), columns_(sqlite3_column_count(stmt)) {}
@@ -16,6 +17,18 @@ QString SqliteCursor::columnName(int column) const
     return QString::fromUtf8(sqlite3_column_name(stmt_, column));
 }
 
+namespace {
+
+// numeric(p,0) or decimal(p,0) up to 18 digits: an exact 64-bit integer, as SQL Server's are read.
+bool isExactInteger(const QString& decl)
+{
+    static const QRegularExpression scaleZero(QStringLiteral(R"(^\s*(NUMERIC|DECIMAL)\s*\(\s*(\d+)\s*,\s*0\s*\))"));
+    const QRegularExpressionMatch m = scaleZero.match(decl);
+    return m.hasMatch() && m.captured(2).toInt() <= 18;
+}
+
+}  // namespace
+
 FieldDef SqliteCursor::columnDef(int column) const
 {
     FieldDef def;
@@ -28,6 +41,8 @@ FieldDef SqliteCursor::columnDef(int column) const
         def.type = FieldType::LargeInt;
     else if (decl.contains(QLatin1String("INT")))
         def.type = FieldType::Integer;
+    else if (isExactInteger(decl))
+        def.type = FieldType::LargeInt;
     else if (decl.contains(QLatin1String("REAL")) || decl.contains(QLatin1String("FLOA"))
              || decl.contains(QLatin1String("DOUB")) || decl.contains(QLatin1String("NUMERIC"))
              || decl.contains(QLatin1String("DECIMAL")))
