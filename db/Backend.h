@@ -20,6 +20,6 @@ using BoundParams = std::vector<BoundParam>;
 class Backend {
 public:
     virtual ~Backend() = default;
-    // Runs a query; throws Error with the provider's text.
+    // Runs a query; throws Error with the provider's text, ConnectionLost when the link is gone.
     virtual std::unique_ptr<Cursor> execute(const QString& sql, const BoundParams& params) = 0;
 };

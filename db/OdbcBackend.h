@@ -15,10 +15,12 @@ public:
     OdbcBackend& operator=(const OdbcBackend&) = delete;
 
     // :NAME parameters become ? markers, each bound with its type (NULL when unset).
+    // Throws ConnectionLost when the statement failed because the link is gone.
     std::unique_ptr<Cursor> execute(const QString& sql, const BoundParams& params) override;
 
 private:
     void release();
+    bool linkIsDead() const;
 
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
