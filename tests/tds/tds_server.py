@@ -146,6 +146,8 @@ class Database:
 
 LATIN1_CP1252 = bytes([0x09, 0x04, 0xD0, 0x00, 0x34])  # SQL_Latin1_General_CP1_CI_AS
 PLP_NULL = 0xFFFFFFFFFFFFFFFF
+decimal.DefaultContext.prec = 80  # numeric(38, s) exactly, in every thread
+decimal.setcontext(decimal.Context(prec=80))
 
 
 class Column:
@@ -186,7 +188,7 @@ class Column:
         if k == "numeric":
             if v is None:
                 return b"\x00"
-            d = decimal.Decimal(v if isinstance(v, (int, str)) else repr(v))
+            d = decimal.Decimal(v.decode() if isinstance(v, bytes) else v if isinstance(v, (int, str)) else repr(v))
             units = int(d.scaleb(self.scale).to_integral_value())
             n = _numeric_length(self.precision)
             return bytes([n, 0 if units < 0 else 1]) + abs(units).to_bytes(n - 1, "little")
