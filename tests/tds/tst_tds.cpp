@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -231,6 +232,8 @@ void TdsTest::login()
     QCOMPARE(login[0].value(QLatin1String("database")).toString(), QStringLiteral("escola"));
     QCOMPARE(login[0].value(QLatin1String("application")).toString(), QStringLiteral("Velunda"));
     QCOMPARE(login[0].value(QLatin1String("workstation")).toString(), QStringLiteral("LAB-01"));
+    for (const QJsonObject& entry : server_->log())
+        QVERIFY(!QJsonDocument(entry).toJson().contains("Segr3do"));
     QCOMPARE(boxes_->texts(), QStringList{});
 }
 
