@@ -96,6 +96,8 @@ std::unique_ptr<Cursor> OdbcBackend::execute(const QString& sql, const BoundPara
         SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, seconds(queryTimeout_), 0);
         cursor->run(text, values);
         return cursor;
+    } catch (const ConnectionLost&) {
+        throw;
     } catch (const Error& e) {
         if (linkIsDead())
             throw ConnectionLost(e.text());
