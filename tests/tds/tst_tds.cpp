@@ -162,6 +162,7 @@ private slots:
     void login();
     void statements_data();
     void statements();
+    void nullParameters();
     void columnTypes_data();
     void columnTypes();
     void exactKeys_data();
@@ -323,6 +324,23 @@ void TdsTest::statements()
     QCOMPARE(last.value(QLatin1String("proc")).toString(), QStringLiteral("sp_executesql"));
     QCOMPARE(last.value(QLatin1String("declaration")).toString(), declaration);
     QCOMPARE(paramsOf(last), params);
+}
+
+// An unset parameter goes as a NULL of its type.
+void TdsTest::nullParameters()
+{
+    Connection connection;
+    connection.open(server_->connectionString());
+    Dataset ds(QStringLiteral("QryFilhosDepartamentos"), &connection);
+    ds.declareParam(QStringLiteral("COD_DEPARTAMENTO1"), FieldType::SmallInt);
+    ds.setSql(LookupStatements::subDepartments());
+    ds.setParam(QStringLiteral("COD_DEPARTAMENTO1"), 12);
+    ds.setParamNull(QStringLiteral("COD_DEPARTAMENTO2"));
+    ds.open();
+    QCOMPARE(ds.rowCount(), 1);
+    const QJsonObject rpc = server_->log(QStringLiteral("rpc")).last();
+    QCOMPARE(rpc.value(QLatin1String("declaration")).toString(), QStringLiteral("@P1 SMALLINT,@P2 INT"));
+    QCOMPARE(paramsOf(rpc), (QStringList{"smallint 12", "int NULL"}));
 }
 
 void TdsTest::columnTypes_data()
