@@ -35,29 +35,29 @@ namespace {
 
 const QStringList rowFields{"NOME_PESSOA", "DESC_DISCIPLINA", "DIA_SEM", "SIGLA_TURMA", "SIGLA_SALA"};
 
-// Room and class keys as numeric columns: classes from 100000, room S-101 past 2^53.
+// Room and class keys as numeric columns of the given types: rooms from 100000 (room 600, S-101,
+// becomes %2), classes from 100000 (class 500, FIS-1M, becomes %4).
 const char* const numericKeys = R"sql(
-CREATE TABLE SALAS_N (COD_SALA numeric(18,0) PRIMARY KEY, SIGLA_SALA VARCHAR(30), COD_INSTITUICAO INTEGER NOT NULL);
-INSERT INTO SALAS_N SELECT CASE COD_SALA WHEN 600 THEN 12345678901234567 ELSE COD_SALA + 99400 END,
-  SIGLA_SALA, COD_INSTITUICAO FROM SALAS;
+CREATE TABLE SALAS_N (COD_SALA %1 PRIMARY KEY, SIGLA_SALA VARCHAR(30), COD_INSTITUICAO INTEGER NOT NULL);
+INSERT INTO SALAS_N SELECT CASE COD_SALA WHEN 600 THEN %2 ELSE COD_SALA + 99400 END, SIGLA_SALA, COD_INSTITUICAO
+  FROM SALAS;
 DROP TABLE SALAS;
 ALTER TABLE SALAS_N RENAME TO SALAS;
-CREATE TABLE HP_N (COD_HORARIO INTEGER NOT NULL, COD_PAUTA INTEGER NOT NULL, DIA_SEM TINYINT NOT NULL,
-  COD_SALA numeric(18,0));
-INSERT INTO HP_N SELECT COD_HORARIO, COD_PAUTA, DIA_SEM,
-  CASE COD_SALA WHEN 600 THEN 12345678901234567 ELSE COD_SALA + 99400 END FROM HORARIOS_PAUTAS;
+CREATE TABLE HP_N (COD_HORARIO INTEGER NOT NULL, COD_PAUTA INTEGER NOT NULL, DIA_SEM TINYINT NOT NULL, COD_SALA %1);
+INSERT INTO HP_N SELECT COD_HORARIO, COD_PAUTA, DIA_SEM, CASE COD_SALA WHEN 600 THEN %2 ELSE COD_SALA + 99400 END
+  FROM HORARIOS_PAUTAS;
 DROP TABLE HORARIOS_PAUTAS;
 ALTER TABLE HP_N RENAME TO HORARIOS_PAUTAS;
-CREATE TABLE TURMAS_N (COD_TURMA numeric(10,0) PRIMARY KEY, SIGLA_TURMA VARCHAR(20), ANO_LET SMALLINT NOT NULL,
+CREATE TABLE TURMAS_N (COD_TURMA %3 PRIMARY KEY, SIGLA_TURMA VARCHAR(20), ANO_LET SMALLINT NOT NULL,
   PERIODO_LET TINYINT NOT NULL, COD_TURNO VARCHAR(5), COD_CURSO INTEGER NOT NULL, COD_INSTITUICAO INTEGER NOT NULL);
-INSERT INTO TURMAS_N SELECT COD_TURMA + 99500, SIGLA_TURMA, ANO_LET, PERIODO_LET, COD_TURNO, COD_CURSO, COD_INSTITUICAO
-  FROM TURMAS;
+INSERT INTO TURMAS_N SELECT CASE COD_TURMA WHEN 500 THEN %4 ELSE COD_TURMA + 99500 END, SIGLA_TURMA, ANO_LET,
+  PERIODO_LET, COD_TURNO, COD_CURSO, COD_INSTITUICAO FROM TURMAS;
 DROP TABLE TURMAS;
 ALTER TABLE TURMAS_N RENAME TO TURMAS;
 CREATE TABLE PAUTAS_N (COD_PAUTA INTEGER PRIMARY KEY, COD_DISCIPLINA INTEGER NOT NULL, COD_CALENDARIO INTEGER NOT NULL,
-  COD_TURMA numeric(10,0) NOT NULL, COD_INSTITUICAO INTEGER NOT NULL, ANO_LET SMALLINT NOT NULL);
-INSERT INTO PAUTAS_N SELECT COD_PAUTA, COD_DISCIPLINA, COD_CALENDARIO, COD_TURMA + 99500, COD_INSTITUICAO, ANO_LET
-  FROM PAUTAS;
+  COD_TURMA %3 NOT NULL, COD_INSTITUICAO INTEGER NOT NULL, ANO_LET SMALLINT NOT NULL);
+INSERT INTO PAUTAS_N SELECT COD_PAUTA, COD_DISCIPLINA, COD_CALENDARIO,
+  CASE COD_TURMA WHEN 500 THEN %4 ELSE COD_TURMA + 99500 END, COD_INSTITUICAO, ANO_LET FROM PAUTAS;
 DROP TABLE PAUTAS;
 ALTER TABLE PAUTAS_N RENAME TO PAUTAS;
 )sql";
@@ -72,11 +72,11 @@ INSERT INTO tipos VALUES (1, 100000, 12345678901234567, CAST('123456789012345678
 INSERT INTO tipos VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 )sql";
 
-void writeDatabase(const QString& path, const char* sql)
+void writeDatabase(const QString& path, const QString& sql)
 {
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    execSql(db, QString::fromUtf8(sql));
+    execSql(db, sql);
     sqlite3_close(db);
 }
 
@@ -190,7 +190,7 @@ void TdsTest::initTestCase()
     QVERIFY(dir_.isValid());
     const QString path = dir_.filePath(QStringLiteral("school.sqlite"));
     SchoolFixture::write(path);
-    writeDatabase(path, typedColumns);
+    writeDatabase(path, QString::fromUtf8(typedColumns));
     server_ = std::make_unique<TdsServer>(path);
 }
 
@@ -382,18 +382,32 @@ void TdsTest::columnTypes()
 void TdsTest::exactKeys_data()
 {
     QTest::addColumn<bool>("tds");
-    QTest::newRow("SQLite") << false;
-    QTest::newRow("SQL Server through FreeTDS") << true;
+    QTest::addColumn<QString>("roomType");
+    QTest::addColumn<QString>("room");  // of S-101
+    QTest::addColumn<QString>("classType");
+    QTest::addColumn<QString>("classCode");  // of FIS-1M
+
+    for (const bool tds : {false, true}) {
+        const char* backEnd = tds ? "SQL Server through FreeTDS" : "SQLite";
+        QTest::addRow("%s, numeric(10,0) from 100000", backEnd)
+            << tds << "numeric(10,0)" << "100000" << "numeric(10,0)" << "100000";
+        QTest::addRow("%s, numeric(18,0) past 2^53", backEnd)
+            << tds << "numeric(18,0)" << "12345678901234567" << "numeric(18,0)" << "9007199254740993";
+    }
 }
 
-// Keys past 2^53 and from 100000 up travel into the statement digit for digit.
+// Keys from 100000 up and past 2^53 read exactly and travel into the statement digit for digit.
 void TdsTest::exactKeys()
 {
     QFETCH(bool, tds);
+    QFETCH(QString, roomType);
+    QFETCH(QString, room);
+    QFETCH(QString, classType);
+    QFETCH(QString, classCode);
     p_.reset();
     const QString path = dir_.filePath(QStringLiteral("numeric-keys.sqlite"));
     SchoolFixture::write(path);
-    writeDatabase(path, numericKeys);
+    writeDatabase(path, QString::fromUtf8(numericKeys).arg(roomType, room, classType, classCode));
     std::unique_ptr<TdsServer> server;
     QString connection = QStringLiteral("Provider=SQLite;Data Source=") + path;
     if (tds) {
@@ -401,32 +415,30 @@ void TdsTest::exactKeys()
         connection = server->connectionString();
     }
     p_ = std::make_unique<WindowProbe>(connection);
+    const auto lastStatement = [&server] {
+        return server->log(QStringLiteral("rpc")).last().value(QLatin1String("sql")).toString();
+    };
     chooseTerm();
     p_->box("CheckBoxSala")->click();
-    QCOMPARE(p_->rows("ADOQrySalas", {"COD_SALA", "SIGLA_SALA"}),
-             (QStringList{"100001|LAB-2", "12345678901234567|S-101"}));
-    p_->choose("DBLookupComboBoxSalas", "12345678901234567");
+    QCOMPARE(p_->rows("ADOQrySalas", {"COD_SALA", "SIGLA_SALA"}), (QStringList{"100001|LAB-2", room + "|S-101"}));
+    p_->choose("DBLookupComboBoxSalas", room);
     consultar();
     const QStringList lessons{"Ana Souza|Cálculo I|2|FIS-1M|S-101", "Bruno Lima|Cálculo I|2|FIS-1M|S-101",
                               "Bruno Lima|Cálculo I|4|FIS-1M|S-101"};
     QCOMPARE(p_->rows("ADOQryHorarios", rowFields), lessons);
-    if (tds) {
-        const QString sent = server->log(QStringLiteral("rpc")).last().value(QLatin1String("sql")).toString();
-        QVERIFY(sent.contains(QLatin1String("= 12345678901234567")));
-    }
+    if (tds)
+        QVERIFY(lastStatement().contains(QStringLiteral("HORARIOS_PAUTAS.COD_SALA = ") + room));
 
     p_->box("CheckBoxSala")->click();
     p_->box("CheckBoxTurma")->click();
     QCOMPARE(p_->rows("ADOTurmas", {"COD_TURMA", "SIGLA_TURMA"}),
-             (QStringList{"100000|FIS-1M", "100002|ART-1N", "100004|QUI-1M"}));
-    p_->choose("DBLookupComboBoxTurmas", "100000");
+             (QStringList{classCode + "|FIS-1M", "100002|ART-1N", "100004|QUI-1M"}));
+    p_->choose("DBLookupComboBoxTurmas", classCode);
     consultar();
     QCOMPARE(p_->rows("ADOQryHorarios", rowFields), lessons);
     QCOMPARE(boxes_->texts(), QStringList{});
-    if (tds) {
-        const QString sent = server->log(QStringLiteral("rpc")).last().value(QLatin1String("sql")).toString();
-        QVERIFY(sent.contains(QLatin1String("'100000'")));
-    }
+    if (tds)
+        QVERIFY(lastStatement().contains(QStringLiteral("TURMAS.COD_TURMA = '") + classCode + u'\''));
 }
 
 void TdsTest::outOfRangeParameters_data()
