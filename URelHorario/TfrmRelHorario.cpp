@@ -101,7 +101,8 @@ TfrmRelHorario::TfrmRelHorario(const ConnectionStringSource& connectionString, Q
     setFont(WindowFonts::msSansSerif(11));
     resize(1231, 689);
 
-    declareFieldsAndParams();
+    declareFields();
+    declareParams();
     ADOUnidades.setSql(LookupStatements::campusList());
     QryFilhosDepartamentos.setSql(LookupStatements::subDepartments());
     ADODisciplinas.setSql(LookupStatements::disciplineList());
@@ -150,7 +151,7 @@ TfrmRelHorario::~TfrmRelHorario()
     delete ppReportHorarios;
 }
 
-void TfrmRelHorario::declareFieldsAndParams()
+void TfrmRelHorario::declareFields()
 {
     const auto text = [](const char* name, int size) { return FieldDef{QString::fromLatin1(name), FieldType::String, size}; };
     const auto number = [](const char* name, FieldType type) { return FieldDef{QString::fromLatin1(name), type, 0}; };
@@ -164,7 +165,11 @@ void TfrmRelHorario::declareFieldsAndParams()
                                    text("MATR_SIAPE", 20)});
     ADODisciplinas.declareFields({number("COD_DISCIPLINA", FieldType::Integer), text("DESC_DISCIPLINA", 255)});
     ADOQryHorarios.declareFields(timetableFields());
-    // Parameters not named here travel as integers.
+}
+
+// Parameters not named here travel as integers.
+void TfrmRelHorario::declareParams()
+{
     QryFilhosDepartamentos.declareParam(QStringLiteral("COD_DEPARTAMENTO1"), FieldType::SmallInt);
     QryFilhosDepartamentos.declareParam(QStringLiteral("COD_DEPARTAMENTO2"), FieldType::SmallInt);
     ADODisciplinas.declareParam(QStringLiteral("ANO_LET"), FieldType::SmallInt);

@@ -64,7 +64,8 @@ public:
 private:
     using Handler = void (TfrmRelHorario::*)();
 
-    void declareFieldsAndParams();
+    void declareFields();
+    void declareParams();
     void buildFilterPanel(QWidget* parent);
     void buildLeftColumn(QGroupBox* panel);
     void buildOptionalFilters(QGroupBox* panel);
