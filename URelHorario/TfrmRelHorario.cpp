@@ -1,8 +1,10 @@
 #include "TfrmRelHorario.h"
 
 #include "AttendanceSheet.h"
+#include "CommandKeys.h"
 #include "DataGrid.h"
 #include "DataTextBox.h"
+#include "DatePicker.h"
 #include "ErrorBox.h"
 #include "Guard.h"
 #include "IntegerText.h"
@@ -17,13 +19,11 @@
 
 #include <QCheckBox>
 #include <QDate>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QToolButton>
@@ -236,11 +236,9 @@ void TfrmRelHorario::buildLeftColumn(QGroupBox* panel)
     auto* dateGroup = new QGroupBox(QStringLiteral("Data  "), panel);
     dateGroup->setObjectName(QStringLiteral("GroupBox2"));
     dateGroup->setGeometry(14, 91, 260, 49);
-    DateTimePickerDiaAula = new QDateEdit(dateGroup);
+    DateTimePickerDiaAula = new DatePicker(dateGroup);
     DateTimePickerDiaAula->setObjectName(QStringLiteral("DateTimePickerDiaAula"));
     DateTimePickerDiaAula->setGeometry(6, 19, 248, 22);
-    DateTimePickerDiaAula->setCalendarPopup(true);
-    DateTimePickerDiaAula->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
     DateTimePickerDiaAula->setAccessibleName(QStringLiteral("Data"));
     CheckBoxTodososdias = new QCheckBox(QStringLiteral("Todos os dias"), dateGroup);
     CheckBoxTodososdias->setObjectName(QStringLiteral("CheckBoxTodososdias"));
@@ -356,6 +354,13 @@ void TfrmRelHorario::buildButtonBar(QWidget* parent)
                                     QStringLiteral("application-exit"), QStringLiteral(":/icons/sair.png"));
     sair->setFont(WindowFonts::msSansSerif(13));
     connect(sair, &QToolButton::clicked, this, entry(&TfrmRelHorario::SpeedButton6Click));
+
+    auto* keys = new CommandKeys(this);
+    keys->add(consultar, {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
+                          QKeySequence(Qt::Key_F5)});
+    keys->add(imprimir, {QKeySequence(Qt::CTRL | Qt::Key_P)});
+    keys->add(exportar, {QKeySequence(Qt::CTRL | Qt::Key_E)});
+    keys->add(sair, {QKeySequence(Qt::CTRL | Qt::Key_Q)});
 }
 
 void TfrmRelHorario::buildResults(QWidget* parent)
@@ -392,7 +397,7 @@ void TfrmRelHorario::buildResults(QWidget* parent)
         {QStringLiteral("NOME_PESSOA"), QStringLiteral("Nome do Professor"), 0},
         {QStringLiteral("DESC_DISCIPLINA"), QStringLiteral("Disciplina"), 236},
         {QStringLiteral("DIA_SEM"), QStringLiteral("Dia"), 0},
-        {QStringLiteral("HORA_INICIO"), QStringLiteral("Aula"), 0},
+        {QStringLiteral("HORA_INICIO"), QStringLiteral("Aula"), 0, QStringLiteral("00:00:00")},
         {QStringLiteral("SIGLA_SALA"), QStringLiteral("Sala"), 135},
         {QStringLiteral("SIGLA_TURMA"), QStringLiteral("Turma"), 0},
     });
@@ -551,11 +556,13 @@ void TfrmRelHorario::SpeedButton4Click()
         filters.shift = RadioGroupTurno->items().at(shift).at(0);
     const QStringList statement = buildTimetableStatement(filters);
 
+    consultedHeader_.reset();
     ADOQryHorarios.close();
     ADOQryHorarios.setSql(statement);
     ADOQryHorarios.setParam(QStringLiteral("ANO"), yearValue());
     ADOQryHorarios.setParam(QStringLiteral("SEMESTRE"), semesterValue());
     ADOQryHorarios.open();
+    consultedHeader_ = headerFromControls();
 }
 
 // ---- Lookups and their cascade ----
@@ -726,20 +733,32 @@ void TfrmRelHorario::EditSemestreClick()
 
 // ---- "Imprimir" and "Exportar" ----
 
+// The header as the controls read now; no shift without a chosen item.
+SheetHeader TfrmRelHorario::headerFromControls()
+{
+    SheetHeader header;
+    header.campus = currentText(ADOUnidades, QStringLiteral("DESC_INSTITUICAO"));
+    header.date = DateTimePickerDiaAula->date().toString(QStringLiteral("dd/MM/yyyy"));
+    if (RadioGroupTurno->itemIndex() >= 0)
+        header.shift = RadioGroupTurno->items().at(RadioGroupTurno->itemIndex());
+    header.departmentShown = CheckBoxDepartamento->isChecked();
+    header.department = currentText(ADOQryDepartamentos, QStringLiteral("DESC_DEPARTAMENTO"));
+    return header;
+}
+
+// The header names what the last "Consultar" fetched, the rows it prints; before any, or
+// after a failed one, what the controls show.
 void TfrmRelHorario::SpeedButtonImprimirClick()
 {
-    ppReportHorarios->label(QStringLiteral("ppLabelNomeCampus"))
-        .setCaption(currentText(ADOUnidades, QStringLiteral("DESC_INSTITUICAO")));
-    ppReportHorarios->label(QStringLiteral("pplbData"))
-        .setCaption(DateTimePickerDiaAula->date().toString(QStringLiteral("dd/MM/yyyy")));
-    if (refuseNoShift())
+    const SheetHeader header = consultedHeader_ ? *consultedHeader_ : headerFromControls();
+    ppReportHorarios->label(QStringLiteral("ppLabelNomeCampus")).setCaption(header.campus);
+    ppReportHorarios->label(QStringLiteral("pplbData")).setCaption(header.date);
+    if (!consultedHeader_ && refuseNoShift())
         return;
-    ppReportHorarios->label(QStringLiteral("pplbTurno")).setCaption(RadioGroupTurno->items().at(RadioGroupTurno->itemIndex()));
-    const bool department = CheckBoxDepartamento->isChecked();
-    ppReportHorarios->label(QStringLiteral("ppLabelDepartamento1")).setVisible(department);
-    ppReportHorarios->label(QStringLiteral("ppLabelDepartamento2")).setVisible(department);
-    ppReportHorarios->label(QStringLiteral("ppLabelDepartamento2"))
-        .setCaption(currentText(ADOQryDepartamentos, QStringLiteral("DESC_DEPARTAMENTO")));
+    ppReportHorarios->label(QStringLiteral("pplbTurno")).setCaption(header.shift);
+    ppReportHorarios->label(QStringLiteral("ppLabelDepartamento1")).setVisible(header.departmentShown);
+    ppReportHorarios->label(QStringLiteral("ppLabelDepartamento2")).setVisible(header.departmentShown);
+    ppReportHorarios->label(QStringLiteral("ppLabelDepartamento2")).setCaption(header.department);
     ppReportHorarios->print(this);
 }
 

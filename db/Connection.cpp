@@ -43,7 +43,7 @@ std::unique_ptr<Cursor> Connection::execute(const QString& sql, const BoundParam
     if (!backend_ && !connectionString_.isEmpty())
         reconnect();
     if (!backend_)
-        throw Error(failure_.isEmpty() ? name_ + QStringLiteral(": Connection is not open") : failure_);
+        throw Error(failure_.isEmpty() ? name_ + QStringLiteral(": a conexão não está aberta") : failure_);
     try {
         return backend_->execute(sql, params);
     } catch (const ConnectionLost&) {
