@@ -183,8 +183,10 @@ class Column:
         if k in ("tinyint", "smallint", "int", "bigint"):
             if v is None:
                 return b"\x00"
+            if not isinstance(v, int):
+                raise ValueError("not an integer")
             n = {"tinyint": 1, "smallint": 2, "int": 4, "bigint": 8}[k]
-            return bytes([n]) + int(v).to_bytes(n, "little", signed=(k != "tinyint"))
+            return bytes([n]) + v.to_bytes(n, "little", signed=(k != "tinyint"))
         if k == "numeric":
             if v is None:
                 return b"\x00"
@@ -205,7 +207,7 @@ class Column:
         if k in ("varchar", "char", "nvarchar", "nchar"):
             if v is None:
                 return b"\xff\xff"
-            text = str(v)[: self.size]
+            text = as_text(v)[: self.size]
             if k == "char":
                 text = text.ljust(self.size)
             if k == "nchar":
@@ -215,13 +217,20 @@ class Column:
         # Long values go as PLP: total length, chunks, an empty chunk.
         if v is None:
             return struct.pack("<Q", PLP_NULL)
-        data = v if isinstance(v, bytes) else str(v).encode("utf-16-le")
+        data = v if self.kind == "varbinary(max)" else as_text(v).encode("utf-16-le")
         out = [struct.pack("<Q", len(data))]
         for i in range(0, len(data), 8000):
             chunk = data[i : i + 8000]
             out.append(struct.pack("<I", len(chunk)) + chunk)
         out.append(struct.pack("<I", 0))
         return b"".join(out)
+
+
+def as_text(v):
+    """A value as SQL Server would convert it to text (a blob's bytes read as UTF-8)."""
+    if isinstance(v, bytes):
+        return v.decode("utf-8", "replace")
+    return repr(v) if isinstance(v, float) else str(v)
 
 
 def _numeric_length(precision):
@@ -295,12 +304,25 @@ def envchange(kind, new, old):
     return b"\xe3" + struct.pack("<H", len(body)) + body
 
 
-def result_tokens(columns, rows):
+def result_tokens(names, rows):
+    """COLMETADATA and ROW tokens. A column whose values its type cannot hold (a text in an integer
+    column, say, which SQLite allows and SQL Server does not) goes as nvarchar(max)."""
+    columns, cells = [], []
+    for i, (name, decl) in enumerate(names):
+        values = [row[i] for row in rows]
+        column = column_for(name, decl, values)
+        try:
+            encoded = [column.value(v) for v in values]
+        except (ValueError, TypeError, OverflowError, decimal.InvalidOperation):
+            column = Column(name, "nvarchar(max)")
+            encoded = [column.value(v) for v in values]
+        columns.append(column)
+        cells.append(encoded)
     out = [b"\x81", struct.pack("<H", len(columns))]
     out += [c.metadata() for c in columns]
-    for row in rows:
+    for r in range(len(rows)):
         out.append(b"\xd1")
-        out += [c.value(v) for c, v in zip(columns, row)]
+        out += [cells[c][r] for c in range(len(columns))]
     return b"".join(out)
 
 
@@ -558,8 +580,7 @@ class Session:
             names, rows = self.db.query(sql, params)
         except SqlError as e:
             return error_token(e.number, e.text) + done(token, more | DONE_ERROR, 0xC1, 0)
-        columns = [column_for(name, decl, [row[i] for row in rows]) for i, (name, decl) in enumerate(names)]
-        return result_tokens(columns, rows) + done(token, more | DONE_COUNT, 0xC1, len(rows))
+        return result_tokens(names, rows) + done(token, more | DONE_COUNT, 0xC1, len(rows))
 
 
 class Server:
