@@ -5,6 +5,18 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 
+namespace {
+
+// numeric(p), numeric(p,0) or decimal(p,0) up to 18 digits: an exact 64-bit integer, as SQL Server's are read.
+bool isExactInteger(const QString& decl)
+{
+    static const QRegularExpression scaleZero(QStringLiteral(R"(^\s*(NUMERIC|DECIMAL)\s*\(\s*(\d+)\s*(,\s*0\s*)?\))"));
+    const QRegularExpressionMatch m = scaleZero.match(decl);
+    return m.hasMatch() && m.captured(2).toInt() <= 18;
+}
+
+}  // namespace
+
 SqliteCursor::SqliteCursor(sqlite3_stmt* stmt) : stmt_(stmt), columns_(sqlite3_column_count(stmt)) {}
 
 SqliteCursor::~SqliteCursor()
@@ -16,18 +28,6 @@ QString SqliteCursor::columnName(int column) const
 {
     return QString::fromUtf8(sqlite3_column_name(stmt_, column));
 }
-
-namespace {
-
-// numeric(p,0) or decimal(p,0) up to 18 digits: an exact 64-bit integer, as SQL Server's are read.
-bool isExactInteger(const QString& decl)
-{
-    static const QRegularExpression scaleZero(QStringLiteral(R"(^\s*(NUMERIC|DECIMAL)\s*\(\s*(\d+)\s*,\s*0\s*\))"));
-    const QRegularExpressionMatch m = scaleZero.match(decl);
-    return m.hasMatch() && m.captured(2).toInt() <= 18;
-}
-
-}  // namespace
 
 FieldDef SqliteCursor::columnDef(int column) const
 {
