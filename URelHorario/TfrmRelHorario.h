@@ -68,6 +68,8 @@ private:
 
     void declareFields();
     void declareParams();
+    // The controls and their connections (TfrmRelHorarioLayout.cpp).
+    void buildBody();
     void buildFilterPanel(QWidget* parent);
     void buildLeftColumn(QGroupBox* panel);
     void buildOptionalFilters(QGroupBox* panel);
@@ -78,7 +80,6 @@ private:
     void buildButtonBar(QWidget* parent);
     void buildResults(QWidget* parent);
     void connectCheckBox(QCheckBox* box, Handler handler);
-    std::function<void()> entry(Handler handler);
 
     // Operations of the cascade.
     void AbreCursos();

@@ -95,11 +95,11 @@ void ReportPreview::buildToolBar()
 
     QAction* print = addToolAction(bar, "document-print", kNoStyleIcon, QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), QKeySequence::Print);
     print->setObjectName(QStringLiteral("actionImprimir"));
-    connect(print, &QAction::triggered, this, [this] { guarded(this, [this] { printClicked(); }); });
+    connectGuarded(print, &QAction::triggered, this, &ReportPreview::printClicked);
     QAction* save = addToolAction(bar, "document-save-as", kNoStyleIcon, QStringLiteral("Salvar como PDF"),
                                   QStringLiteral("Salvar PDF"), QKeySequence::Save);
     save->setObjectName(QStringLiteral("actionSalvarPdf"));
-    connect(save, &QAction::triggered, this, [this] { guarded(this, [this] { saveClicked(); }); });
+    connectGuarded(save, &QAction::triggered, this, &ReportPreview::saveClicked);
     bar->addSeparator();
 
     first_ = addToolAction(bar, "go-first", QStyle::SP_MediaSkipBackward, QStringLiteral("Primeira página"),
