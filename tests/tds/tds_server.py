@@ -24,7 +24,6 @@ import os
 import re
 import socket
 import struct
-import sys
 import threading
 import traceback
 
