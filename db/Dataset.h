@@ -45,6 +45,9 @@ public:
     void setParam(const QString& name, std::int64_t value);
     void setParamNull(const QString& name);
     std::optional<std::int64_t> param(const QString& name) const;
+    // The type a parameter travels as: Integer (the default), SmallInt, or Word for a byte.
+    // Opening refuses a value outside it before anything is sent.
+    void declareParam(const QString& name, FieldType type);
 
     // Fields. Declared fields exist even while the dataset is closed.
     void declareFields(const std::vector<FieldDef>& defs);
@@ -126,6 +129,7 @@ private:
     QStringList lines_;
     QStringList paramNames_;
     QHash<QString, std::optional<std::int64_t>> params_;
+    QHash<QString, FieldType> paramTypes_;
     std::deque<Field> fields_;
     bool declared_ = false;
 
