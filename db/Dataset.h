@@ -89,6 +89,7 @@ public:
     void checkOpen() const;
 
 private:
+    // Cell offsets are 32-bit: fetch() refuses a result of more than 4 GiB of text.
     struct Cell {
         std::uint32_t offset = 0;
         std::int32_t length = -1;  // -1: null
@@ -99,6 +100,7 @@ private:
     void fetch(Cursor& cursor);
     void notify(DatasetEvent event);
     Error closedError() const;
+    Error tooLarge() const;
 
     QString name_;
     Connection* connection_;

@@ -205,7 +205,7 @@ void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString
             name = tabela.field(position).displayName().toUtf8();
             return std::string_view(name.constData(), std::size_t(name.size()));
         }))
-        unencodable(QStringLiteral("O nome do campo %1").arg(QString::fromUtf8(name)), bad);
+        unencodable(QStringLiteral("O nome do campo %1").arg(tabela.field(fields[*i].position).displayName()), bad);
 
     while (!tabela.eof()) {
         progress.setPosition(++counter);
