@@ -29,6 +29,7 @@ private slots:
     void errors();
     void hostileCells_data();
     void hostileCells();
+    void resultPast4GiB();
     void convertStyle8_data();
     void convertStyle8();
 
@@ -267,6 +268,22 @@ void DatasetTest::hostileCells()
     // The bytes the writers read are the valid UTF-8 of the same text.
     const std::string_view bytes = ds.utf8(0, 0);
     QCOMPARE(QByteArray(bytes.data(), qsizetype(bytes.size())), expected.toUtf8());
+}
+
+// 4,160 texts of 1 MiB: past 4 GiB the 32-bit cell offsets cannot reach, so opening is refused
+// instead of reading back wrong texts from row 4,096 on. Takes about 4.2 GB of memory and 8 s:
+// run by hand with VELUNDA_BIG_TESTS=1.
+void DatasetTest::resultPast4GiB()
+{
+    if (!qEnvironmentVariableIsSet("VELUNDA_BIG_TESTS"))
+        QSKIP("needs about 4.2 GB of memory; set VELUNDA_BIG_TESTS=1 to run it");
+    Dataset ds(QStringLiteral("ADOQryHorarios"), &connection_);
+    ds.addSql(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < 4159)"));
+    ds.addSql(QStringLiteral("select printf('%08d', i) || hex(zeroblob(524284)) as T from n"));
+    QCOMPARE(errorOf([&] { ds.open(); }),
+             QStringLiteral("ADOQryHorarios: o resultado da consulta passa de 4 GiB de texto e não pode ser carregado. "
+                            "Restrinja os filtros e consulte de novo."));
+    QVERIFY(!ds.isOpen());
 }
 
 void DatasetTest::convertStyle8_data()
