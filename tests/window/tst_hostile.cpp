@@ -37,6 +37,7 @@ UPDATE PROFESSORES SET ID_FUNCIONARIO = x'53003130FE30' WHERE COD_PROFESSOR = 10
 UPDATE DISCIPLINAS SET DESC_DISCIPLINA = 'Cálculo ' || hex(zeroblob(524288)) WHERE COD_DISCIPLINA = 300;
 UPDATE SALAS SET SIGLA_SALA = 101 WHERE COD_SALA = 600;
 UPDATE TURMAS SET SIGLA_TURMA = 'QUI' || char(0) || '1M' WHERE COD_TURMA = 504;
+UPDATE instituicoes SET DESC_INSTITUICAO = CAST(x'EFBBBF' AS TEXT) || 'Campus Norte' WHERE COD_INSTITUICAO = 2;
 )sql";
 
 // The grid's columns and the timetable fields they show.
@@ -191,6 +192,8 @@ void HostileContentTest::hostileTextsInEveryOutput()
     sheet->setOutputFile(pdf);
     p_->control<QToolButton>("SpeedButtonImprimir")->click();
     QCOMPARE(boxes_->texts(), QStringList{});
+    QCOMPARE(sheet->label("ppLabelNomeCampus").caption(), QChar(0xFEFF) + QStringLiteral("Campus Norte"));
+    QCOMPARE(p_->combo("DBLookupComboBoxUnidades")->currentText(), QChar(0xFEFF) + QStringLiteral("Campus Norte"));
     DataPipeline pipeline(sheet->dataSource());
     QCOMPARE(pipeline.rowCount(), shown.size());
     for (int r = 0; r < pipeline.rowCount(); ++r)
