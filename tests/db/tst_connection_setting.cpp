@@ -128,6 +128,10 @@ void ConnectionSettingTest::encoding_data()
     QTest::newRow("UTF-8 with a byte order mark") << "\xEF\xBB\xBF" + head + "\xC3\x89" + tail << true;
     QTest::newRow("Windows-1252") << head + "\xC9" + tail << false;
     QTest::newRow("a stray continuation byte") << head + "\x89" + tail << false;
+    QByteArray utf16("\xFF\xFE");
+    for (const char c : head + "E" + tail)
+        utf16 += QByteArray(1, c) + '\0';
+    QTest::newRow("UTF-16 (Notepad's Unicode)") << utf16 << false;
 }
 
 // A file that is not UTF-8 is refused with a message that names it, never misread.
