@@ -78,6 +78,7 @@ private slots:
     void conversionErrors();
     void fileChangesWhileRunning_data();
     void fileChangesWhileRunning();
+    void notADatabase_data();
     void notADatabase();
     void textInAKeyColumn();
 
@@ -380,16 +381,31 @@ void HostileContentTest::fileChangesWhileRunning()
     QCOMPARE(cellsOf(grid()), before);
 }
 
+void HostileContentTest::notADatabase_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a text file") << "text" << "not a database";
+    QTest::newRow("an empty file") << "empty" << "no such table";
+    QTest::newRow("a folder") << "folder" << "Data Source";
+}
+
 // A Data Source that is not a database: a message at start-up; the window opens and goes on.
 void HostileContentTest::notADatabase()
 {
-    QFile file(path_);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[General]\nnot a database\n");
-    file.close();
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(path_));
+    } else {
+        QFile file(path_);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (kind == "text")
+            file.write("[General]\nnot a database\n");
+    }
     p_ = std::make_unique<WindowProbe>(QStringLiteral("Provider=SQLite;Data Source=") + path_);
     QCOMPARE(boxes_->texts().size(), 1);
-    QVERIFY2(boxes_->texts().first().contains("not a database"), qPrintable(boxes_->texts().first()));
+    QVERIFY2(boxes_->texts().first().contains(message), qPrintable(boxes_->texts().first()));
     QCOMPARE(boxes_->boxes().first().icon, QMessageBox::Critical);
     boxes_->clear();
     p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(0);
