@@ -431,19 +431,28 @@ void Dataset::removeObserver(DatasetObserver* observer)
 
 void Dataset::disableControls()
 {
-    ++disabled_;
+    if (disabled_++ == 0) {
+        rowWhenDisabled_ = current_;
+        missedReset_ = false;
+    }
 }
 
 void Dataset::enableControls()
 {
-    if (disabled_ > 0 && --disabled_ == 0)
+    if (disabled_ == 0 || --disabled_ > 0)
+        return;
+    if (missedReset_)
         notify(DatasetEvent::Resynced);
+    else if (current_ != rowWhenDisabled_)
+        notify(DatasetEvent::Scrolled);
 }
 
 void Dataset::notify(DatasetEvent event)
 {
-    if (disabled_ > 0)
+    if (disabled_ > 0) {
+        missedReset_ = missedReset_ || event != DatasetEvent::Scrolled;
         return;
+    }
     const std::vector<DatasetObserver*> observers = observers_;
     for (DatasetObserver* o : observers)
         o->datasetEvent(*this, event);

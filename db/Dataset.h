@@ -20,6 +20,12 @@ enum class DatasetEvent;
 // A query dataset: statement lines, named integer parameters, declared or result
 // fields, and every row of the result held in memory.
 class Dataset {
+    // Cell offsets are 32-bit: fetch() refuses a result of more than 4 GiB of text.
+    struct Cell {
+        std::uint32_t offset = 0;
+        std::int32_t length = -1;  // -1: null
+    };
+
 public:
     Dataset(QString name, Connection* connection);
     Dataset(const Dataset&) = delete;
@@ -69,7 +75,9 @@ public:
     int recNo() const { return current_; }  // 0-based; -1 without rows
     bool locate(const QString& fieldName, const QString& keyText);
 
-    // Attached controls.
+    // Attached controls. While disabled they are told nothing; when enabled again they
+    // are told once what they missed: Resynced after an open or close, Scrolled when
+    // only the current row moved, nothing when it stands where it stood.
     void addObserver(DatasetObserver* observer);
     void removeObserver(DatasetObserver* observer);
     void disableControls();
@@ -85,16 +93,29 @@ public:
     }
     QString text(int row, int field) const;
 
+    // The cells of one row, for readers that take several of its fields; valid while the
+    // dataset stays open. Field must be in range.
+    class Row {
+    public:
+        bool isNull(int field) const { return cells_[size_t(field)].length < 0; }
+        std::string_view utf8(int field) const
+        {
+            const Cell& c = cells_[size_t(field)];
+            return c.length <= 0 ? std::string_view() : std::string_view(arena_ + c.offset, size_t(c.length));
+        }
+
+    private:
+        friend class Dataset;
+        Row(const Cell* cells, const char* arena) : cells_(cells), arena_(arena) {}
+        const Cell* cells_;
+        const char* arena_;
+    };
+    Row rowAt(int index) const { return Row(cells_.data() + size_t(index) * fields_.size(), arena_.data()); }
+
     // Throws "<name>: Cannot perform this operation on a closed dataset" when closed.
     void checkOpen() const;
 
 private:
-    // Cell offsets are 32-bit: fetch() refuses a result of more than 4 GiB of text.
-    struct Cell {
-        std::uint32_t offset = 0;
-        std::int32_t length = -1;  // -1: null
-    };
-
     const Cell& cell(int row, int field) const { return cells_[size_t(row) * fields_.size() + size_t(field)]; }
     void sqlChanged();
     void fetch(Cursor& cursor);
@@ -120,4 +141,7 @@ private:
 
     std::vector<DatasetObserver*> observers_;
     int disabled_ = 0;
+    // What the controls missed while disabled.
+    int rowWhenDisabled_ = -1;
+    bool missedReset_ = false;
 };

@@ -137,8 +137,25 @@ void DataGrid::applyWidths()
         setColumnWidth(c, columnWidthFor(c));
 }
 
+// Right after a reset the grid takes its current row at once. Later moves are gathered
+// and shown once when control returns to the event loop: a walk over the dataset costs
+// the grid no layout or painting per step, and it ends on the row the walk ended on.
 void DataGrid::followDataset(int row)
 {
+    if (!currentIndex().isValid()) {
+        showCurrentRow();
+        return;
+    }
+    if (row < 0 || followPending_)
+        return;
+    followPending_ = true;
+    QMetaObject::invokeMethod(this, &DataGrid::showCurrentRow, Qt::QueuedConnection);
+}
+
+void DataGrid::showCurrentRow()
+{
+    followPending_ = false;
+    const int row = model_->currentRow();
     if (row < 0)
         return;
     following_ = true;
@@ -146,7 +163,7 @@ void DataGrid::followDataset(int row)
     const QModelIndex index = model_->index(row, column);
     if (!currentIndex().isValid())
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    else
+    else if (index != currentIndex())
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     following_ = false;
     scrollTo(index);

@@ -157,10 +157,24 @@ void DatasetTest::navigationAndObservers()
     QCOMPARE(log.events, QList<DatasetEvent>({DatasetEvent::Opened, DatasetEvent::Scrolled, DatasetEvent::Scrolled,
                                               DatasetEvent::Scrolled}));
 
+    // Resumed controls are told once what they missed, and nothing when the row stands where it stood.
     log.events.clear();
     ds.disableControls();
     ds.first();
     ds.next();
+    ds.enableControls();
+    QCOMPARE(log.events, QList<DatasetEvent>());
+    ds.disableControls();
+    ds.disableControls();
+    ds.first();
+    ds.enableControls();
+    QCOMPARE(log.events, QList<DatasetEvent>());  // still disabled once
+    ds.enableControls();
+    QCOMPARE(log.events, QList<DatasetEvent>({DatasetEvent::Scrolled}));
+    log.events.clear();
+    ds.disableControls();
+    ds.close();
+    ds.open();
     ds.enableControls();
     QCOMPARE(log.events, QList<DatasetEvent>({DatasetEvent::Resynced}));
     ds.removeObserver(&log);

@@ -131,7 +131,7 @@ void DataGridTest::indicatorFollowsCurrentRow()
     QCOMPARE(h.grid.currentIndex().row(), 0);
     h.timetable.moveTo(4);
     QCOMPARE(marked(), QList<int>{4});
-    QCOMPARE(h.grid.currentIndex().row(), 4);
+    QTRY_COMPARE(h.grid.currentIndex().row(), 4);  // once control is back in the event loop
     h.timetable.last();
     QCOMPARE(marked(), QList<int>{5});
     h.timetable.close();

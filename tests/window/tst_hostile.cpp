@@ -44,6 +44,12 @@ UPDATE instituicoes SET DESC_INSTITUICAO = CAST(x'EFBBBF' AS TEXT) || 'Campus No
 const QStringList gridFields{"COD_TURNO", "NOME_PESSOA", "DESC_DISCIPLINA", "DIA_SEM", "HORA_INICIO", "SIGLA_SALA",
                              "SIGLA_TURMA"};
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void exec(const QString& path, const char* sql)
 {
     sqlite3* db = nullptr;
@@ -225,30 +231,27 @@ void HostileContentTest::hostileTextsInEveryOutput()
     }
     QCOMPARE(book.cells, expected);
 
-    // CSV is Windows-1252: the fields it can hold arrive byte for byte; U+FEFF, which it
-    // cannot hold, is never dropped without a word.
+    // CSV in Windows-1252 holds these fields byte for byte.
     boxes_->clear();
     const QString csv = exportar(1, {"SIGLA_TURMA", "SIGLA_SALA", "DESC_DISCIPLINA"}, "hostil", ".CSV");
-    QCOMPARE(boxes_->texts().size(), 1);
+    QCOMPARE(boxes_->texts(), QStringList{"O ARQUIVO: " + dir_->filePath("hostil") + ".CSV FOI CRIADO COM SUCESSO."});
     QByteArray lines = "SIGLA_TURMA;SIGLA_SALA;DESC_DISCIPLINA\r\n";
     for (int r = 0; r < horarios.rowCount(); ++r)
         lines += grid()->index(r, 6).data().toString().toLatin1() + ';' + grid()->index(r, 5).data().toString().toLatin1()
             + ';' + grid()->index(r, 2).data().toString().toLatin1() + "\r\n";
-    QFile file(csv);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), lines);
-    file.close();
-    QVERIFY(QFile::remove(csv));
+    QCOMPARE(fileBytes(csv), lines);
+
+    // U+FEFF and U+FFFD are not in Windows-1252: the dialog asks, and in UTF-8 every name
+    // arrives as the grid shows it, the leading U+FEFF included.
     boxes_->clear();
+    boxes_->answer(QMessageBox::Yes);
     exportar(1, {"NOME_PESSOA"}, "hostil", ".CSV");
-    QCOMPARE(boxes_->texts().size(), 1);
-    if (QFile::exists(csv)) {
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY2(file.readAll().contains("\xEF\xBB\xBF" "Ana Souza"), qPrintable(boxes_->texts().first()));
-    } else {
-        QCOMPARE(boxes_->boxes().first().icon, QMessageBox::Critical);
-        QVERIFY2(boxes_->texts().first().contains("NOME_PESSOA"), qPrintable(boxes_->texts().first()));
-    }
+    QCOMPARE(boxes_->boxes().first().icon, QMessageBox::Question);
+    QByteArray utf8 = "\xEF\xBB\xBFNOME_PESSOA\r\n";
+    for (int r = 0; r < horarios.rowCount(); ++r)
+        utf8 += grid()->index(r, 1).data().toString().toUtf8() + "\r\n";
+    QCOMPARE(fileBytes(csv), utf8);
+    QVERIFY(utf8.contains("\r\n\xEF\xBB\xBF" "Ana Souza\r\n"));
 }
 
 void HostileContentTest::conversionErrors_data()

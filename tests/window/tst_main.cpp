@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 #include <sqlite3.h>
@@ -57,6 +58,7 @@ private slots:
     void sair();
     void closeBox();
     void exportar();
+    void exportCsvFollowedByTheGrid();
     void connectionFailure_data();
     void connectionFailure();
 
@@ -353,6 +355,37 @@ void MainWindowTest::exportar()
     QCOMPARE(handed, &p_->dataset("ADOQryHorarios"));
     QVERIFY(modal);
     QVERIFY(!dialog.isVisible());
+}
+
+// "Exportar", ">>", OK on CSV: the file holds every row, and once control is back in the
+// event loop the grid stands on the last row, scrolled to it.
+void MainWindowTest::exportCsvFollowedByTheGrid()
+{
+    TfExport dialog;
+    p_->window->setExportDialog(&dialog);
+    p_->window->resize(1000, 600);
+    p_->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p_->window.get()));
+    consult(0);
+    auto* grid = p_->control<DataGrid>("dbgAlunos");
+    const int rows = grid->model()->rowCount();
+    QVERIFY(rows > 1);
+    QCOMPARE(grid->currentIndex().row(), 0);
+    const QString name = dir_.filePath("horarios");
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.findChild<QToolButton*>("btIncTudo")->click();
+        dialog.findChild<QLineEdit*>("edNomDst")->setText(name);
+        dialog.findChild<QPushButton*>("btOk")->click();
+    });
+    p_->control<QToolButton>("SpeedButton2")->click();
+    QCOMPARE(boxes_->texts(), QStringList{"O ARQUIVO: " + name + ".CSV FOI CRIADO COM SUCESSO."});
+    QFile file(name + ".CSV");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count("\r\n"), rows + 1);
+    QCOMPARE(p_->dataset("ADOQryHorarios").recNo(), rows - 1);
+    QTRY_COMPARE(grid->currentIndex().row(), rows - 1);
+    QVERIFY(grid->viewport()->rect().intersects(grid->visualRect(grid->currentIndex())));
+    QVERIFY(grid->model()->headerData(rows - 1, Qt::Vertical, DatasetTableModel::CurrentRowRole).toBool());
 }
 
 void MainWindowTest::connectionFailure_data()
