@@ -87,6 +87,7 @@ private slots:
     void notADatabase_data();
     void notADatabase();
     void textInAKeyColumn();
+    void megabyteInAList();
 
 private:
     void start(const char* sql = nullptr);
@@ -427,6 +428,26 @@ void HostileContentTest::textInAKeyColumn()
     boxes_->clear();
     consult();
     QCOMPARE(grid()->rowCount(), 5);
+}
+
+// A 1 MB room name in a list whose column declares no size: the list opens and drops down,
+// the room is chosen and filters the timetable (measured: the drop-down opens in about 0.9 s).
+void HostileContentTest::megabyteInAList()
+{
+    start("DROP TABLE SALAS;"
+          "CREATE TABLE SALAS (COD_SALA INTEGER PRIMARY KEY, SIGLA_SALA TEXT, COD_INSTITUICAO INTEGER NOT NULL);"
+          "INSERT INTO SALAS VALUES (600, 'S-' || hex(zeroblob(524288)), 2), (601, 'LAB-2', 2);");
+    p_->choose("DBLookupComboBoxUnidades", "2");
+    p_->box("CheckBoxSala")->click();
+    LookupComboBox* salas = p_->combo("DBLookupComboBoxSalas");
+    salas->showPopup();
+    salas->hidePopup();
+    p_->choose("DBLookupComboBoxSalas", "600");
+    QCOMPARE(salas->currentText(), QStringLiteral("S-") + QString(1 << 20, u'0'));
+    consult();
+    QCOMPARE(boxes_->texts(), QStringList{});
+    QCOMPARE(grid()->rowCount(), 3);  // the three lessons in room 600
+    QCOMPARE(grid()->index(0, 5).data().toString(), salas->currentText().left(10));  // SIGLA_SALA text(10)
 }
 
 QTEST_MAIN(HostileContentTest)
