@@ -230,6 +230,7 @@ void ErrorBoxTest::guardShowsAndSwallows_data()
     QTest::newRow("Error") << 0 << "ADOTurmas: Cannot perform this operation on a closed dataset.";
     QTest::newRow("std::exception") << 1 << "falha no disco.";
     QTest::newRow("anything else") << 2 << "Erro desconhecido.";
+    QTest::newRow("out of memory") << 3 << "Não há memória suficiente para concluir a operação.";
 }
 
 void ErrorBoxTest::guardShowsAndSwallows()
@@ -243,6 +244,8 @@ void ErrorBoxTest::guardShowsAndSwallows()
             throw Error(QStringLiteral("ADOTurmas: Cannot perform this operation on a closed dataset"));
         if (kind == 1)
             throw std::runtime_error("falha no disco");
+        if (kind == 3)
+            throw std::bad_alloc();
         throw 42;
         rest = true;
     });
