@@ -28,6 +28,6 @@ void Connection::close()
 std::unique_ptr<Cursor> Connection::execute(const QString& sql, const BoundParams& params)
 {
     if (!backend_)
-        throw Error(failure_.isEmpty() ? name_ + QStringLiteral(": Connection is not open") : failure_);
+        throw Error(failure_.isEmpty() ? name_ + QStringLiteral(": a conexão não está aberta") : failure_);
     return backend_->execute(sql, params);
 }

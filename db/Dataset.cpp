@@ -164,7 +164,7 @@ void Dataset::setParam(const QString& name, std::int64_t value)
 {
     const QString key = name.toUpper();
     if (!paramNames_.contains(key))
-        throw Error(name_ + QStringLiteral(": Parameter '%1' not found").arg(name));
+        throw Error(name_ + QStringLiteral(": Parâmetro '%1' não encontrado").arg(name));
     params_[key] = value;
 }
 
@@ -172,7 +172,7 @@ void Dataset::setParamNull(const QString& name)
 {
     const QString key = name.toUpper();
     if (!paramNames_.contains(key))
-        throw Error(name_ + QStringLiteral(": Parameter '%1' not found").arg(name));
+        throw Error(name_ + QStringLiteral(": Parâmetro '%1' não encontrado").arg(name));
     params_[key] = std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "OdbcBackend.h"
 
+#include "ConnectionSetting.h"
 #include "OdbcCursor.h"
 #include "OdbcDiagnostics.h"
 #include "ParamScanner.h"
@@ -21,21 +22,21 @@ OdbcBackend::OdbcBackend(const QString& connectionString, int loginTimeout, int 
 {
     try {
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
-            throw Error(QStringLiteral("ODBC: the driver manager cannot start"));
+            throw Error(QStringLiteral("ODBC: o gerenciador de drivers não pôde ser iniciado"));
         checkOdbc(SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-                  SQL_HANDLE_ENV, env_, QStringLiteral("ODBC: the driver manager cannot start"));
+                  SQL_HANDLE_ENV, env_, QStringLiteral("ODBC: o gerenciador de drivers não pôde ser iniciado"));
         checkOdbc(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_), SQL_HANDLE_ENV, env_,
-                  QStringLiteral("ODBC: the driver manager cannot start"));
+                  QStringLiteral("ODBC: o gerenciador de drivers não pôde ser iniciado"));
         // Without a login time-out a server that accepts and never answers hangs the program.
         checkOdbc(SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, seconds(loginTimeout), 0), SQL_HANDLE_DBC, dbc_,
-                  QStringLiteral("ODBC: cannot set the login time-out"));
+                  QStringLiteral("ODBC: não foi possível definir o tempo limite de login"));
         if (connectionString.size() > std::numeric_limits<SQLSMALLINT>::max())
-            throw Error(QStringLiteral("ConnectionString is too long"));
+            throw settingError(QStringLiteral("é longa demais"));
         auto* text = const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(connectionString.utf16()));
         SQLSMALLINT outLength = 0;
         checkOdbc(SQLDriverConnectW(dbc_, nullptr, text, SQLSMALLINT(connectionString.size()), nullptr, 0, &outLength,
                                     SQL_DRIVER_NOPROMPT),
-                  SQL_HANDLE_DBC, dbc_, QStringLiteral("ODBC: cannot connect"));
+                  SQL_HANDLE_DBC, dbc_, QStringLiteral("ODBC: não foi possível conectar"));
         connected_ = true;
     } catch (...) {
         release();
@@ -76,7 +77,7 @@ std::unique_ptr<Cursor> OdbcBackend::execute(const QString& sql, const BoundPara
             if (b.name != p.name || !b.value)
                 continue;
             if (*b.value < std::numeric_limits<std::int32_t>::min() || *b.value > std::numeric_limits<std::int32_t>::max())
-                throw Error(QStringLiteral("Parameter '%1' is out of the integer range").arg(p.name));
+                throw Error(QStringLiteral("O parâmetro '%1' está fora da faixa dos números inteiros").arg(p.name));
             value = std::int32_t(*b.value);
         }
         values.push_back(value);
@@ -85,7 +86,7 @@ std::unique_ptr<Cursor> OdbcBackend::execute(const QString& sql, const BoundPara
 
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     checkOdbc(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt), SQL_HANDLE_DBC, dbc_,
-              QStringLiteral("ODBC: cannot start a statement"));
+              QStringLiteral("ODBC: não foi possível iniciar uma instrução"));
     auto cursor = std::make_unique<OdbcCursor>(stmt);
     // A driver without statement time-outs runs the statement all the same.
     SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, seconds(queryTimeout_), 0);

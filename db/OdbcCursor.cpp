@@ -74,12 +74,12 @@ void OdbcCursor::run(const QString& sql, const std::vector<std::optional<std::in
         }
         checkOdbc(SQLBindParameter(stmt_, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0,
                                    &paramValues_[i], 0, &paramIndicators_[i]),
-                  SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: cannot bind a parameter"));
+                  SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: não foi possível ligar um parâmetro"));
     }
     auto* text = const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16()));
     const SQLRETURN rc = SQLExecDirectW(stmt_, text, SQLINTEGER(sql.size()));
     if (rc != SQL_NO_DATA)
-        checkOdbc(rc, SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: the statement failed"));
+        checkOdbc(rc, SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: a instrução falhou"));
     describe();
 }
 
@@ -89,13 +89,13 @@ void OdbcCursor::describe()
     // Row counts of statements before the query come first: skip to the first result with columns.
     for (;;) {
         checkOdbc(SQLNumResultCols(stmt_, &count), SQL_HANDLE_STMT, stmt_,
-                  QStringLiteral("ODBC: cannot read the result's columns"));
+                  QStringLiteral("ODBC: não foi possível ler as colunas do resultado"));
         if (count > 0)
             break;
         const SQLRETURN rc = SQLMoreResults(stmt_);
         if (rc == SQL_NO_DATA)
             return;
-        checkOdbc(rc, SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: the statement failed"));
+        checkOdbc(rc, SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: a instrução falhou"));
     }
     columns_.resize(size_t(count));
     for (SQLSMALLINT c = 0; c < count; ++c) {
@@ -106,7 +106,7 @@ void OdbcCursor::describe()
         for (;;) {
             checkOdbc(SQLDescribeColW(stmt_, SQLUSMALLINT(c + 1), reinterpret_cast<SQLWCHAR*>(name.data()),
                                       SQLSMALLINT(name.size()), &nameLength, &type, &size, &digits, &nullable),
-                      SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: cannot read the result's columns"));
+                      SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: não foi possível ler as colunas do resultado"));
             if (size_t(nameLength) < name.size())
                 break;
             name.resize(size_t(nameLength) + 1);
@@ -127,7 +127,7 @@ bool OdbcCursor::step()
     const SQLRETURN rc = SQLFetch(stmt_);
     if (rc == SQL_NO_DATA)
         return false;
-    checkOdbc(rc, SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: cannot fetch a row"));
+    checkOdbc(rc, SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: não foi possível buscar uma linha"));
     // Drivers hand out columns in ascending order only, so every column is read here.
     for (size_t c = 0; c < columns_.size(); ++c)
         read(c);
@@ -146,7 +146,7 @@ void OdbcCursor::read(size_t c)
     SQLLEN indicator = 0;
     void* target = column.cType == SQL_C_SBIGINT ? static_cast<void*>(&column.integer) : &column.real;
     checkOdbc(SQLGetData(stmt_, number, column.cType, target, 0, &indicator), SQL_HANDLE_STMT, stmt_,
-              QStringLiteral("ODBC: cannot read a value"));
+              QStringLiteral("ODBC: não foi possível ler um valor"));
     column.null = indicator == SQL_NULL_DATA;
 }
 
@@ -161,7 +161,7 @@ void OdbcCursor::readText(Column& column, SQLUSMALLINT number)
                                         &indicator);
         if (rc == SQL_NO_DATA)
             break;
-        checkOdbc(rc, SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: cannot read a value"));
+        checkOdbc(rc, SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: não foi possível ler um valor"));
         if (indicator == SQL_NULL_DATA) {
             column.null = true;
             return;

@@ -125,10 +125,12 @@ int DataGrid::columnWidthFor(int column) const
     Dataset* dataset = model_->dataset();
     const Field* field = dataset ? dataset->findField(c.field) : nullptr;
     const int characters = field ? field->displayWidth() : 10;
-    // As wide as that many digits, and never narrower than the column's title.
-    const int cells = characters * QFontMetrics(font()).horizontalAdvance(QLatin1Char('0')) + cellPadding;
+    // That many average characters, never narrower than the title or the column's widest text.
+    const QFontMetrics cellMetrics(font());
+    const int cells = characters * cellMetrics.averageCharWidth() + cellPadding;
+    const int widest = cellMetrics.horizontalAdvance(c.widest) + cellPadding;
     const int title = QFontMetrics(horizontalHeader()->font()).horizontalAdvance(c.title) + cellPadding;
-    return std::max(cells, title);
+    return std::max({cells, widest, title});
 }
 
 void DataGrid::applyWidths()

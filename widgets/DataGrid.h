@@ -28,7 +28,8 @@ public:
     DatasetTableModel* tableModel() const { return model_; }
 
     // The width a column gets: its own, else the field's display width in characters
-    // times the average character width of the grid font.
+    // times the average character width of the grid font, never narrower than its title
+    // or its widest text.
     int columnWidthFor(int column) const;
 
     static QColor cellColor();   // RGB(251, 254, 199)

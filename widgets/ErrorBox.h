@@ -32,6 +32,6 @@ bool askQuestion(QWidget* parent, const QString& text);
 // Test seam. While a hook is set, each box is built as usual and handed to the hook
 // instead of being run modally; the box is destroyed when the hook returns. A question
 // is answered by the button the hook clicks (none: Não). An empty hook restores the
-// modal boxes. MessageBoxRecorder.h wraps this for tests.
+// modal boxes. tests/support/MessageBoxRecorder.h wraps this for tests.
 using MessageBoxHook = std::function<void(QMessageBox& box)>;
 void setMessageBoxHook(MessageBoxHook hook);

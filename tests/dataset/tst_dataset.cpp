@@ -82,7 +82,7 @@ void DatasetTest::statementAndParameters()
     QVERIFY(!ds.isOpen());
     QCOMPARE(ds.param(QStringLiteral("FROM_ID")), std::optional<std::int64_t>(2));
     QCOMPARE(ds.param(QStringLiteral("TO_ID")), std::nullopt);
-    QCOMPARE(errorOf([&] { ds.setParam(QStringLiteral("TO_ID"), 1); }), QStringLiteral("Q: Parameter 'TO_ID' not found"));
+    QCOMPARE(errorOf([&] { ds.setParam(QStringLiteral("TO_ID"), 1); }), QStringLiteral("Q: Parâmetro 'TO_ID' não encontrado"));
 }
 
 void DatasetTest::declaredFields()
@@ -208,12 +208,12 @@ void DatasetTest::errors()
 
     Connection missing;
     QVERIFY(errorOf([&] { missing.open(QStringLiteral("Provider=SQLite;Data Source=") + dir_.filePath("none.db")); })
-                .contains(QStringLiteral("does not exist")));
+                .contains(QStringLiteral("não existe")));
     QVERIFY(!QFile::exists(dir_.filePath("none.db")));
     // A failed connection answers every later statement with its message.
     Dataset later(QStringLiteral("L"), &missing);
     later.addSql(QStringLiteral("select 1"));
-    QVERIFY(errorOf([&] { later.open(); }).contains(QStringLiteral("does not exist")));
+    QVERIFY(errorOf([&] { later.open(); }).contains(QStringLiteral("não existe")));
 }
 
 // A value read into a declared field: texts exactly as stored (invalid UTF-8 made valid),

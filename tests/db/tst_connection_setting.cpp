@@ -16,6 +16,7 @@ private slots:
     void reading();
     void encoding_data();
     void encoding();
+    void errorsSayWhereTheSettingLives();
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
@@ -47,7 +48,7 @@ void ConnectionSettingTest::reading_data()
         "[General]\nConnectionString=\"Provider=SQLOLEDB.1;Data Source=srv\\\\INST,1433;User ID=u;Password=Pa55w0rd\"\n");
     const QString read = QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv\\INST,1433;User ID=u;Password=Pa55w0rd");
     const QString noPassword = QStringLiteral("[General]\nConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n");
-    const QString refused = QStringLiteral("holds a password and other users can read it");
+    const QString refused = QStringLiteral("contém uma senha e outros usuários podem lê-lo");
 
     QTest::newRow("neither") << "-" << "" << 0600 << "-" << "";
     QTest::newRow("ini, owner only") << "-" << withPassword << 0600 << read << "";
@@ -74,10 +75,10 @@ void ConnectionSettingTest::reading_data()
     QTest::newRow("other keys only") << "-" << "[General]\nOther=1\n" << 0644 << "-" << "";
     QTest::newRow("unquoted with a comma")
         << "-" << "[General]\nConnectionString=Provider=SQLOLEDB;Data Source=srv,1433;Password=Pa55w0rd\n" << 0600 << ""
-        << "write the value of key ConnectionString in double quotes, each backslash doubled";
+        << "escreva o valor da chave ConnectionString entre aspas duplas, com cada barra invertida dobrada";
     QTest::newRow("single backslash")
         << "-" << "[General]\nConnectionString=\"Provider=SQLOLEDB;Data Source=srv\\SQL;Password=Pa55w0rd\"\n" << 0600
-        << "" << "write the value of key ConnectionString in double quotes, each backslash doubled";
+        << "" << "escreva o valor da chave ConnectionString entre aspas duplas, com cada barra invertida dobrada";
 }
 
 void ConnectionSettingTest::reading()
@@ -111,7 +112,7 @@ void ConnectionSettingTest::reading()
         QVERIFY2(!error.isEmpty(), qPrintable(e.text()));
         QVERIFY2(e.text().contains(error), qPrintable(e.text()));
         QVERIFY(e.text().contains(path));
-        if (error.contains(QLatin1String("password")))
+        if (error.contains(QLatin1String("senha")))
             QVERIFY(e.text().contains(QStringLiteral("chmod 600 ") + path));
         QVERIFY(!e.text().contains(QLatin1String("Pa55w0rd")));
         QVERIFY(!e.text().contains(QLatin1String("srv")));
@@ -155,6 +156,16 @@ void ConnectionSettingTest::encoding()
         QCOMPARE(e.text(), QStringLiteral("O arquivo de configuração %1 não está em UTF-8. Abra-o num editor de texto e "
                                           "salve-o com a codificação UTF-8.").arg(path));
     }
+}
+
+void ConnectionSettingTest::errorsSayWhereTheSettingLives()
+{
+    QCOMPARE(settingError(QStringLiteral("está vazia")).text(),
+             QStringLiteral("A configuração ConnectionString (na chave ConnectionString de %1) está vazia")
+                 .arg(home_->filePath(QStringLiteral("velunda/velunda.ini"))));
+    qputenv("VELUNDA_CONNECTION_STRING", "Provider=SQLite");
+    QCOMPARE(settingError(QStringLiteral("está vazia")).text(),
+             QStringLiteral("A configuração ConnectionString (na variável de ambiente VELUNDA_CONNECTION_STRING) está vazia"));
 }
 
 QTEST_APPLESS_MAIN(ConnectionSettingTest)

@@ -422,7 +422,7 @@ void MainWindowTest::connectionFailure()
     window.findChild<QToolButton*>("SpeedButton4")->click();
     window.findChild<QCheckBox*>("CheckBoxProfessor")->click();
     QCOMPARE(boxes.texts(),
-             (QStringList{message, settingFails ? QStringLiteral("ADOConnection1: Connection is not open.") : message}));
+             (QStringList{message, settingFails ? QStringLiteral("ADOConnection1: a conexão não está aberta.") : message}));
 }
 
 void MainWindowTest::consultar_data()
@@ -584,10 +584,11 @@ void MainWindowTest::imprimir()
     sheet->setOutputDevice(Report::OutputDevice::PdfFile);
     sheet->setOutputFile(dir_.filePath("sheet.pdf"));
 
+    p_->control<QDateEdit>("DateTimePickerDiaAula")->setDate(QDate(2025, 3, 4));
     consult(0);  // 5 rows
+    // Filters changed after "Consultar" do not change the header of its rows.
     p_->box("CheckBoxDepartamento")->click();
     p_->choose("DBLookupComboBoxDepartamentos", "40");
-    p_->control<QDateEdit>("DateTimePickerDiaAula")->setDate(QDate(2025, 3, 4));
     p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(2);
     boxes_->clear();
     MessageBoxRecorder& boxes = *boxes_;
@@ -596,17 +597,22 @@ void MainWindowTest::imprimir()
     QVERIFY(QFileInfo(dir_.filePath("sheet.pdf")).size() > 0);
     QCOMPARE(sheet->label("ppLabelNomeCampus").caption(), QStringLiteral("Campus Norte"));
     QCOMPARE(sheet->label("pplbData").caption(), QStringLiteral("04/03/2025"));
-    QCOMPARE(sheet->label("pplbTurno").caption(), QStringLiteral("Vespertino"));
-    QVERIFY(sheet->label("ppLabelDepartamento1").isVisible());
-    QCOMPARE(sheet->label("ppLabelDepartamento2").caption(), QStringLiteral("Física"));
+    QCOMPARE(sheet->label("pplbTurno").caption(), QStringLiteral("TODOS"));
+    QVERIFY(!sheet->label("ppLabelDepartamento1").isVisible());
+    QVERIFY(!sheet->label("ppLabelDepartamento2").isVisible());
     // Five lines from white: the fill ends grey; the next run goes on from there.
     QCOMPARE(sheet->region("ppRegion1").fill(), QColor(244, 244, 244));
 
+    p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(0);
+    p_->control<QToolButton>("SpeedButton4")->click();  // department 40: Bruno Lima's two lessons
+    p_->control<QToolButton>("SpeedButtonImprimir")->click();
+    QVERIFY(sheet->label("ppLabelDepartamento1").isVisible());
+    QCOMPARE(sheet->label("ppLabelDepartamento2").caption(), QStringLiteral("Física"));
+    QCOMPARE(sheet->region("ppRegion1").fill(), QColor(244, 244, 244));
     p_->box("CheckBoxDepartamento")->click();
     p_->control<QToolButton>("SpeedButtonImprimir")->click();
-    QVERIFY(!sheet->label("ppLabelDepartamento1").isVisible());
-    QVERIFY(!sheet->label("ppLabelDepartamento2").isVisible());
-    QCOMPARE(sheet->region("ppRegion1").fill(), QColor(255, 255, 255));
+    QVERIFY(sheet->label("ppLabelDepartamento2").isVisible());
+    QCOMPARE(sheet->label("ppLabelDepartamento2").caption(), QStringLiteral("Física"));
 }
 
 void MainWindowTest::imprimirWithoutShift()
