@@ -20,6 +20,7 @@ enum class DatasetEvent;
 // A query dataset: statement lines, named integer parameters, declared or result
 // fields, and every row of the result held in memory.
 class Dataset {
+    // Cell offsets are 32-bit: fetch() refuses a result of more than 4 GiB of text.
     struct Cell {
         std::uint32_t offset = 0;
         std::int32_t length = -1;  // -1: null
@@ -123,6 +124,7 @@ private:
     void fetch(Cursor& cursor);
     void notify(DatasetEvent event);
     Error closedError() const;
+    Error tooLarge() const;
 
     QString name_;
     Connection* connection_;

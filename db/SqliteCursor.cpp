@@ -1,6 +1,7 @@
 #include "SqliteCursor.h"
 
 #include "Error.h"
+#include "Utf8Text.h"
 
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -26,7 +27,7 @@ SqliteCursor::~SqliteCursor()
 
 QString SqliteCursor::columnName(int column) const
 {
-    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+    return textFromUtf8(sqlite3_column_name(stmt_, column));
 }
 
 FieldDef SqliteCursor::columnDef(int column) const

@@ -30,6 +30,9 @@ private slots:
     void errors();
     void typedParameters_data();
     void typedParameters();
+    void hostileCells_data();
+    void hostileCells();
+    void resultPast4GiB();
     void convertStyle8_data();
     void convertStyle8();
 
@@ -48,7 +51,7 @@ void DatasetTest::initTestCase()
     execSql(db,
          "CREATE TABLE T (ID INTEGER, NAME VARCHAR(10), SMALL SMALLINT, B TINYINT, T TEXT);"
          "INSERT INTO T VALUES (1, 'Ana', 5, 200, 'x');"
-         "INSERT INTO T VALUES (2, NULL, -40000, -1, NULL);"
+         "INSERT INTO T VALUES (2, NULL, -32768, 255, NULL);"
          "INSERT INTO T VALUES (3, 'Conceição Aparecida', 7, 3, 'z');"
          "CREATE TABLE uo_departamentos (cod_departamento SMALLINT, cod_pai SMALLINT);"
          "INSERT INTO uo_departamentos VALUES (12, NULL), (40, 12), (41, 12), (50, 40);");
@@ -106,8 +109,8 @@ void DatasetTest::declaredFields()
     ds.next();
     QVERIFY(ds.field(0).isNull());
     QCOMPARE(ds.field(0).asString(), QString());
-    QCOMPARE(ds.field(1).asString(), QStringLiteral("25536"));  // -40000 as 16-bit signed
-    QCOMPARE(ds.field(2).asString(), QStringLiteral("65535"));  // a byte held as 16-bit unsigned
+    QCOMPARE(ds.field(1).asString(), QStringLiteral("-32768"));
+    QCOMPARE(ds.field(2).asString(), QStringLiteral("255"));
     QVERIFY(!ds.field(1).value().isNull());
     ds.next();
     QCOMPARE(ds.field(0).asString(), QStringLiteral("Conce"));  // cut to 5 characters, not bytes
@@ -258,6 +261,88 @@ void DatasetTest::typedParameters()
     }
     ds.open();
     QCOMPARE(ds.text(0, 0), QString::number(value));
+// A value read into a declared field: texts exactly as stored (invalid UTF-8 made valid),
+// integers exact or refused with the field's conversion error.
+void DatasetTest::hostileCells_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("expected");  // the cell's text, or the error of opening
+    const int text = int(FieldType::String);
+    const int integer = int(FieldType::Integer);
+    const QString feffA = QChar(0xFEFF) + QStringLiteral("A");
+    QTest::newRow("leading U+FEFF") << "CAST(x'EFBBBF41' AS TEXT)" << text << 0 << feffA;
+    QTest::newRow("two U+FEFF") << "CAST(x'EFBBBFEFBBBF' AS TEXT)" << text << 0 << QString(2, QChar(0xFEFF));
+    QTest::newRow("U+FEFF counts in the size") << "CAST(x'EFBBBF41424344' AS TEXT)" << text << 3
+                                               << feffA + QStringLiteral("B");
+    QTest::newRow("invalid UTF-8") << "CAST(x'41FF42C3' AS TEXT)" << text << 0
+                                   << QStringLiteral("A\uFFFDB\uFFFD");
+    QTest::newRow("surrogate in UTF-8") << "CAST(x'41EDA080' AS TEXT)" << text << 0
+                                        << QStringLiteral("A\uFFFD\uFFFD\uFFFD");
+    QTest::newRow("embedded NUL") << "CAST(x'41004200' AS TEXT)" << text << 0 << QString::fromUtf8("A\0B\0", 4);
+    QTest::newRow("blob in a text field") << "x'00FF10'" << text << 0 << QString::fromUtf16(u"\0\uFFFD\x10", 3);
+    QTest::newRow("integer in a text field") << "42" << text << 10 << "42";
+    QTest::newRow("real in a text field") << "2.5" << text << 10 << "2.5";
+    QTest::newRow("integer") << "-2147483648" << integer << 0 << "-2147483648";
+    QTest::newRow("integer text") << "' 7 '" << integer << 0 << "7";
+    QTest::newRow("whole real") << "12.0" << integer << 0 << "12";
+    QTest::newRow("whole text with fraction") << "'12.00'" << integer << 0 << "12";
+    QTest::newRow("int past 32 bits") << "2147483648" << integer << 0 << "'2147483648' is not a valid integer value";
+    QTest::newRow("huge real") << "1e300" << integer << 0 << "'1e+300' is not a valid integer value";
+    QTest::newRow("fraction") << "3.5" << integer << 0 << "'3.5' is not a valid integer value";
+    QTest::newRow("text past 64 bits") << "'99999999999999999999'" << int(FieldType::LargeInt) << 0
+                                       << "'99999999999999999999' is not a valid integer value";
+    QTest::newRow("largest 64-bit") << "'9223372036854775807'" << int(FieldType::LargeInt) << 0
+                                    << "9223372036854775807";
+    QTest::newRow("not a number") << "'abc'" << integer << 0 << "'abc' is not a valid integer value";
+    QTest::newRow("number then text") << "'12abc'" << integer << 0 << "'12abc' is not a valid integer value";
+    QTest::newRow("empty text") << "''" << integer << 0 << "'' is not a valid integer value";
+    QTest::newRow("two signs") << "'+-5'" << integer << 0 << "'+-5' is not a valid integer value";
+    QTest::newRow("blob in an integer field") << "x'FF'" << integer << 0
+                                              << QStringLiteral("'\uFFFD' is not a valid integer value");
+    QTest::newRow("small integer out of range") << "-40000" << int(FieldType::SmallInt) << 0
+                                                << "'-40000' is not a valid integer value";
+    QTest::newRow("byte below zero") << "-1" << int(FieldType::Word) << 0 << "'-1' is not a valid integer value";
+    QTest::newRow("byte as 16 bits") << "65535" << int(FieldType::Word) << 0 << "65535";
+}
+
+void DatasetTest::hostileCells()
+{
+    QFETCH(QString, expression);
+    QFETCH(int, type);
+    QFETCH(int, size);
+    QFETCH(QString, expected);
+    Dataset ds(QStringLiteral("H"), &connection_);
+    ds.declareFields({{QStringLiteral("V"), FieldType(type), size}});
+    ds.addSql(QStringLiteral("select ") + expression + QStringLiteral(" as V"));
+    const QString error = errorOf([&] { ds.open(); });
+    if (expected.endsWith(QStringLiteral("valid integer value"))) {
+        QCOMPARE(error, expected);
+        QVERIFY(!ds.isOpen());
+        return;
+    }
+    QCOMPARE(error, QStringLiteral("<no error>"));
+    QCOMPARE(ds.field(0).asString(), expected);
+    // The bytes the writers read are the valid UTF-8 of the same text.
+    const std::string_view bytes = ds.utf8(0, 0);
+    QCOMPARE(QByteArray(bytes.data(), qsizetype(bytes.size())), expected.toUtf8());
+}
+
+// 4,160 texts of 1 MiB: past 4 GiB the 32-bit cell offsets cannot reach, so opening is refused
+// instead of reading back wrong texts from row 4,096 on. Takes about 4.2 GB of memory and 8 s:
+// run by hand with VELUNDA_BIG_TESTS=1.
+void DatasetTest::resultPast4GiB()
+{
+    if (!qEnvironmentVariableIsSet("VELUNDA_BIG_TESTS"))
+        QSKIP("needs about 4.2 GB of memory; set VELUNDA_BIG_TESTS=1 to run it");
+    Dataset ds(QStringLiteral("ADOQryHorarios"), &connection_);
+    ds.addSql(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < 4159)"));
+    ds.addSql(QStringLiteral("select printf('%08d', i) || hex(zeroblob(524284)) as T from n"));
+    QCOMPARE(errorOf([&] { ds.open(); }),
+             QStringLiteral("ADOQryHorarios: o resultado da consulta passa de 4 GiB de texto e não pode ser carregado. "
+                            "Restrinja os filtros e consulte de novo."));
+    QVERIFY(!ds.isOpen());
 }
 
 void DatasetTest::convertStyle8_data()

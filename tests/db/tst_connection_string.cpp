@@ -22,6 +22,8 @@ private slots:
     void mapping();
     void errors_data();
     void errors();
+    void password_data();
+    void password();
 };
 
 void ConnectionStringTest::parse_data()
@@ -121,6 +123,36 @@ void ConnectionStringTest::mapping()
     QCOMPARE(t.queryTimeout, 30);
     const QString driver = odbc.startsWith(QLatin1String("Driver=/")) ? odbc.section(u';', 0, 0).mid(7) : QString();
     QCOMPARE(t.driverFile, driver);
+}
+
+void ConnectionStringTest::password_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("holds");
+    const QString odbc = QStringLiteral("Provider=MSDASQL;");
+    QTest::newRow("Password") << "Provider=SQLOLEDB;Data Source=s;Password=x" << true;
+    QTest::newRow("any case") << "provider=sqloledb;data source=s;pAsSwOrD=x" << true;
+    QTest::newRow("PWD, blanks around the key") << odbc + " pwd =x;DSN=d" << true;
+    QTest::newRow("empty password") << odbc + "DSN=d;PWD=" << true;
+    QTest::newRow("a dialect's password key") << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=x" << true;
+    QTest::newRow("Extended Properties, quoted") << odbc + "Extended Properties=\"DSN=d;PWD=x\"" << true;
+    QTest::newRow("Extended Properties, single quotes, any case") << odbc + "Extended Properties='DSN=d;Pwd=x'" << true;
+    QTest::newRow("Extended Properties, braced value inside")
+        << odbc + "Extended Properties=\"DSN=d;PWD={a;b}\"" << true;
+    QTest::newRow("Extended Properties, doubled quotes inside")
+        << odbc + "Extended Properties=\"DSN=d;Password=\"\"a;b\"\"\"" << true;
+    QTest::newRow("nested twice") << odbc + "DSN=d;Extended Properties=\"Driver=/x.so;Options={Password=x}\"" << true;
+    QTest::newRow("braced driver string") << odbc + "Driver=/x.so;Options={UID=u;pwd=x}" << true;
+    QTest::newRow("no password") << "Provider=SQLOLEDB;Data Source=s;User ID=u" << false;
+    QTest::newRow("Extended Properties without one") << odbc + "Extended Properties=\"DSN=d;UID=u\"" << false;
+    QTest::newRow("SQLite") << "Provider=SQLite;Data Source=/d/escola.sqlite" << false;
+}
+
+void ConnectionStringTest::password()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, holds);
+    QCOMPARE(ConnectionString::parse(text).holdsPassword(), holds);
 }
 
 void ConnectionStringTest::errors_data()

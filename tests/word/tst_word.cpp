@@ -216,6 +216,14 @@ void WordTest::table_data()
                               {"1", "Conceição Ângela", "B-12", ""},
                               {"2", "", "Lab ç", "açaí & café"},
                               {"3", "Zé", "", ""}};
+    // Writer cannot hold C0 controls but tab and line ends (it empties the cell): they arrive as U+FFFD.
+    QTest::newRow("leading U+FEFF, invalid UTF-8, NUL and controls")
+        << QStringLiteral("select 4 as ID, CAST(x'EFBBBF416E61' AS TEXT) as NOME, CAST(x'41FF42' AS TEXT) as SALA, "
+                          "CAST(x'4100420143094420450B460C471F48' AS TEXT) as OBS")
+        << chosen({{"ID", 0}, {"Professor(a)", 1}, {"SALA", 2}, {"OBS", 3}})
+        << QList<QStringList>{{"ID", "Professor(a)", "SALA", "OBS"},
+                              {"4", QStringLiteral("\uFEFFAna"), QStringLiteral("A\uFFFDB"),
+                               QStringLiteral("A\uFFFDB\uFFFDC\tD E\uFFFDF\uFFFDG\uFFFDH")}};
     QTest::newRow("chosen order differs")
         << QStringLiteral("select ID, NOME, SALA from T order by ID desc")
         << chosen({{"SALA", 2}, {"ID", 0}, {"Professor(a)", 1}})
