@@ -261,6 +261,8 @@ void DatasetTest::typedParameters()
     }
     ds.open();
     QCOMPARE(ds.text(0, 0), QString::number(value));
+}
+
 // A value read into a declared field: texts exactly as stored (invalid UTF-8 made valid),
 // integers exact or refused with the field's conversion error.
 void DatasetTest::hostileCells_data()
@@ -313,6 +315,9 @@ void DatasetTest::hostileCells()
     QFETCH(int, type);
     QFETCH(int, size);
     QFETCH(QString, expected);
+    // A server column of a text or integer type cannot hold a blob: it reaches us as its type.
+    if (onTdsBackend() && expression.startsWith(QStringLiteral("x'")))
+        QSKIP("a blob in a typed column exists only in SQLite");
     Dataset ds(QStringLiteral("H"), &connection_);
     ds.declareFields({{QStringLiteral("V"), FieldType(type), size}});
     ds.addSql(QStringLiteral("select ") + expression + QStringLiteral(" as V"));
