@@ -49,12 +49,12 @@ void DatasetTest::initTestCase()
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(path_.toUtf8().constData(), &db), SQLITE_OK);
     execSql(db,
-         "CREATE TABLE T (ID INTEGER, NAME VARCHAR(10), SMALL SMALLINT, B TINYINT, T TEXT);"
+         QStringLiteral("CREATE TABLE T (ID INTEGER, NAME VARCHAR(10), SMALL SMALLINT, B TINYINT, T TEXT);"
          "INSERT INTO T VALUES (1, 'Ana', 5, 200, 'x');"
          "INSERT INTO T VALUES (2, NULL, -32768, 255, NULL);"
          "INSERT INTO T VALUES (3, 'Conceição Aparecida', 7, 3, 'z');"
          "CREATE TABLE uo_departamentos (cod_departamento SMALLINT, cod_pai SMALLINT);"
-         "INSERT INTO uo_departamentos VALUES (12, NULL), (40, 12), (41, 12), (50, 40);");
+         "INSERT INTO uo_departamentos VALUES (12, NULL), (40, 12), (41, 12), (50, 40);"));
     sqlite3_close(db);
     connection_.open(fixtureConnectionString(path_));
 }
@@ -215,9 +215,9 @@ void DatasetTest::errors()
                                                : QStringLiteral("no such table: NO_TABLE"));
 
     Connection missing;
-    QVERIFY(errorOf([&] { missing.open(QStringLiteral("Provider=SQLite;Data Source=") + dir_.filePath("none.db")); })
+    QVERIFY(errorOf([&] { missing.open(QStringLiteral("Provider=SQLite;Data Source=") + dir_.filePath(QStringLiteral("none.db"))); })
                 .contains(QStringLiteral("não existe")));
-    QVERIFY(!QFile::exists(dir_.filePath("none.db")));
+    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("none.db"))));
     // A failed connection answers every later statement with its message.
     Dataset later(QStringLiteral("L"), &missing);
     later.addSql(QStringLiteral("select 1"));

@@ -28,12 +28,14 @@
 
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 // The window and the dataset layer through FreeTDS against the TDS test server: what reaches
 // the server, exact numbers, typed parameters, a link that comes back, a bounded login.
 
 namespace {
 
-const QStringList rowFields{"NOME_PESSOA", "DESC_DISCIPLINA", "DIA_SEM", "SIGLA_TURMA", "SIGLA_SALA"};
+const QStringList rowFields{u"NOME_PESSOA"_s, u"DESC_DISCIPLINA"_s, u"DIA_SEM"_s, u"SIGLA_TURMA"_s, u"SIGLA_SALA"_s};
 
 // Room and class keys as numeric columns of the given types: rooms from 100000 (room 600, S-101,
 // becomes %2), classes from 100000 (class 500, FIS-1M, becomes %4).
@@ -83,11 +85,11 @@ void writeDatabase(const QString& path, const QString& sql)
 // The statement text as FreeTDS sends it: lines joined with CR LF, each :NAME as @P1, @P2...
 QString onTheWire(const QStringList& lines)
 {
-    const QString sql = lines.join(QStringLiteral("\r\n"));
+    const QString sql = lines.join(u"\r\n"_s);
     QString text;
     int done = 0, n = 0;
     for (const ParamOccurrence& p : scanParams(sql)) {
-        text += sql.mid(done, p.offset - done) + QStringLiteral("@P%1").arg(++n);
+        text += sql.mid(done, p.offset - done) + u"@P%1"_s.arg(++n);
         done = p.offset + p.length;
     }
     return text + sql.mid(done);
@@ -100,7 +102,7 @@ QStringList paramsOf(const QJsonObject& rpc)
     for (const QJsonValue& p : rpc.value(QLatin1String("params")).toArray()) {
         const QJsonValue v = p.toObject().value(QLatin1String("value"));
         out << p.toObject().value(QLatin1String("type")).toString() + u' '
-                + (v.isNull() ? QStringLiteral("NULL") : QString::number(v.toInteger()));
+                + (v.isNull() ? u"NULL"_s : QString::number(v.toInteger()));
     }
     return out;
 }
@@ -188,7 +190,7 @@ private:
 void TdsTest::initTestCase()
 {
     QVERIFY(dir_.isValid());
-    const QString path = dir_.filePath(QStringLiteral("school.sqlite"));
+    const QString path = dir_.filePath(u"school.sqlite"_s);
     SchoolFixture::write(path);
     writeDatabase(path, QString::fromUtf8(typedColumns));
     server_ = std::make_unique<TdsServer>(path);
@@ -209,30 +211,30 @@ void TdsTest::cleanup()
 
 void TdsTest::chooseTerm()
 {
-    p_->choose("DBLookupComboBoxUnidades", "2");
-    p_->control<QLineEdit>("EditAno")->setText(QString::number(SchoolFixture::year));
-    p_->control<QLineEdit>("EditSemestre")->setText(QStringLiteral("1"));
-    p_->box("CheckBoxTodososdias")->click();
-    p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(0);
+    p_->choose(u"DBLookupComboBoxUnidades"_s, u"2"_s);
+    p_->control<QLineEdit>(u"EditAno"_s)->setText(QString::number(SchoolFixture::year));
+    p_->control<QLineEdit>(u"EditSemestre"_s)->setText(u"1"_s);
+    p_->box(u"CheckBoxTodososdias"_s)->click();
+    p_->control<RadioGroup>(u"RadioGroupTurno"_s)->setItemIndex(0);
 }
 
 void TdsTest::consultar()
 {
-    p_->control<QToolButton>("SpeedButton4")->click();
+    p_->control<QToolButton>(u"SpeedButton4"_s)->click();
 }
 
 void TdsTest::login()
 {
-    const QList<QJsonObject> prelogin = server_->log(QStringLiteral("prelogin"));
+    const QList<QJsonObject> prelogin = server_->log(u"prelogin"_s);
     QCOMPARE(prelogin.size(), 1);
     QCOMPARE(prelogin[0].value(QLatin1String("encryption")).toInt(), 0);  // offered; the server cannot
-    const QList<QJsonObject> login = server_->log(QStringLiteral("login"));
+    const QList<QJsonObject> login = server_->log(u"login"_s);
     QCOMPARE(login.size(), 1);
-    QCOMPARE(login[0].value(QLatin1String("tds_version")).toString(), QStringLiteral("74000004"));
-    QCOMPARE(login[0].value(QLatin1String("user")).toString(), QStringLiteral("velunda"));
-    QCOMPARE(login[0].value(QLatin1String("database")).toString(), QStringLiteral("escola"));
-    QCOMPARE(login[0].value(QLatin1String("application")).toString(), QStringLiteral("Velunda"));
-    QCOMPARE(login[0].value(QLatin1String("workstation")).toString(), QStringLiteral("LAB-01"));
+    QCOMPARE(login[0].value(QLatin1String("tds_version")).toString(), u"74000004"_s);
+    QCOMPARE(login[0].value(QLatin1String("user")).toString(), u"velunda"_s);
+    QCOMPARE(login[0].value(QLatin1String("database")).toString(), u"escola"_s);
+    QCOMPARE(login[0].value(QLatin1String("application")).toString(), u"Velunda"_s);
+    QCOMPARE(login[0].value(QLatin1String("workstation")).toString(), u"LAB-01"_s);
     for (const QJsonObject& entry : server_->log())
         QVERIFY(!QJsonDocument(entry).toJson().contains("Segr3do"));
     QCOMPARE(boxes_->texts(), QStringList{});
@@ -249,30 +251,30 @@ void TdsTest::statements_data()
 
     const QString year = QString::number(SchoolFixture::year);
     QTest::newRow("campus list") << 0 << LookupStatements::campusList() << "" << QStringList{};
-    QTest::newRow("departments") << 1 << LookupStatements::departmentList("2") << "@P1 INT" << QStringList{"int 2"};
-    QTest::newRow("classes") << 1 << LookupStatements::classList("2", std::nullopt) << "@P1 SMALLINT,@P2 TINYINT"
-                             << QStringList{"smallint " + year, "tinyint 1"};
-    QTest::newRow("rooms") << 1 << LookupStatements::roomList() << "@P1 INT" << QStringList{"int 2"};
+    QTest::newRow("departments") << 1 << LookupStatements::departmentList(u"2"_s) << "@P1 INT" << QStringList{u"int 2"_s};
+    QTest::newRow("classes") << 1 << LookupStatements::classList(u"2"_s, std::nullopt) << "@P1 SMALLINT,@P2 TINYINT"
+                             << QStringList{u"smallint "_s + year, u"tinyint 1"_s};
+    QTest::newRow("rooms") << 1 << LookupStatements::roomList() << "@P1 INT" << QStringList{u"int 2"_s};
     QTest::newRow("sub-departments") << 2 << LookupStatements::subDepartments() << "@P1 SMALLINT,@P2 SMALLINT"
-                                     << QStringList{"smallint 12", "smallint 12"};
-    QTest::newRow("courses") << 2 << LookupStatements::courseList(QStringLiteral("12,40,41")) << "@P1 INT"
-                             << QStringList{"int 2"};
-    QTest::newRow("teachers") << 2 << LookupStatements::teacherList(QStringLiteral("12,40,41")) << ""
+                                     << QStringList{u"smallint 12"_s, u"smallint 12"_s};
+    QTest::newRow("courses") << 2 << LookupStatements::courseList(u"12,40,41"_s) << "@P1 INT"
+                             << QStringList{u"int 2"_s};
+    QTest::newRow("teachers") << 2 << LookupStatements::teacherList(u"12,40,41"_s) << ""
                               << QStringList{};
     QTest::newRow("disciplines") << 3 << LookupStatements::disciplineList() << "@P1 INT,@P2 SMALLINT"
-                                 << QStringList{"int 2", "smallint " + year};
+                                 << QStringList{u"int 2"_s, u"smallint "_s + year};
     TimetableFilters all;
-    all.campus = QStringLiteral("2");
-    all.departments = QStringLiteral("12,40,41");
+    all.campus = u"2"_s;
+    all.departments = u"12,40,41"_s;
     all.weekday = 2;
-    all.teacher = QStringLiteral("1001");
-    all.course = QStringLiteral("100");
-    all.discipline = QStringLiteral("300");
-    all.classCode = QStringLiteral("500");
-    all.room = QStringLiteral("600");
+    all.teacher = u"1001"_s;
+    all.course = u"100"_s;
+    all.discipline = u"300"_s;
+    all.classCode = u"500"_s;
+    all.room = u"600"_s;
     all.shift = u'M';
     QTest::newRow("timetable, every filter") << 4 << buildTimetableStatement(all) << "@P1 SMALLINT,@P2 TINYINT"
-                                             << QStringList{"smallint " + year, "tinyint 1"};
+                                             << QStringList{u"smallint "_s + year, u"tinyint 1"_s};
 }
 
 void TdsTest::statements()
@@ -283,29 +285,29 @@ void TdsTest::statements()
     QFETCH(QStringList, params);
 
     if (step >= 1) {
-        p_->choose("DBLookupComboBoxUnidades", "2");
-        p_->control<QLineEdit>("EditAno")->setText(QString::number(SchoolFixture::year));
-        p_->box("CheckBoxTurma")->click();
-        p_->box("CheckBoxSala")->click();
+        p_->choose(u"DBLookupComboBoxUnidades"_s, u"2"_s);
+        p_->control<QLineEdit>(u"EditAno"_s)->setText(QString::number(SchoolFixture::year));
+        p_->box(u"CheckBoxTurma"_s)->click();
+        p_->box(u"CheckBoxSala"_s)->click();
     }
     if (step >= 2) {
-        p_->box("CheckBoxDepartamento")->click();
-        p_->choose("DBLookupComboBoxDepartamentos", "12");
-        p_->box("CheckBoxCurso")->click();
-        p_->box("CheckBoxProfessor")->click();
+        p_->box(u"CheckBoxDepartamento"_s)->click();
+        p_->choose(u"DBLookupComboBoxDepartamentos"_s, u"12"_s);
+        p_->box(u"CheckBoxCurso"_s)->click();
+        p_->box(u"CheckBoxProfessor"_s)->click();
     }
     if (step >= 3)
-        p_->box("CheckBoxDisciplina")->click();
+        p_->box(u"CheckBoxDisciplina"_s)->click();
     if (step >= 4) {
-        p_->choose("DBLookupComboBoxCursos", "100");
-        p_->choose("DBLookupComboBoxProfessor", "1001");
-        p_->choose("DBLookupComboBox3", "300");
-        p_->choose("DBLookupComboBoxTurmas", "500");
-        p_->choose("DBLookupComboBoxSalas", "600");
-        p_->control<QDateEdit>("DateTimePickerDiaAula")->setDate(QDate(2025, 6, 2));  // a Monday
-        p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(1);
+        p_->choose(u"DBLookupComboBoxCursos"_s, u"100"_s);
+        p_->choose(u"DBLookupComboBoxProfessor"_s, u"1001"_s);
+        p_->choose(u"DBLookupComboBox3"_s, u"300"_s);
+        p_->choose(u"DBLookupComboBoxTurmas"_s, u"500"_s);
+        p_->choose(u"DBLookupComboBoxSalas"_s, u"600"_s);
+        p_->control<QDateEdit>(u"DateTimePickerDiaAula"_s)->setDate(QDate(2025, 6, 2));  // a Monday
+        p_->control<RadioGroup>(u"RadioGroupTurno"_s)->setItemIndex(1);
         consultar();
-        QCOMPARE(p_->rows("ADOQryHorarios", rowFields).size(), 1);
+        QCOMPARE(p_->rows(u"ADOQryHorarios"_s, rowFields).size(), 1);
     }
     QCOMPARE(boxes_->texts(), QStringList{});
 
@@ -317,11 +319,11 @@ void TdsTest::statements()
     QVERIFY2(!received.isEmpty(), qPrintable(text));
     const QJsonObject& last = received.last();
     if (declaration.isEmpty()) {
-        QCOMPARE(last.value(QLatin1String("kind")).toString(), QStringLiteral("batch"));
+        QCOMPARE(last.value(QLatin1String("kind")).toString(), u"batch"_s);
         return;
     }
-    QCOMPARE(last.value(QLatin1String("kind")).toString(), QStringLiteral("rpc"));
-    QCOMPARE(last.value(QLatin1String("proc")).toString(), QStringLiteral("sp_executesql"));
+    QCOMPARE(last.value(QLatin1String("kind")).toString(), u"rpc"_s);
+    QCOMPARE(last.value(QLatin1String("proc")).toString(), u"sp_executesql"_s);
     QCOMPARE(last.value(QLatin1String("declaration")).toString(), declaration);
     QCOMPARE(paramsOf(last), params);
 }
@@ -331,16 +333,16 @@ void TdsTest::nullParameters()
 {
     Connection connection;
     connection.open(server_->connectionString());
-    Dataset ds(QStringLiteral("QryFilhosDepartamentos"), &connection);
-    ds.declareParam(QStringLiteral("COD_DEPARTAMENTO1"), FieldType::SmallInt);
+    Dataset ds(u"QryFilhosDepartamentos"_s, &connection);
+    ds.declareParam(u"COD_DEPARTAMENTO1"_s, FieldType::SmallInt);
     ds.setSql(LookupStatements::subDepartments());
-    ds.setParam(QStringLiteral("COD_DEPARTAMENTO1"), 12);
-    ds.setParamNull(QStringLiteral("COD_DEPARTAMENTO2"));
+    ds.setParam(u"COD_DEPARTAMENTO1"_s, 12);
+    ds.setParamNull(u"COD_DEPARTAMENTO2"_s);
     ds.open();
     QCOMPARE(ds.rowCount(), 1);
-    const QJsonObject rpc = server_->log(QStringLiteral("rpc")).last();
-    QCOMPARE(rpc.value(QLatin1String("declaration")).toString(), QStringLiteral("@P1 SMALLINT,@P2 INT"));
-    QCOMPARE(paramsOf(rpc), (QStringList{"smallint 12", "int NULL"}));
+    const QJsonObject rpc = server_->log(u"rpc"_s).last();
+    QCOMPARE(rpc.value(QLatin1String("declaration")).toString(), u"@P1 SMALLINT,@P2 INT"_s);
+    QCOMPARE(paramsOf(rpc), (QStringList{u"smallint 12"_s, u"int NULL"_s}));
 }
 
 void TdsTest::columnTypes_data()
@@ -370,8 +372,8 @@ void TdsTest::columnTypes()
 
     Connection connection;
     connection.open(server_->connectionString());
-    Dataset ds(QStringLiteral("ADOTipos"), &connection);
-    ds.setSql({QStringLiteral("select ") + column + QStringLiteral(" from tipos order by ordem")});
+    Dataset ds(u"ADOTipos"_s, &connection);
+    ds.setSql({u"select "_s + column + u" from tipos order by ordem"_s});
     ds.open();
     QCOMPARE(ds.rowCount(), 2);
     QCOMPARE(int(ds.field(0).dataType()), type);
@@ -405,40 +407,40 @@ void TdsTest::exactKeys()
     QFETCH(QString, classType);
     QFETCH(QString, classCode);
     p_.reset();
-    const QString path = dir_.filePath(QStringLiteral("numeric-keys.sqlite"));
+    const QString path = dir_.filePath(u"numeric-keys.sqlite"_s);
     SchoolFixture::write(path);
     writeDatabase(path, QString::fromUtf8(numericKeys).arg(roomType, room, classType, classCode));
     std::unique_ptr<TdsServer> server;
-    QString connection = QStringLiteral("Provider=SQLite;Data Source=") + path;
+    QString connection = u"Provider=SQLite;Data Source="_s + path;
     if (tds) {
         server = std::make_unique<TdsServer>(path);
         connection = server->connectionString();
     }
     p_ = std::make_unique<WindowProbe>(connection);
     const auto lastStatement = [&server] {
-        return server->log(QStringLiteral("rpc")).last().value(QLatin1String("sql")).toString();
+        return server->log(u"rpc"_s).last().value(QLatin1String("sql")).toString();
     };
     chooseTerm();
-    p_->box("CheckBoxSala")->click();
-    QCOMPARE(p_->rows("ADOQrySalas", {"COD_SALA", "SIGLA_SALA"}), (QStringList{"100001|LAB-2", room + "|S-101"}));
-    p_->choose("DBLookupComboBoxSalas", room);
+    p_->box(u"CheckBoxSala"_s)->click();
+    QCOMPARE(p_->rows(u"ADOQrySalas"_s, {u"COD_SALA"_s, u"SIGLA_SALA"_s}), (QStringList{u"100001|LAB-2"_s, room + u"|S-101"_s}));
+    p_->choose(u"DBLookupComboBoxSalas"_s, room);
     consultar();
-    const QStringList lessons{"Ana Souza|Cálculo I|2|FIS-1M|S-101", "Bruno Lima|Cálculo I|2|FIS-1M|S-101",
-                              "Bruno Lima|Cálculo I|4|FIS-1M|S-101"};
-    QCOMPARE(p_->rows("ADOQryHorarios", rowFields), lessons);
+    const QStringList lessons{u"Ana Souza|Cálculo I|2|FIS-1M|S-101"_s, u"Bruno Lima|Cálculo I|2|FIS-1M|S-101"_s,
+                              u"Bruno Lima|Cálculo I|4|FIS-1M|S-101"_s};
+    QCOMPARE(p_->rows(u"ADOQryHorarios"_s, rowFields), lessons);
     if (tds)
-        QVERIFY(lastStatement().contains(QStringLiteral("HORARIOS_PAUTAS.COD_SALA = ") + room));
+        QVERIFY(lastStatement().contains(u"HORARIOS_PAUTAS.COD_SALA = "_s + room));
 
-    p_->box("CheckBoxSala")->click();
-    p_->box("CheckBoxTurma")->click();
-    QCOMPARE(p_->rows("ADOTurmas", {"COD_TURMA", "SIGLA_TURMA"}),
-             (QStringList{classCode + "|FIS-1M", "100002|ART-1N", "100004|QUI-1M"}));
-    p_->choose("DBLookupComboBoxTurmas", classCode);
+    p_->box(u"CheckBoxSala"_s)->click();
+    p_->box(u"CheckBoxTurma"_s)->click();
+    QCOMPARE(p_->rows(u"ADOTurmas"_s, {u"COD_TURMA"_s, u"SIGLA_TURMA"_s}),
+             (QStringList{classCode + u"|FIS-1M"_s, u"100002|ART-1N"_s, u"100004|QUI-1M"_s}));
+    p_->choose(u"DBLookupComboBoxTurmas"_s, classCode);
     consultar();
-    QCOMPARE(p_->rows("ADOQryHorarios", rowFields), lessons);
+    QCOMPARE(p_->rows(u"ADOQryHorarios"_s, rowFields), lessons);
     QCOMPARE(boxes_->texts(), QStringList{});
     if (tds)
-        QVERIFY(lastStatement().contains(QStringLiteral("TURMAS.COD_TURMA = '") + classCode + u'\''));
+        QVERIFY(lastStatement().contains(u"TURMAS.COD_TURMA = '"_s + classCode + u'\''));
 }
 
 void TdsTest::outOfRangeParameters_data()
@@ -461,12 +463,12 @@ void TdsTest::outOfRangeParameters()
     QFETCH(QString, message);
 
     chooseTerm();
-    p_->control<QLineEdit>("EditAno")->setText(year);
-    p_->control<QLineEdit>("EditSemestre")->setText(semester);
+    p_->control<QLineEdit>(u"EditAno"_s)->setText(year);
+    p_->control<QLineEdit>(u"EditSemestre"_s)->setText(semester);
     const qsizetype before = server_->log().size();
     consultar();
     QCOMPARE(boxes_->texts(), QStringList{message});
-    QVERIFY(!p_->dataset("ADOQryHorarios").isOpen());
+    QVERIFY(!p_->dataset(u"ADOQryHorarios"_s).isOpen());
     QCOMPARE(server_->log().size(), before);
 }
 
@@ -475,28 +477,28 @@ void TdsTest::unreadResultIsCancelled()
 {
     Connection connection;
     connection.open(server_->connectionString());
-    Dataset ds(QStringLiteral("ADOQryHorarios"), &connection);
-    ds.declareFields({{QStringLiteral("MISSING"), FieldType::String, 10}});
-    ds.setSql({QStringLiteral("select COD_SALA from SALAS")});
-    QCOMPARE(errorOf([&] { ds.open(); }), QStringLiteral("ADOQryHorarios: Field 'MISSING' not found"));
-    Dataset rooms(QStringLiteral("ADOQrySalas"), &connection);
-    rooms.setSql({QStringLiteral("select COD_SALA from SALAS order by COD_SALA")});
+    Dataset ds(u"ADOQryHorarios"_s, &connection);
+    ds.declareFields({{u"MISSING"_s, FieldType::String, 10}});
+    ds.setSql({u"select COD_SALA from SALAS"_s});
+    QCOMPARE(errorOf([&] { ds.open(); }), u"ADOQryHorarios: Field 'MISSING' not found"_s);
+    Dataset rooms(u"ADOQrySalas"_s, &connection);
+    rooms.setSql({u"select COD_SALA from SALAS order by COD_SALA"_s});
     rooms.open();
     QCOMPARE(rooms.rowCount(), 3);
-    QCOMPARE(server_->log(QStringLiteral("attention")).size(), 1);
+    QCOMPARE(server_->log(u"attention"_s).size(), 1);
 }
 
 void TdsTest::lostConnectionComesBack()
 {
     chooseTerm();
     consultar();
-    QCOMPARE(p_->rows("ADOQryHorarios", rowFields).size(), 5);
+    QCOMPARE(p_->rows(u"ADOQryHorarios"_s, rowFields).size(), 5);
     server_->stop();
     server_->start();
     consultar();
     QCOMPARE(boxes_->texts(), QStringList{});
-    QCOMPARE(p_->rows("ADOQryHorarios", rowFields).size(), 5);
-    QCOMPARE(server_->log(QStringLiteral("login")).size(), 2);
+    QCOMPARE(p_->rows(u"ADOQryHorarios"_s, rowFields).size(), 5);
+    QCOMPARE(server_->log(u"login"_s).size(), 2);
 }
 
 // While the server is away every command says so; once it is back the next one has rows.
@@ -508,17 +510,17 @@ void TdsTest::lostConnectionMessage()
     consultar();
     QCOMPARE(boxes_->texts().size(), 1);
     const QString text = boxes_->texts().first();
-    QVERIFY2(text.startsWith(QStringLiteral("A conexão com o servidor foi perdida e não pôde ser refeita.\n")),
+    QVERIFY2(text.startsWith(u"A conexão com o servidor foi perdida e não pôde ser refeita.\n"_s),
              qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("Adaptive Server is unavailable or does not exist")), qPrintable(text));
     QVERIFY(!text.contains(QLatin1String("Segr3do")));
-    QVERIFY(!p_->dataset("ADOQryHorarios").isOpen());
+    QVERIFY(!p_->dataset(u"ADOQryHorarios"_s).isOpen());
 
     server_->start();
     boxes_->clear();
     consultar();
     QCOMPARE(boxes_->texts(), QStringList{});
-    QCOMPARE(p_->rows("ADOQryHorarios", rowFields).size(), 5);
+    QCOMPARE(p_->rows(u"ADOQryHorarios"_s, rowFields).size(), 5);
 }
 
 // A server that answers one byte a second is given up on within the time-out and a second; the
@@ -531,7 +533,7 @@ void TdsTest::tricklingLoginIsBounded()
     QElapsedTimer clock;
     clock.start();
     p_ = std::make_unique<WindowProbe>(
-        QStringLiteral("Provider=SQLOLEDB.1;Data Source=127.0.0.1,%1;User ID=velunda;Password=Segr3do;Connect Timeout=2")
+        u"Provider=SQLOLEDB.1;Data Source=127.0.0.1,%1;User ID=velunda;Password=Segr3do;Connect Timeout=2"_s
             .arg(trickler.port()));
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed < 3000, qPrintable(QString::number(elapsed)));
@@ -539,7 +541,7 @@ void TdsTest::tricklingLoginIsBounded()
     const QString text = boxes_->texts().first();
     QVERIFY2(text.contains(QLatin1String("[FreeTDS]")), qPrintable(text));
     QVERIFY(!text.contains(QLatin1String("Segr3do")));
-    QVERIFY(p_->window->findChild<QToolButton*>(QStringLiteral("SpeedButton4")));
+    QVERIFY(p_->window->findChild<QToolButton*>(u"SpeedButton4"_s));
 }
 
 QTEST_MAIN(TdsTest)

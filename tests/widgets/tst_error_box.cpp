@@ -184,14 +184,14 @@ void ErrorBoxTest::question()
     QCOMPARE(askQuestion(nullptr, QStringLiteral("Gravar?")), yes);
     setMessageBoxHook({});
     buttons.sort();
-    QCOMPARE(buttons, (QStringList{"&Não", "&Sim"}));
+    QCOMPARE(buttons, (QStringList{QStringLiteral("&Não"), QStringLiteral("&Sim")}));
     QCOMPARE(defaultButton, QStringLiteral("&Não"));
 
     MessageBoxRecorder recorded;
     QCOMPARE(askQuestion(nullptr, QStringLiteral("Gravar?")), false);  // the recorder answers Não unless told
     recorded.answer(QMessageBox::StandardButton(answer));
     QCOMPARE(askQuestion(nullptr, QStringLiteral("Gravar o arquivo?")), yes);
-    QCOMPARE(recorded.texts(), (QStringList{"Gravar?", "Gravar o arquivo?"}));
+    QCOMPARE(recorded.texts(), (QStringList{QStringLiteral("Gravar?"), QStringLiteral("Gravar o arquivo?")}));
     QCOMPARE(recorded.boxes()[0].icon, QMessageBox::Question);
     QCOMPARE(recorded.boxes()[0].title, QStringLiteral("Velunda"));
     QCOMPARE(recorded.boxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);

@@ -24,6 +24,8 @@
 #include <QtTest>
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 // Hostile database content and a database file that changes under the running window:
 // the window never crashes or hangs, shows a clear message and goes on, and every output
 // holds what the grid shows.
@@ -41,8 +43,8 @@ UPDATE instituicoes SET DESC_INSTITUICAO = CAST(x'EFBBBF' AS TEXT) || 'Campus No
 )sql";
 
 // The grid's columns and the timetable fields they show.
-const QStringList gridFields{"COD_TURNO", "NOME_PESSOA", "DESC_DISCIPLINA", "DIA_SEM", "HORA_INICIO", "SIGLA_SALA",
-                             "SIGLA_TURMA"};
+const QStringList gridFields{u"COD_TURNO"_s, u"NOME_PESSOA"_s, u"DESC_DISCIPLINA"_s, u"DIA_SEM"_s, u"HORA_INICIO"_s, u"SIGLA_SALA"_s,
+                             u"SIGLA_TURMA"_s};
 
 QByteArray fileBytes(const QString& path)
 {
@@ -93,7 +95,7 @@ private:
     void start(const char* sql = nullptr);
     // Campus 2, 2025, semester 1, every day and shift; then "Consultar".
     void consult();
-    QAbstractItemModel* grid() const { return p_->control<DataGrid>("dbgAlunos")->model(); }
+    QAbstractItemModel* grid() const { return p_->control<DataGrid>(u"dbgAlunos"_s)->model(); }
     // "Exportar" of the window with the given file type and fields; returns the file's path.
     QString exportar(int type, const QStringList& fields, const QString& name, const QString& extension);
 
@@ -107,7 +109,7 @@ void HostileContentTest::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    path_ = dir_->filePath("school.sqlite");
+    path_ = dir_->filePath(u"school.sqlite"_s);
     boxes_ = std::make_unique<MessageBoxRecorder>();
 }
 
@@ -128,13 +130,13 @@ void HostileContentTest::start(const char* sql)
 
 void HostileContentTest::consult()
 {
-    p_->choose("DBLookupComboBoxUnidades", "2");
-    p_->control<QLineEdit>("EditAno")->setText(QString::number(SchoolFixture::year));
-    p_->control<QLineEdit>("EditSemestre")->setText("1");
-    if (!p_->box("CheckBoxTodososdias")->isChecked())
-        p_->box("CheckBoxTodososdias")->click();
-    p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(0);
-    p_->control<QToolButton>("SpeedButton4")->click();
+    p_->choose(u"DBLookupComboBoxUnidades"_s, u"2"_s);
+    p_->control<QLineEdit>(u"EditAno"_s)->setText(QString::number(SchoolFixture::year));
+    p_->control<QLineEdit>(u"EditSemestre"_s)->setText(u"1"_s);
+    if (!p_->box(u"CheckBoxTodososdias"_s)->isChecked())
+        p_->box(u"CheckBoxTodososdias"_s)->click();
+    p_->control<RadioGroup>(u"RadioGroupTurno"_s)->setItemIndex(0);
+    p_->control<QToolButton>(u"SpeedButton4"_s)->click();
 }
 
 QString HostileContentTest::exportar(int type, const QStringList& fields, const QString& name,
@@ -144,19 +146,19 @@ QString HostileContentTest::exportar(int type, const QStringList& fields, const 
     p_->window->setExportDialog(&dialog);
     const QString base = dir_->filePath(name);
     QTimer::singleShot(0, &dialog, [&] {
-        dialog.findChild<QRadioButton*>(QStringLiteral("RadioGroup1_%1").arg(type))->click();
-        auto* source = dialog.findChild<QListWidget*>("lbOrigem");
+        dialog.findChild<QRadioButton*>(u"RadioGroup1_%1"_s.arg(type))->click();
+        auto* source = dialog.findChild<QListWidget*>(u"lbOrigem"_s);
         for (const QString& f : fields) {
             source->clearSelection();
             source->findItems(f, Qt::MatchExactly).first()->setSelected(true);
-            dialog.findChild<QToolButton*>("btIncluir")->click();
+            dialog.findChild<QToolButton*>(u"btIncluir"_s)->click();
         }
-        dialog.findChild<QLineEdit*>("edNomDst")->setText(base);
-        dialog.findChild<QPushButton*>("btOk")->click();
+        dialog.findChild<QLineEdit*>(u"edNomDst"_s)->setText(base);
+        dialog.findChild<QPushButton*>(u"btOk"_s)->click();
         if (dialog.isVisible())
             dialog.reject();
     });
-    p_->control<QToolButton>("SpeedButton2")->click();
+    p_->control<QToolButton>(u"SpeedButton2"_s)->click();
     p_->window->setExportDialog(nullptr);
     return base + extension;
 }
@@ -172,48 +174,48 @@ void HostileContentTest::hostileTextsInEveryOutput()
     const QStringList shown = cellsOf(grid());
     QCOMPARE(shown.size(), 5);
 
-    const QString feffAna = QChar(0xFEFF) + QStringLiteral("Ana Souza");
-    const QString bruno = QStringLiteral("Bruno \uFFFDLima");
-    const QString calculo = (QStringLiteral("Cálculo ") + QString(1048576, u'0')).left(120);
-    Dataset& horarios = p_->dataset("ADOQryHorarios");
+    const QString feffAna = QChar(0xFEFF) + u"Ana Souza"_s;
+    const QString bruno = u"Bruno \uFFFDLima"_s;
+    const QString calculo = (u"Cálculo "_s + QString(1048576, u'0')).left(120);
+    Dataset& horarios = p_->dataset(u"ADOQryHorarios"_s);
     QStringList names, disciplines, rooms, classes;
     for (int r = 0; r < horarios.rowCount(); ++r) {
-        names << horarios.text(r, horarios.fieldByName("NOME_PESSOA").index());
-        disciplines << horarios.text(r, horarios.fieldByName("DESC_DISCIPLINA").index());
-        rooms << horarios.text(r, horarios.fieldByName("SIGLA_SALA").index());
-        classes << horarios.text(r, horarios.fieldByName("SIGLA_TURMA").index());
+        names << horarios.text(r, horarios.fieldByName(u"NOME_PESSOA"_s).index());
+        disciplines << horarios.text(r, horarios.fieldByName(u"DESC_DISCIPLINA"_s).index());
+        rooms << horarios.text(r, horarios.fieldByName(u"SIGLA_SALA"_s).index());
+        classes << horarios.text(r, horarios.fieldByName(u"SIGLA_TURMA"_s).index());
     }
     QVERIFY2(names.contains(feffAna), qPrintable(names.join(u',')));
     QVERIFY(names.contains(bruno));
     QVERIFY(disciplines.contains(calculo));
-    QVERIFY(rooms.contains("101"));
+    QVERIFY(rooms.contains(u"101"_s));
     QVERIFY(classes.contains(QString::fromUtf16(u"QUI\0" "1M", 6)));
     const int anaRow = int(names.indexOf(feffAna));
     QCOMPARE(grid()->index(anaRow, 1).data().toString(), feffAna);
-    QCOMPARE(horarios.text(anaRow, horarios.fieldByName("MATR_SIAPE").index()),
+    QCOMPARE(horarios.text(anaRow, horarios.fieldByName(u"MATR_SIAPE"_s).index()),
              QString::fromUtf16(u"S\0" "10\uFFFD" "0", 6));
 
     // The sheet reads the texts the grid shows, and prints them.
-    auto* sheet = p_->window->findChild<AttendanceSheet*>("ppReportHorarios");
+    auto* sheet = p_->window->findChild<AttendanceSheet*>(u"ppReportHorarios"_s);
     sheet->setOutputDevice(Report::OutputDevice::PdfFile);
-    const QString pdf = dir_->filePath("sheet.pdf");
+    const QString pdf = dir_->filePath(u"sheet.pdf"_s);
     sheet->setOutputFile(pdf);
-    p_->control<QToolButton>("SpeedButtonImprimir")->click();
+    p_->control<QToolButton>(u"SpeedButtonImprimir"_s)->click();
     QCOMPARE(boxes_->texts(), QStringList{});
-    QCOMPARE(sheet->label("ppLabelNomeCampus").caption(), QChar(0xFEFF) + QStringLiteral("Campus Norte"));
-    QCOMPARE(p_->combo("DBLookupComboBoxUnidades")->currentText(), QChar(0xFEFF) + QStringLiteral("Campus Norte"));
+    QCOMPARE(sheet->label(u"ppLabelNomeCampus"_s).caption(), QChar(0xFEFF) + u"Campus Norte"_s);
+    QCOMPARE(p_->combo(u"DBLookupComboBoxUnidades"_s)->currentText(), QChar(0xFEFF) + u"Campus Norte"_s);
     DataPipeline pipeline(sheet->dataSource());
     QCOMPARE(pipeline.rowCount(), shown.size());
     for (int r = 0; r < pipeline.rowCount(); ++r)
-        for (const char* f : {"NOME_PESSOA", "DESC_DISCIPLINA", "SIGLA_SALA", "SIGLA_TURMA"})
+        for (const QString& f : {u"NOME_PESSOA"_s, u"DESC_DISCIPLINA"_s, u"SIGLA_SALA"_s, u"SIGLA_TURMA"_s})
             QCOMPARE(pipeline.text(r, pipeline.fieldIndex(f)),
                      grid()->index(r, int(gridFields.indexOf(f))).data().toString());
     const QStringList printed = PdfProbe::pageTexts(pdf, 1);
-    QVERIFY2(printed.contains("Souza") && printed.contains("101"), qPrintable(printed.join(u' ')));
+    QVERIFY2(printed.contains(u"Souza"_s) && printed.contains(u"101"_s), qPrintable(printed.join(u' ')));
 
     // The workbook holds every cell as the grid shows it.
-    const QStringList fields{"NOME_PESSOA", "MATR_SIAPE", "DESC_DISCIPLINA", "SIGLA_SALA", "SIGLA_TURMA"};
-    const QString xls = exportar(0, fields, "hostil", ".XLS");
+    const QStringList fields{u"NOME_PESSOA"_s, u"MATR_SIAPE"_s, u"DESC_DISCIPLINA"_s, u"SIGLA_SALA"_s, u"SIGLA_TURMA"_s};
+    const QString xls = exportar(0, fields, u"hostil"_s, u".XLS"_s);
     QCOMPARE(boxes_->texts(), QStringList{});
     const ReadWorkbook book = readWithXlrd(xls);
     QCOMPARE(book.fault, QString());
@@ -234,8 +236,8 @@ void HostileContentTest::hostileTextsInEveryOutput()
 
     // CSV in Windows-1252 holds these fields byte for byte.
     boxes_->clear();
-    const QString csv = exportar(1, {"SIGLA_TURMA", "SIGLA_SALA", "DESC_DISCIPLINA"}, "hostil", ".CSV");
-    QCOMPARE(boxes_->texts(), QStringList{"O ARQUIVO: " + dir_->filePath("hostil") + ".CSV FOI CRIADO COM SUCESSO."});
+    const QString csv = exportar(1, {u"SIGLA_TURMA"_s, u"SIGLA_SALA"_s, u"DESC_DISCIPLINA"_s}, u"hostil"_s, u".CSV"_s);
+    QCOMPARE(boxes_->texts(), QStringList{u"O ARQUIVO: "_s + dir_->filePath(u"hostil"_s) + u".CSV FOI CRIADO COM SUCESSO."_s});
     QByteArray lines = "SIGLA_TURMA;SIGLA_SALA;DESC_DISCIPLINA\r\n";
     for (int r = 0; r < horarios.rowCount(); ++r)
         lines += grid()->index(r, 6).data().toString().toLatin1() + ';' + grid()->index(r, 5).data().toString().toLatin1()
@@ -246,7 +248,7 @@ void HostileContentTest::hostileTextsInEveryOutput()
     // arrives as the grid shows it, the leading U+FEFF included.
     boxes_->clear();
     boxes_->answer(QMessageBox::Yes);
-    exportar(1, {"NOME_PESSOA"}, "hostil", ".CSV");
+    exportar(1, {u"NOME_PESSOA"_s}, u"hostil"_s, u".CSV"_s);
     QCOMPARE(boxes_->boxes().first().icon, QMessageBox::Question);
     QByteArray utf8 = "\xEF\xBB\xBFNOME_PESSOA\r\n";
     for (int r = 0; r < horarios.rowCount(); ++r)
@@ -271,7 +273,7 @@ void HostileContentTest::conversionErrors_data()
     QTest::newRow("integer past 64 bits, held as a real") << weekday("'99999999999999999999'")
                                                          << "'1e+20' is not a valid integer value." << 0;
     QTest::newRow("1 MB text in an integer column")
-        << weekday("'x' || hex(zeroblob(524288))") << "'x" + QString(boxTextLength - 2, u'0') + QChar(0x2026) << 0;
+        << weekday("'x' || hex(zeroblob(524288))") << u"'x"_s + QString(boxTextLength - 2, u'0') + QChar(0x2026) << 0;
     QTest::newRow("NULL in key columns") << "UPDATE HORARIOS_PAUTAS SET COD_SALA = NULL WHERE COD_PAUTA = 704;"
                                             "UPDATE TURMAS SET COD_TURNO = NULL WHERE COD_TURMA = 500;"
                                             "UPDATE PROFESSORES SET COD_DEPARTAMENTO = NULL WHERE COD_PROFESSOR = 1001;"
@@ -291,7 +293,7 @@ void HostileContentTest::conversionErrors()
     QCOMPARE(grid()->rowCount(), rows);
     if (shown.isEmpty())
         return;
-    QVERIFY(!p_->dataset("ADOQryHorarios").isOpen());
+    QVERIFY(!p_->dataset(u"ADOQryHorarios"_s).isOpen());
     exec(path_, "UPDATE HORARIOS_PAUTAS SET DIA_SEM = 7 WHERE COD_PAUTA = 704;"
                 "UPDATE HORARIOS_PROFESSORES SET DIA_SEM = 7 WHERE COD_PAUTA = 704;");
     boxes_->clear();
@@ -336,18 +338,18 @@ void HostileContentTest::fileChangesWhileRunning()
         QVERIFY(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
         f.write(with);
     };
-    if (change == "delete") {
+    if (change == u"delete"_s) {
         QVERIFY(QFile::remove(path_));
-    } else if (change == "replace") {
-        const QString other = dir_->filePath("other.sqlite");
+    } else if (change == u"replace"_s) {
+        const QString other = dir_->filePath(u"other.sqlite"_s);
         SchoolFixture::write(other);
         exec(other, "DELETE FROM HORARIOS_PROFESSORES;");
         QVERIFY(std::rename(other.toUtf8().constData(), path_.toUtf8().constData()) == 0);
-    } else if (change == "empty") {
+    } else if (change == u"empty"_s) {
         overwrite({});
-    } else if (change == "half") {
+    } else if (change == u"half"_s) {
         overwrite(bytes.left(bytes.size() / 2));
-    } else if (change == "text") {
+    } else if (change == u"text"_s) {
         overwrite(QByteArray(bytes.size(), 'x'));
     } else {
         QCOMPARE(sqlite3_open(path_.toUtf8().constData(), &writer), SQLITE_OK);
@@ -399,21 +401,21 @@ void HostileContentTest::notADatabase()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
-    if (kind == "folder") {
+    if (kind == u"folder"_s) {
         QVERIFY(QDir().mkpath(path_));
     } else {
         QFile file(path_);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        if (kind == "text")
+        if (kind == u"text"_s)
             file.write("[General]\nnot a database\n");
     }
-    p_ = std::make_unique<WindowProbe>(QStringLiteral("Provider=SQLite;Data Source=") + path_);
+    p_ = std::make_unique<WindowProbe>(u"Provider=SQLite;Data Source="_s + path_);
     QCOMPARE(boxes_->texts().size(), 1);
     QVERIFY2(boxes_->texts().first().contains(message), qPrintable(boxes_->texts().first()));
     QCOMPARE(boxes_->boxes().first().icon, QMessageBox::Critical);
     boxes_->clear();
-    p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(0);
-    p_->control<QToolButton>("SpeedButton4")->click();
+    p_->control<RadioGroup>(u"RadioGroupTurno"_s)->setItemIndex(0);
+    p_->control<QToolButton>(u"SpeedButton4"_s)->click();
     QCOMPARE(boxes_->texts().size(), 1);
     QCOMPARE(grid()->rowCount(), 0);
 }
@@ -422,9 +424,9 @@ void HostileContentTest::notADatabase()
 void HostileContentTest::textInAKeyColumn()
 {
     start("UPDATE uo_departamentos SET COD_DEPARTAMENTO = 'abc' WHERE COD_DEPARTAMENTO = 60;");
-    p_->choose("DBLookupComboBoxUnidades", "2");
-    QCOMPARE(boxes_->texts(), QStringList{"'abc' is not a valid integer value."});
-    QVERIFY(!p_->dataset("ADOQryDepartamentos").isOpen());
+    p_->choose(u"DBLookupComboBoxUnidades"_s, u"2"_s);
+    QCOMPARE(boxes_->texts(), QStringList{u"'abc' is not a valid integer value."_s});
+    QVERIFY(!p_->dataset(u"ADOQryDepartamentos"_s).isOpen());
     boxes_->clear();
     consult();
     QCOMPARE(grid()->rowCount(), 5);
@@ -437,13 +439,13 @@ void HostileContentTest::megabyteInAList()
     start("DROP TABLE SALAS;"
           "CREATE TABLE SALAS (COD_SALA INTEGER PRIMARY KEY, SIGLA_SALA TEXT, COD_INSTITUICAO INTEGER NOT NULL);"
           "INSERT INTO SALAS VALUES (600, 'S-' || hex(zeroblob(524288)), 2), (601, 'LAB-2', 2);");
-    p_->choose("DBLookupComboBoxUnidades", "2");
-    p_->box("CheckBoxSala")->click();
-    LookupComboBox* salas = p_->combo("DBLookupComboBoxSalas");
+    p_->choose(u"DBLookupComboBoxUnidades"_s, u"2"_s);
+    p_->box(u"CheckBoxSala"_s)->click();
+    LookupComboBox* salas = p_->combo(u"DBLookupComboBoxSalas"_s);
     salas->showPopup();
     salas->hidePopup();
-    p_->choose("DBLookupComboBoxSalas", "600");
-    QCOMPARE(salas->currentText(), QStringLiteral("S-") + QString(1 << 20, u'0'));
+    p_->choose(u"DBLookupComboBoxSalas"_s, u"600"_s);
+    QCOMPARE(salas->currentText(), u"S-"_s + QString(1 << 20, u'0'));
     consult();
     QCOMPARE(boxes_->texts(), QStringList{});
     QCOMPARE(grid()->rowCount(), 3);  // the three lessons in room 600
