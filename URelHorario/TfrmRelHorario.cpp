@@ -48,6 +48,7 @@ TfrmRelHorario::TfrmRelHorario(const ConnectionStringSource& connectionString, Q
     resize(1231, 689);
 
     declareFields();
+    declareParams();
     ADOUnidades.setSql(LookupStatements::campusList());
     QryFilhosDepartamentos.setSql(LookupStatements::subDepartments());
     ADODisciplinas.setSql(LookupStatements::disciplineList());
@@ -95,6 +96,18 @@ void TfrmRelHorario::declareFields()
                                    text("MATR_SIAPE", 20)});
     ADODisciplinas.declareFields({number("COD_DISCIPLINA", FieldType::Integer), text("DESC_DISCIPLINA", 255)});
     ADOQryHorarios.declareFields(timetableFields());
+}
+
+// Parameters not named here travel as integers.
+void TfrmRelHorario::declareParams()
+{
+    QryFilhosDepartamentos.declareParam(QStringLiteral("COD_DEPARTAMENTO1"), FieldType::SmallInt);
+    QryFilhosDepartamentos.declareParam(QStringLiteral("COD_DEPARTAMENTO2"), FieldType::SmallInt);
+    ADODisciplinas.declareParam(QStringLiteral("ANO_LET"), FieldType::SmallInt);
+    for (Dataset* d : {&ADOTurmas, &ADOQryHorarios}) {
+        d->declareParam(QStringLiteral("ANO"), FieldType::SmallInt);
+        d->declareParam(QStringLiteral("SEMESTRE"), FieldType::Word);
+    }
 }
 
 void TfrmRelHorario::connectCheckBox(QCheckBox* box, Handler handler)

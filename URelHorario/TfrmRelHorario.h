@@ -67,6 +67,7 @@ private:
     using Handler = void (TfrmRelHorario::*)();
 
     void declareFields();
+    void declareParams();
     // The controls and their connections (TfrmRelHorarioLayout.cpp).
     void buildBody();
     void buildFilterPanel(QWidget* parent);

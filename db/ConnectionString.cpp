@@ -120,9 +120,19 @@ std::optional<QString> ConnectionString::value(const QString& key) const
     return std::nullopt;
 }
 
+// Every key and value here reaches a driver, some values as connection strings of their own
+// (Extended Properties, a braced driver string): a password key of any dialect ("Password",
+// "PWD", "Jet OLEDB:Database Password"), in any case, or a value that assigns one, counts.
 bool ConnectionString::holdsPassword() const
 {
-    return contains(QStringLiteral("Password")) || contains(QStringLiteral("PWD"));
+    static const QRegularExpression key(QStringLiteral("password|passwd|pwd"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression assignment(QStringLiteral("(password|passwd|pwd)[^=;]*="),
+                                               QRegularExpression::CaseInsensitiveOption);
+    for (const Pair& p : pairs_)
+        if (p.key.contains(key) || p.value.contains(assignment))
+            return true;
+    return false;
 }
 
 // A value needs braces when it holds ';' or starts with '{' or a blank. Inside braces the

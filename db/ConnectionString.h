@@ -34,6 +34,7 @@ public:
     // The value of a key; the last one counts when a key is repeated.
     std::optional<QString> value(const QString& key) const;
     bool contains(const QString& key) const { return value(key).has_value(); }
+    // Whether a password is in any key, or in any value that goes on as a connection string.
     bool holdsPassword() const;
 
     // Maps the string onto a back end; throws Error for an unknown provider or a bad value.

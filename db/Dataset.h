@@ -20,6 +20,7 @@ enum class DatasetEvent;
 // A query dataset: statement lines, named integer parameters, declared or result
 // fields, and every row of the result held in memory.
 class Dataset {
+    // Cell offsets are 32-bit: fetch() refuses a result of more than 4 GiB of text.
     struct Cell {
         std::uint32_t offset = 0;
         std::int32_t length = -1;  // -1: null
@@ -45,6 +46,9 @@ public:
     void setParam(const QString& name, std::int64_t value);
     void setParamNull(const QString& name);
     std::optional<std::int64_t> param(const QString& name) const;
+    // The type a parameter travels as: Integer (the default), SmallInt, or Word for a byte.
+    // Opening refuses a value outside it before anything is sent.
+    void declareParam(const QString& name, FieldType type);
 
     // Fields. Declared fields exist even while the dataset is closed.
     void declareFields(const std::vector<FieldDef>& defs);
@@ -120,12 +124,14 @@ private:
     void fetch(Cursor& cursor);
     void notify(DatasetEvent event);
     Error closedError() const;
+    Error tooLarge() const;
 
     QString name_;
     Connection* connection_;
     QStringList lines_;
     QStringList paramNames_;
     QHash<QString, std::optional<std::int64_t>> params_;
+    QHash<QString, FieldType> paramTypes_;
     std::deque<Field> fields_;
     bool declared_ = false;
 

@@ -1,6 +1,8 @@
 #include "OdbcBackend.h"
 
+#include "ConnectionLost.h"
 #include "ConnectionSetting.h"
+#include "LoginWatchdog.h"
 #include "OdbcCursor.h"
 #include "OdbcDiagnostics.h"
 #include "ParamScanner.h"
@@ -34,9 +36,15 @@ OdbcBackend::OdbcBackend(const QString& connectionString, int loginTimeout, int 
             throw settingError(QStringLiteral("é longa demais"));
         auto* text = const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(connectionString.utf16()));
         SQLSMALLINT outLength = 0;
-        checkOdbc(SQLDriverConnectW(dbc_, nullptr, text, SQLSMALLINT(connectionString.size()), nullptr, 0, &outLength,
-                                    SQL_DRIVER_NOPROMPT),
-                  SQL_HANDLE_DBC, dbc_, QStringLiteral("ODBC: não foi possível conectar"));
+        SQLRETURN rc;
+        {
+            // The driver's time-out ends a silent server; this ends one that trickles (after a margin).
+            const LoginWatchdog watchdog(loginTimeout > 0 ? std::chrono::milliseconds(loginTimeout * 1000 + 500)
+                                                          : std::chrono::milliseconds(0));
+            rc = SQLDriverConnectW(dbc_, nullptr, text, SQLSMALLINT(connectionString.size()), nullptr, 0, &outLength,
+                                   SQL_DRIVER_NOPROMPT);
+        }
+        checkOdbc(rc, SQL_HANDLE_DBC, dbc_, QStringLiteral("ODBC: não foi possível conectar"));
         connected_ = true;
     } catch (...) {
         release();
@@ -66,30 +74,42 @@ std::unique_ptr<Cursor> OdbcBackend::execute(const QString& sql, const BoundPara
 {
     QString text;
     text.reserve(sql.size());
-    std::vector<std::optional<std::int32_t>> values;
+    BoundParams values;  // one per ? marker
     int done = 0;
     for (const ParamOccurrence& p : scanParams(sql)) {
         text += QStringView(sql).mid(done, p.offset - done);
         text += u'?';
         done = p.offset + p.length;
-        std::optional<std::int32_t> value;
-        for (const BoundParam& b : params) {
-            if (b.name != p.name || !b.value)
-                continue;
-            if (*b.value < std::numeric_limits<std::int32_t>::min() || *b.value > std::numeric_limits<std::int32_t>::max())
-                throw Error(QStringLiteral("O parâmetro '%1' está fora da faixa dos números inteiros").arg(p.name));
-            value = std::int32_t(*b.value);
-        }
+        BoundParam value{p.name, std::nullopt, FieldType::Integer};
+        for (const BoundParam& b : params)
+            if (b.name == p.name)
+                value = b;
         values.push_back(value);
     }
     text += QStringView(sql).mid(done);
 
-    SQLHSTMT stmt = SQL_NULL_HSTMT;
-    checkOdbc(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt), SQL_HANDLE_DBC, dbc_,
-              QStringLiteral("ODBC: não foi possível iniciar uma instrução"));
-    auto cursor = std::make_unique<OdbcCursor>(stmt);
-    // A driver without statement time-outs runs the statement all the same.
-    SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, seconds(queryTimeout_), 0);
-    cursor->run(text, values);
-    return cursor;
+    try {
+        SQLHSTMT stmt = SQL_NULL_HSTMT;
+        checkOdbc(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &stmt), SQL_HANDLE_DBC, dbc_,
+                  QStringLiteral("ODBC: não foi possível iniciar uma instrução"));
+        auto cursor = std::make_unique<OdbcCursor>(stmt);
+        // A driver without statement time-outs runs the statement all the same.
+        SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, seconds(queryTimeout_), 0);
+        cursor->run(text, values);
+        return cursor;
+    } catch (const ConnectionLost&) {
+        throw;
+    } catch (const Error& e) {
+        if (linkIsDead())
+            throw ConnectionLost(e.text());
+        throw;
+    }
+}
+
+// FreeTDS answers a dead link with "Unknown error." (S1000) first and "Communication link
+// failure" (08S01) later; the connection's own flag tells both apart from a failed statement.
+bool OdbcBackend::linkIsDead() const
+{
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return SQL_SUCCEEDED(SQLGetConnectAttr(dbc_, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE;
 }

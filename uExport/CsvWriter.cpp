@@ -327,7 +327,7 @@ void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString
     for (std::size_t i = 0; i < fields.size(); ++i)
         line[i] = std::string_view(names[i].constData(), std::size_t(names[i].size()));
     if (const std::optional<std::size_t> i = line.write(bad))
-        unencodable(QStringLiteral("O nome do campo %1").arg(QString::fromUtf8(names[*i])), bad);
+        unencodable(QStringLiteral("O nome do campo %1").arg(tabela.field(fields[*i].position).displayName()), bad);
 
     // Row by row from the first; the dataset ends on the last row (or on the row that stops
     // the export), as a walk with next() would leave it.

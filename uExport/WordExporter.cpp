@@ -24,11 +24,21 @@ std::vector<int> positionsOf(const Dataset& tabela, const ChosenFields& fields)
     return positions;
 }
 
+// Writer empties a cell whose text holds a control character other than tab and line ends:
+// each such character goes in as U+FFFD, so that the rest of the text arrives.
+QString writerText(QString text)
+{
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            c = QChar(QChar::ReplacementCharacter);
+    return text;
+}
+
 QStringList headerOf(const Dataset& tabela, const std::vector<int>& positions)
 {
     QStringList names;
     for (int position : positions)
-        names << tabela.field(position).displayName();
+        names << writerText(tabela.field(position).displayName());
     return names;
 }
 
@@ -39,7 +49,7 @@ WordWriter::Rows rowsOf(Dataset& tabela, const std::vector<int>& positions)
     WordWriter::Rows rows(size_t(tabela.rowCount()));
     for (int r = 0; r < tabela.rowCount(); ++r)
         for (int position : positions)
-            rows[size_t(r)] << (tabela.isNull(r, position) ? QString() : tabela.text(r, position));
+            rows[size_t(r)] << (tabela.isNull(r, position) ? QString() : writerText(tabela.text(r, position)));
     return rows;
 }
 

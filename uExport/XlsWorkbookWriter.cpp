@@ -1,10 +1,10 @@
 #include "XlsWorkbookWriter.h"
 
 #include "Error.h"
+#include "Utf8Text.h"
 
 #include <QLocale>
 #include <QString>
-#include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -84,9 +84,7 @@ std::size_t encode(std::string_view utf8, std::string& out)
         out.append(utf8);
         return utf8.size();
     }
-    // QString::fromUtf8 would drop a leading U+FEFF as a byte-order mark.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = decoder.decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    const QString text = textFromUtf8(utf8);
     const bool latin1 = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
     put8(out, latin1 ? 0 : wideFlag);
     for (const QChar c : text) {

@@ -13,6 +13,12 @@ class QWidget;
 // when its last character's code is higher than the full stop's.
 QString errorBoxText(const QString& text);
 
+// What a box shows of a text: at most boxTextLength characters and boxTextLines lines,
+// a cut text ending with "…". The whole text stays behind the box's "Mostrar detalhes..." button.
+constexpr qsizetype boxTextLength = 1000;
+constexpr qsizetype boxTextLines = 20;
+QString boxText(const QString& text);
+
 // An error: error icon, the text of errorBoxText().
 void showError(QWidget* parent, const QString& text);
 

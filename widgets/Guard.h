@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <exception>
+#include <new>
 
 class QWidget;
 
@@ -20,6 +21,8 @@ void guarded(QWidget* parent, F&& handler) noexcept
             handler();
         } catch (const Error& e) {
             showError(parent, e.text());
+        } catch (const std::bad_alloc&) {
+            showError(parent, QStringLiteral("Não há memória suficiente para concluir a operação"));
         } catch (const std::exception& e) {
             showError(parent, QString::fromUtf8(e.what()));
         } catch (...) {

@@ -22,6 +22,8 @@ private slots:
     void mapping();
     void errors_data();
     void errors();
+    void password_data();
+    void password();
 };
 
 void ConnectionStringTest::parse_data()
@@ -31,17 +33,17 @@ void ConnectionStringTest::parse_data()
 
     QTest::newRow("plain, blanks trimmed, empty parts skipped")
         << QStringLiteral(" Provider = SQLOLEDB.1 ;; Data Source=srv\\INST;")
-        << QStringList{"Provider", "SQLOLEDB.1", "Data Source", "srv\\INST"};
+        << QStringList{QStringLiteral("Provider"), QStringLiteral("SQLOLEDB.1"), QStringLiteral("Data Source"), QStringLiteral("srv\\INST")};
     QTest::newRow("double quotes, doubled inside")
         << QStringLiteral("Password=\"a;b\"\"c\" ;User ID=u")
-        << QStringList{"Password", "a;b\"c", "User ID", "u"};
+        << QStringList{QStringLiteral("Password"), QStringLiteral("a;b\"c"), QStringLiteral("User ID"), QStringLiteral("u")};
     QTest::newRow("single quotes keep blanks")
-        << QStringLiteral("Password=' it''s '") << QStringList{"Password", " it's "};
-    QTest::newRow("braces") << QStringLiteral("PWD={a;b=c};UID=u") << QStringList{"PWD", "a;b=c", "UID", "u"};
+        << QStringLiteral("Password=' it''s '") << QStringList{QStringLiteral("Password"), QStringLiteral(" it's ")};
+    QTest::newRow("braces") << QStringLiteral("PWD={a;b=c};UID=u") << QStringList{QStringLiteral("PWD"), QStringLiteral("a;b=c"), QStringLiteral("UID"), QStringLiteral("u")};
     QTest::newRow("equals sign in a value, doubled in a key")
-        << QStringLiteral("Password=a=b;x==y=1") << QStringList{"Password", "a=b", "x=y", "1"};
-    QTest::newRow("quote inside a plain value") << QStringLiteral("Password=ab\"c") << QStringList{"Password", "ab\"c"};
-    QTest::newRow("empty value") << QStringLiteral("Password=;UID=u") << QStringList{"Password", "", "UID", "u"};
+        << QStringLiteral("Password=a=b;x==y=1") << QStringList{QStringLiteral("Password"), QStringLiteral("a=b"), QStringLiteral("x=y"), QStringLiteral("1")};
+    QTest::newRow("quote inside a plain value") << QStringLiteral("Password=ab\"c") << QStringList{QStringLiteral("Password"), QStringLiteral("ab\"c")};
+    QTest::newRow("empty value") << QStringLiteral("Password=;UID=u") << QStringList{QStringLiteral("Password"), QStringLiteral(""), QStringLiteral("UID"), QStringLiteral("u")};
 }
 
 void ConnectionStringTest::parse()
@@ -66,26 +68,26 @@ void ConnectionStringTest::mapping_data()
                           "Initial Catalog=academico;Data Source=srv\\SQL2008;Use Procedure for Prepare=1;"
                           "Auto Translate=True;Packet Size=4096;Workstation ID=LAB01;Use Encryption for Data=False;"
                           "Tag with column collation when possible=False")
-        << tds + "Server=srv\\SQL2008;Database=academico;UID=velunda;PWD=pw;PacketSize=4096;WSID=LAB01;" + tail << 15;
+        << tds + QStringLiteral("Server=srv\\SQL2008;Database=academico;UID=velunda;PWD=pw;PacketSize=4096;WSID=LAB01;") + tail << 15;
     QTest::newRow("server,port gives Port; keys in any case")
         << QStringLiteral("provider=sqloledb;DATA SOURCE=10.0.0.5, 1433;user id=u;password=p")
-        << tds + "Server=10.0.0.5;Port=1433;UID=u;PWD=p;" + tail << 15;
+        << tds + QStringLiteral("Server=10.0.0.5;Port=1433;UID=u;PWD=p;") + tail << 15;
     QTest::newRow("instance and port")
         << QStringLiteral("Provider=SQLNCLI11;Data Source=srv\\INST,1500")
-        << tds + "Server=srv\\INST;Port=1500;" + tail << 15;
+        << tds + QStringLiteral("Server=srv\\INST;Port=1500;") + tail << 15;
     QTest::newRow("MSOLEDBSQL, encryption asked, own timeout and TDS version")
         << QStringLiteral("Provider=MSOLEDBSQL19;Data Source=srv;Use Encryption for Data=True;Connect Timeout=2;"
                           "TDS_Version=7.2")
-        << tds + "Server=srv;APP=Velunda;ClientCharset=UTF-8;TDS_Version=7.2;Encryption=require" << 2;
+        << tds + QStringLiteral("Server=srv;APP=Velunda;ClientCharset=UTF-8;TDS_Version=7.2;Encryption=require") << 2;
     QTest::newRow("Application Name")
         << QStringLiteral("Provider=SQLOLEDB;Data Source=srv;Application Name=Horarios")
-        << tds + "Server=srv;APP=Horarios;ClientCharset=UTF-8;TDS_Version=7.4;Encryption=request" << 15;
+        << tds + QStringLiteral("Server=srv;APP=Horarios;ClientCharset=UTF-8;TDS_Version=7.4;Encryption=request") << 15;
     QTest::newRow("values that would add keys are braced")
         << QStringLiteral("Provider=SQLOLEDB;Data Source=srv;Password=\"x;UID=sa\";Workstation ID={ pc;1}")
-        << tds + "Server=srv;PWD={x;UID=sa};WSID={ pc;1};" + tail << 15;
+        << tds + QStringLiteral("Server=srv;PWD={x;UID=sa};WSID={ pc;1};") + tail << 15;
     QTest::newRow("quotes, leading brace and a lone brace")
         << QStringLiteral("Provider=SQLOLEDB;Data Source=srv;User ID='{u';Password=a\"b}c")
-        << tds + "Server=srv;UID={{u};PWD=a\"b}c;" + tail << 15;
+        << tds + QStringLiteral("Server=srv;UID={{u};PWD=a\"b}c;") + tail << 15;
     QTest::newRow("MSDASQL passes the other keys on")
         << QStringLiteral("Provider=MSDASQL;Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;"
                           "Database=/tmp/a b.db;LoadExt=/x.so")
@@ -121,6 +123,36 @@ void ConnectionStringTest::mapping()
     QCOMPARE(t.queryTimeout, 30);
     const QString driver = odbc.startsWith(QLatin1String("Driver=/")) ? odbc.section(u';', 0, 0).mid(7) : QString();
     QCOMPARE(t.driverFile, driver);
+}
+
+void ConnectionStringTest::password_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("holds");
+    const QString odbc = QStringLiteral("Provider=MSDASQL;");
+    QTest::newRow("Password") << "Provider=SQLOLEDB;Data Source=s;Password=x" << true;
+    QTest::newRow("any case") << "provider=sqloledb;data source=s;pAsSwOrD=x" << true;
+    QTest::newRow("PWD, blanks around the key") << odbc + QStringLiteral(" pwd =x;DSN=d") << true;
+    QTest::newRow("empty password") << odbc + QStringLiteral("DSN=d;PWD=") << true;
+    QTest::newRow("a dialect's password key") << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=x" << true;
+    QTest::newRow("Extended Properties, quoted") << odbc + QStringLiteral("Extended Properties=\"DSN=d;PWD=x\"") << true;
+    QTest::newRow("Extended Properties, single quotes, any case") << odbc + QStringLiteral("Extended Properties='DSN=d;Pwd=x'") << true;
+    QTest::newRow("Extended Properties, braced value inside")
+        << odbc + QStringLiteral("Extended Properties=\"DSN=d;PWD={a;b}\"") << true;
+    QTest::newRow("Extended Properties, doubled quotes inside")
+        << odbc + QStringLiteral("Extended Properties=\"DSN=d;Password=\"\"a;b\"\"\"") << true;
+    QTest::newRow("nested twice") << odbc + QStringLiteral("DSN=d;Extended Properties=\"Driver=/x.so;Options={Password=x}\"") << true;
+    QTest::newRow("braced driver string") << odbc + QStringLiteral("Driver=/x.so;Options={UID=u;pwd=x}") << true;
+    QTest::newRow("no password") << "Provider=SQLOLEDB;Data Source=s;User ID=u" << false;
+    QTest::newRow("Extended Properties without one") << odbc + QStringLiteral("Extended Properties=\"DSN=d;UID=u\"") << false;
+    QTest::newRow("SQLite") << "Provider=SQLite;Data Source=/d/escola.sqlite" << false;
+}
+
+void ConnectionStringTest::password()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, holds);
+    QCOMPARE(ConnectionString::parse(text).holdsPassword(), holds);
 }
 
 void ConnectionStringTest::errors_data()
@@ -160,21 +192,21 @@ void ConnectionStringTest::errors_data()
     QTest::newRow("bad port") << QStringLiteral("Provider=SQLOLEDB;Data Source=srv,Secr3t")
                               << settingErrorText("tem um valor inválido na chave 'Data Source': tem uma porta que não é um número de 1 a 65535")
                               << QStringLiteral("Secr3t");
-    QTest::newRow("bad timeout") << ds + "Connect Timeout=Secr3t"
+    QTest::newRow("bad timeout") << ds + QStringLiteral("Connect Timeout=Secr3t")
                                  << settingErrorText("tem um valor inválido na chave 'Connect Timeout': deve ser um número inteiro de segundos")
                                  << QStringLiteral("Secr3t");
-    QTest::newRow("bad packet size") << ds + "Packet Size=99999"
+    QTest::newRow("bad packet size") << ds + QStringLiteral("Packet Size=99999")
                                      << settingErrorText("tem um valor inválido na chave 'Packet Size': deve ser um número de 512 a 32767")
                                      << QStringLiteral("99999");
-    QTest::newRow("bad encryption") << ds + "Use Encryption for Data=Secr3t"
+    QTest::newRow("bad encryption") << ds + QStringLiteral("Use Encryption for Data=Secr3t")
                                     << settingErrorText("tem um valor inválido na chave 'Use Encryption for Data': deve ser True ou False")
                                     << QStringLiteral("Secr3t");
-    QTest::newRow("Windows login") << ds + "Integrated Security=SSPI;Password=Secr3t"
+    QTest::newRow("Windows login") << ds + QStringLiteral("Integrated Security=SSPI;Password=Secr3t")
                                    << settingErrorText("pede a autenticação do Windows (chave 'Integrated Security'), que não está disponível "
                                            "aqui; informe as chaves 'User ID' e 'Password'")
                                    << QStringLiteral("Secr3t");
     QTest::newRow("brace that could end the value early")
-        << ds + "Password=\"Se};UID=sa;cr3t\""
+        << ds + QStringLiteral("Password=\"Se};UID=sa;cr3t\"")
         << settingErrorText("tem um valor inválido na chave 'Password': contém '}' junto com ';', '{' ou espaços nas "
                    "pontas, o que o ODBC não transmite com segurança")
         << QStringLiteral("cr3t");

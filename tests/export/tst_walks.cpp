@@ -100,14 +100,14 @@ void WalksTest::controlsFollowOnce()
     Updates updates(*grid, *box);
     QTemporaryDir dir;
     NoProgress progress;
-    const ChosenFields fields = chosen(horarios, {"NOME_PESSOA", "DIA_SEM"});
-    if (walk == "CSV")
-        CsvWriter(QStringLiteral(";")).write(horarios, fields, dir.filePath("h.CSV"), progress);
-    else if (walk == "UTF-8")
-        CsvWriter(QStringLiteral(";"), CsvWriter::Encoding::Utf8).write(horarios, fields, dir.filePath("h.CSV"), progress);
-    else if (walk == "XLS")
-        sendToExcel(horarios, fields, dir.filePath("h.XLS"), progress, [](const QString&) { return true; });
-    else if (walk == "report")
+    const ChosenFields fields = chosen(horarios, {QStringLiteral("NOME_PESSOA"), QStringLiteral("DIA_SEM")});
+    if (walk == QStringLiteral("CSV"))
+        CsvWriter(QStringLiteral(";")).write(horarios, fields, dir.filePath(QStringLiteral("h.CSV")), progress);
+    else if (walk == QStringLiteral("UTF-8"))
+        CsvWriter(QStringLiteral(";"), CsvWriter::Encoding::Utf8).write(horarios, fields, dir.filePath(QStringLiteral("h.CSV")), progress);
+    else if (walk == QStringLiteral("XLS"))
+        sendToExcel(horarios, fields, dir.filePath(QStringLiteral("h.XLS")), progress, [](const QString&) { return true; });
+    else if (walk == QStringLiteral("report"))
         DataPipeline(&source).walk(0, rows, [](int) {});
     else
         for (horarios.first(); !horarios.eof(); horarios.next()) {
@@ -124,7 +124,7 @@ void WalksTest::controlsFollowOnce()
     QCOMPARE(updates.resets, 0);
     QVERIFY2(updates.currentRow <= 1, qPrintable(QString::number(updates.currentRow)));
     QVERIFY2(updates.scroll <= 1, qPrintable(QString::number(updates.scroll)));
-    if (walk != "moves") {  // the indicator and the text box follow every move they are told of
+    if (walk != QStringLiteral("moves")) {  // the indicator and the text box follow every move they are told of
         QVERIFY2(updates.header <= 2, qPrintable(QString::number(updates.header)));
         QVERIFY2(updates.text <= 1, qPrintable(QString::number(updates.text)));
     }

@@ -26,7 +26,7 @@ QAction* action(ReportPreview& p, const char* name)
 // The fill of each detail line of the page shown, read from the view's own painting.
 QString shownShades(ReportPreview& preview, int lines)
 {
-    auto* view = preview.findChild<PageView*>("PageView");
+    auto* view = preview.findChild<PageView*>(QStringLiteral("PageView"));
     const QImage img = view->grab().toImage();
     QString out;
     for (int i = 0; i < lines; ++i) {
@@ -59,24 +59,24 @@ void PreviewTest::pagingAndPageText()
     ReportPreview preview(sheet);
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
-    auto* pageBox = preview.findChild<QSpinBox*>("PageNumber");
+    auto* pageBox = preview.findChild<QSpinBox*>(QStringLiteral("PageNumber"));
     QCOMPARE(preview.pageCount(), 3);
-    QCOMPARE(preview.pageText(), QString("Página 1 de 3"));
-    QCOMPARE(pageBox->text(), QString("Página 1 de 3"));
+    QCOMPARE(preview.pageText(), QStringLiteral("Página 1 de 3"));
+    QCOMPARE(pageBox->text(), QStringLiteral("Página 1 de 3"));
     QVERIFY(!action(preview, "actionPaginaAnterior")->isEnabled());
 
     action(preview, "actionProximaPagina")->trigger();
     QCOMPARE(preview.currentPage(), 1);
-    QCOMPARE(pageBox->text(), QString("Página 2 de 3"));
+    QCOMPARE(pageBox->text(), QStringLiteral("Página 2 de 3"));
     action(preview, "actionUltimaPagina")->trigger();
-    QCOMPARE(preview.pageText(), QString("Página 3 de 3"));
+    QCOMPARE(preview.pageText(), QStringLiteral("Página 3 de 3"));
     QVERIFY(!action(preview, "actionProximaPagina")->isEnabled());
     action(preview, "actionProximaPagina")->trigger();  // stays on the last page
     QCOMPARE(preview.currentPage(), 2);
     pageBox->setValue(2);
     QCOMPARE(preview.currentPage(), 1);
     action(preview, "actionPrimeiraPagina")->trigger();
-    QCOMPARE(preview.pageText(), QString("Página 1 de 3"));
+    QCOMPARE(preview.pageText(), QStringLiteral("Página 1 de 3"));
     QVERIFY(!pageBox->accessibleName().isEmpty());
 }
 
@@ -88,8 +88,8 @@ void PreviewTest::zoomFitsAndSteps()
     preview.resize(1000, 800);
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
-    auto* view = preview.findChild<PageView*>("PageView");
-    auto* area = preview.findChild<QScrollArea*>("PageArea");
+    auto* view = preview.findChild<PageView*>(QStringLiteral("PageView"));
+    auto* area = preview.findChild<QScrollArea*>(QStringLiteral("PageArea"));
 
     action(preview, "actionPaginaInteira")->trigger();
     QCOMPARE(preview.fit(), ReportPreview::Fit::Page);
@@ -109,9 +109,9 @@ void PreviewTest::zoomFitsAndSteps()
     action(preview, "actionReduzir")->trigger();
     action(preview, "actionReduzir")->trigger();
     QCOMPARE(preview.zoom(), 0.75);
-    auto* zoomBox = preview.findChild<QComboBox*>("Zoom");
-    QCOMPARE(zoomBox->currentText(), QString("75%"));
-    zoomBox->lineEdit()->setText("150");
+    auto* zoomBox = preview.findChild<QComboBox*>(QStringLiteral("Zoom"));
+    QCOMPARE(zoomBox->currentText(), QStringLiteral("75%"));
+    zoomBox->lineEdit()->setText(QStringLiteral("150"));
     QTest::keyClick(zoomBox->lineEdit(), Qt::Key_Return);
     QCOMPARE(preview.zoom(), 1.5);
     QCOMPARE(view->width(), int(std::ceil(view->paperSize().width() * 1.5)) + 2 * PageView::kBorder);
@@ -146,8 +146,8 @@ void PreviewTest::printFromPreviewPrintsTheDetailBandAnew()
     AttendanceSheet sheet(fx.dsHorarios());
     installShading(sheet);
     int printed = 0;
-    ReportRegion& region = sheet.region("ppRegion1");
-    ReportBand& detail = sheet.band("ppDetailBand1");
+    ReportRegion& region = sheet.region(QStringLiteral("ppRegion1"));
+    ReportBand& detail = sheet.band(QStringLiteral("ppDetailBand1"));
     detail.setBeforePrint([&] {
         ++printed;
         region.setFill(region.fill().rgb() == qRgb(255, 255, 255) ? QColor(244, 244, 244) : QColor(Qt::white));
@@ -157,29 +157,29 @@ void PreviewTest::printFromPreviewPrintsTheDetailBandAnew()
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     QCOMPARE(printed, 3);
-    QCOMPARE(shownShades(preview, 3), QString("GWG"));
+    QCOMPARE(shownShades(preview, 3), QStringLiteral("GWG"));
     // Repainting and zooming show the same lines; the band is not printed again.
     preview.setZoom(2.0);
     preview.setZoom(0.5);
-    QCOMPARE(shownShades(preview, 3), QString("GWG"));
+    QCOMPARE(shownShades(preview, 3), QStringLiteral("GWG"));
     QCOMPARE(printed, 3);
 
     // The paper copy after a one-page preview with an odd number of lines starts white.
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setFullPage(true);
-    const QString paper = fx.filePath("paper.pdf");
+    const QString paper = fx.filePath(QStringLiteral("paper.pdf"));
     printer.setOutputFileName(paper);
     preview.printOn(printer);
     QCOMPARE(printed, 6);
     QCOMPARE(PdfProbe::pageCount(paper), 1);
-    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(paper, 1, 100), 3, 100), QString("WGW"));
-    QCOMPARE(shownShades(preview, 3), QString("GWG"));
+    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(paper, 1, 100), 3, 100), QStringLiteral("WGW"));
+    QCOMPARE(shownShades(preview, 3), QStringLiteral("GWG"));
 
     // Saving as PDF from the preview is one more printing.
-    const QString saved = fx.filePath("saved.pdf");
+    const QString saved = fx.filePath(QStringLiteral("saved.pdf"));
     preview.savePdf(saved);
-    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(saved, 1, 100), 3, 100), QString("GWG"));
+    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(saved, 1, 100), 3, 100), QStringLiteral("GWG"));
     const QSizeF size = PdfProbe::pageSize(paper);
     QVERIFY(size.width() > size.height());
 }
@@ -196,11 +196,11 @@ void PreviewTest::printOpensModalPreview()
             return;
         modal = preview->isModal();
         seen = preview->pageText();
-        preview->findChild<QAction*>("actionFechar")->trigger();
+        preview->findChild<QAction*>(QStringLiteral("actionFechar"))->trigger();
     });
     sheet.print(nullptr);  // returns when the preview closes
     QVERIFY(modal);
-    QCOMPARE(seen, QString("Página 1 de 2"));
+    QCOMPARE(seen, QStringLiteral("Página 1 de 2"));
 }
 
 QTEST_MAIN(PreviewTest)

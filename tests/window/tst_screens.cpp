@@ -60,12 +60,12 @@ QString writeFivePageSchool(const QString& path)
 // Campus 2, 2025, semester 1, every day, shift TODOS, then "Consultar".
 void consult(const WindowProbe& p)
 {
-    p.choose("DBLookupComboBoxUnidades", "2");
-    p.control<QLineEdit>("EditAno")->setText(QString::number(SchoolFixture::year));
-    p.control<QLineEdit>("EditSemestre")->setText("1");
-    p.box("CheckBoxTodososdias")->setChecked(true);
-    p.control<RadioGroup>("RadioGroupTurno")->setItemIndex(0);
-    p.control<QToolButton>("SpeedButton4")->click();
+    p.choose(QStringLiteral("DBLookupComboBoxUnidades"), QStringLiteral("2"));
+    p.control<QLineEdit>(QStringLiteral("EditAno"))->setText(QString::number(SchoolFixture::year));
+    p.control<QLineEdit>(QStringLiteral("EditSemestre"))->setText(QStringLiteral("1"));
+    p.box(QStringLiteral("CheckBoxTodososdias"))->setChecked(true);
+    p.control<RadioGroup>(QStringLiteral("RadioGroupTurno"))->setItemIndex(0);
+    p.control<QToolButton>(QStringLiteral("SpeedButton4"))->click();
 }
 
 // Counts the resize events of the widgets it watches.
@@ -131,28 +131,28 @@ public:
     void run(ReportPreview& preview)
     {
         preview_ = &preview;
-        area_ = preview.findChild<QScrollArea*>("PageArea");
-        view_ = preview.findChild<PageView*>("PageView");
-        step("abrir", [] {});
+        area_ = preview.findChild<QScrollArea*>(QStringLiteral("PageArea"));
+        view_ = preview.findChild<PageView*>(QStringLiteral("PageView"));
+        step(QStringLiteral("abrir"), [] {});
         if (preview.pageCount() != 5)
             fail(QStringLiteral("%1 pages").arg(preview.pageCount()));
-        step("página inteira", [&] { trigger("actionPaginaInteira"); });
-        step("largura", [&] { trigger("actionAjustarLargura"); });
+        step(QStringLiteral("página inteira"), [&] { trigger("actionPaginaInteira"); });
+        step(QStringLiteral("largura"), [&] { trigger("actionAjustarLargura"); });
         while (preview.zoom() > 0.1 + 1e-9)
             step(QStringLiteral("reduzir de %1").arg(preview.zoom()), [&] { trigger("actionReduzir"); });
         while (preview.zoom() < 4.0 - 1e-9)
             step(QStringLiteral("ampliar de %1").arg(preview.zoom()), [&] { trigger("actionAmpliar"); });
-        step("largura", [&] { trigger("actionAjustarLargura"); });
+        step(QStringLiteral("largura"), [&] { trigger("actionAjustarLargura"); });
         for (int page = 1; page < preview.pageCount(); ++page)
             step(QStringLiteral("página %1").arg(page + 1), [&] { trigger("actionProximaPagina"); });
-        step("primeira página", [&] { trigger("actionPrimeiraPagina"); });
+        step(QStringLiteral("primeira página"), [&] { trigger("actionPrimeiraPagina"); });
         const QRect screen = preview.screen()->availableGeometry();
         const QSize sizes[] = {screen.size() * 3 / 5, QSize(1200, 900).boundedTo(screen.size()), screen.size()};
         for (const QSize& size : sizes)
             step(QStringLiteral("tamanho %1x%2").arg(size.width()).arg(size.height()), [&] { preview.resize(size); });
-        step("página inteira", [&] { trigger("actionPaginaInteira"); });
-        step("tamanho menor", [&] { preview.resize(sizes[0]); });
-        step("fechar", [&] { trigger("actionFechar"); });
+        step(QStringLiteral("página inteira"), [&] { trigger("actionPaginaInteira"); });
+        step(QStringLiteral("tamanho menor"), [&] { preview.resize(sizes[0]); });
+        step(QStringLiteral("fechar"), [&] { trigger("actionFechar"); });
     }
 
 private:
@@ -209,7 +209,7 @@ int runPreviewChild(int argc, char** argv)
     QApplication app(argc, argv);
     prepareApplication(app);
     QTemporaryDir dir;
-    const QString connection = writeFivePageSchool(dir.filePath("school.sqlite"));
+    const QString connection = writeFivePageSchool(dir.filePath(QStringLiteral("school.sqlite")));
     MessageBoxRecorder boxes;
     WindowProbe p(connection);
     p.window->showMaximized();
@@ -224,10 +224,10 @@ int runPreviewChild(int argc, char** argv)
             driver.run(*preview);
         }
     });
-    p.control<QToolButton>("SpeedButtonImprimir")->click();  // returns when the preview closes
+    p.control<QToolButton>(QStringLiteral("SpeedButtonImprimir"))->click();  // returns when the preview closes
     for (const QString& text : boxes.texts())
         std::printf("FALHA: caixa %s\n", qPrintable(text));
-    p.control<QToolButton>("SpeedButton3")->click();
+    p.control<QToolButton>(QStringLiteral("SpeedButton3"))->click();
     return opened && driver.failures == 0 && boxes.texts().isEmpty() ? 0 : 1;
 }
 
@@ -260,7 +260,7 @@ private:
 void ScreensTest::initTestCase()
 {
     QVERIFY(dir_.isValid());
-    connection_ = SchoolFixture::write(dir_.filePath("school.sqlite"));
+    connection_ = SchoolFixture::write(dir_.filePath(QStringLiteral("school.sqlite")));
 }
 
 void ScreensTest::init()
@@ -295,8 +295,8 @@ void ScreensTest::previewAnswersOnEveryScreen()
     XDisplay display(screen, openbox ? XDisplay::WindowManager::Openbox : XDisplay::WindowManager::None);
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display.name());
-    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert(QStringLiteral("DISPLAY"), display.name());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPreviewChild)});
@@ -307,25 +307,25 @@ void ScreensTest::previewAnswersOnEveryScreen()
     }
     const QString output = QString::fromUtf8(child.readAll());
     QVERIFY2(finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
-    QVERIFY2(output.contains("passo fechar"), qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("passo fechar")), qPrintable(output));
 }
 
 void ScreensTest::gridFitsTheRestoredWindow()
 {
     QCOMPARE(p_->window->width(), 1231);
     consult(*p_);
-    auto* grid = p_->control<QTableView>("dbgAlunos");
+    auto* grid = p_->control<QTableView>(QStringLiteral("dbgAlunos"));
     QHeaderView* titles = grid->horizontalHeader();
     int total = 0;
     for (int c = 0; c < titles->count(); ++c) {
         const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
         const int width = titles->sectionSize(c);
         QVERIFY2(width >= QFontMetrics(titles->font()).horizontalAdvance(title), qPrintable(title));
-        if (title == "Aula")
-            QVERIFY(width > QFontMetrics(grid->font()).horizontalAdvance("00:00:00"));
+        if (title == QStringLiteral("Aula"))
+            QVERIFY(width > QFontMetrics(grid->font()).horizontalAdvance(QStringLiteral("00:00:00")));
         total += width;
     }
-    QCOMPARE(grid->model()->headerData(titles->count() - 1, Qt::Horizontal).toString(), QString("Turma"));
+    QCOMPARE(grid->model()->headerData(titles->count() - 1, Qt::Horizontal).toString(), QStringLiteral("Turma"));
     QVERIFY2(total <= grid->viewport()->width(), qPrintable(QString::number(total)));
     // Room for the vertical bar too, when the rows outgrow the grid.
     QVERIFY(total + grid->verticalScrollBar()->sizeHint().width() <= grid->viewport()->width());
@@ -334,7 +334,7 @@ void ScreensTest::gridFitsTheRestoredWindow()
 
 void ScreensTest::everyDateOfAYearShowsWhole()
 {
-    auto* picker = p_->control<QDateEdit>("DateTimePickerDiaAula");
+    auto* picker = p_->control<QDateEdit>(QStringLiteral("DateTimePickerDiaAula"));
     QCOMPARE(picker->parentWidget()->size(), QSize(260, 49));
     auto* edit = picker->findChild<QLineEdit*>();
     QStringList cut;
@@ -347,7 +347,7 @@ void ScreensTest::everyDateOfAYearShowsWhole()
             || edit->cursorPositionAt(QPoint(r.right() - 1, r.center().y())) != length)
             cut << edit->text();
     }
-    QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     QCOMPARE(picker->displayFormat(), QLocale().dateFormat(QLocale::LongFormat));
 }
 
@@ -355,14 +355,14 @@ void ScreensTest::datePickerIsOneTabStop()
 {
     p_->window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(p_->window.get()));
-    auto* picker = p_->control<QDateEdit>("DateTimePickerDiaAula");
-    auto* semester = p_->control<QLineEdit>("EditSemestre");
+    auto* picker = p_->control<QDateEdit>(QStringLiteral("DateTimePickerDiaAula"));
+    auto* semester = p_->control<QLineEdit>(QStringLiteral("EditSemestre"));
     semester->setFocus();
     QTest::keyClick(semester, Qt::Key_Tab);
     const auto inPicker = [picker] { return picker->hasFocus() || picker->isAncestorOf(QApplication::focusWidget()); };
     QVERIFY(inPicker());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p_->box("CheckBoxTodososdias")));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p_->box(QStringLiteral("CheckBoxTodososdias"))));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
     QVERIFY(inPicker());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
@@ -394,21 +394,21 @@ void ScreensTest::commandKeys()
     QCOMPARE(b->text(), caption);
     QCOMPARE(b->focusPolicy(), Qt::NoFocus);
     QVERIFY2(b->toolTip().contains(tip), qPrintable(b->toolTip()));
-    p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(0);
-    auto* sheet = p_->window->findChild<AttendanceSheet*>("ppReportHorarios");
+    p_->control<RadioGroup>(QStringLiteral("RadioGroupTurno"))->setItemIndex(0);
+    auto* sheet = p_->window->findChild<AttendanceSheet*>(QStringLiteral("ppReportHorarios"));
     sheet->setOutputDevice(Report::OutputDevice::PdfFile);
-    sheet->setOutputFile(dir_.filePath("keys.pdf"));
+    sheet->setOutputFile(dir_.filePath(QStringLiteral("keys.pdf")));
     QSignalSpy clicks(b, &QToolButton::clicked);
 
     p_->window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(p_->window.get()));
-    auto* year = p_->control<QLineEdit>("EditAno");
+    auto* year = p_->control<QLineEdit>(QStringLiteral("EditAno"));
     year->setFocus();
     const QKeyCombination k = key[0];
     QTest::keyClick(year, k.key(), k.keyboardModifiers());
     QCOMPARE(clicks.count(), 1);
     QCOMPARE(boxes_->texts(), QStringList{});
-    if (caption == "Sair") {
+    if (caption == QStringLiteral("Sair")) {
         QVERIFY(!p_->window->isVisible());
         p_->window->show();
     } else {
@@ -435,7 +435,8 @@ void ScreensTest::commandKeys()
 // in the window font, the grid's and the sheet's (Arial).
 void ScreensTest::musicNoteHasAGlyph()
 {
-    const QFont fonts[] = {p_->window->font(), p_->control<QTableView>("dbgAlunos")->font(), WindowFonts::arial(11)};
+    const QFont fonts[] = {p_->window->font(), p_->control<QTableView>(QStringLiteral("dbgAlunos"))->font(),
+                           WindowFonts::arial(11)};
     for (const QFont& font : fonts) {
         QTextLayout layout(QString::fromUtf8("Ana \U0001F3B5"), font);
         layout.beginLayout();
