@@ -31,3 +31,13 @@ function(velunda_sanitize_uno)
   endif()
 endfunction()
 cmake_language(DEFER CALL velunda_sanitize_uno)
+
+# The T-SQL extension is loaded by processes that are not built with the sanitizers (the
+# TDS test server's Python): it is built without them, as its copy in velunda_db is not.
+function(velunda_unsanitized_tsql)
+  if(TARGET velunda_tsql)
+    target_compile_options(velunda_tsql PRIVATE -fno-sanitize=all)
+    target_link_options(velunda_tsql PRIVATE -fno-sanitize=all)
+  endif()
+endfunction()
+cmake_language(DEFER CALL velunda_unsanitized_tsql)
