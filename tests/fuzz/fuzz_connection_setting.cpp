@@ -1,7 +1,8 @@
 // The connection setting read from velunda.ini: the first byte gives the file's mode
-// (bit 0: others may read it), the rest is the file. Beyond not crashing: a readable file
-// whose string may hold a password is refused, and a file of only [General] and one
-// ConnectionString="..." line (valid UTF-8, backslash and quote escaped) reads as that value.
+// (bit 0: others may read it), the rest is the file. Beyond not crashing: a file that is
+// not UTF-8 is refused, so is a readable file whose string may hold a password, and a file
+// of only [General] and one ConnectionString="..." line (backslash and quote escaped)
+// reads as that value.
 #include "ConnectionSetting.h"
 #include "ConnectionString.h"
 #include "Error.h"
@@ -90,6 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::remove_all(home);
 
     const QString shown = hexOf(file);
+    std::u32string ignored;
+    FUZZ_CHECK(decodeUtf8(file, ignored) || refused, QStringLiteral("not UTF-8 but read: ") + shown);
     if (value) {
         FUZZ_CHECK(!value->isEmpty(), shown);
         FUZZ_CHECK(!(othersRead && mayHoldPassword(*value)), QStringLiteral("a readable password: ") + shown);

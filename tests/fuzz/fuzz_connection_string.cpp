@@ -1,6 +1,7 @@
 // The connection string: parsed, then mapped onto a back end. Beyond not crashing, the
 // ODBC string handed to a driver must read back pair by pair as the values it was made
-// from: no value can end early or add keys of its own.
+// from (no value can end early or add keys of its own), and a password anywhere in it is
+// seen by holdsPassword().
 #include "ConnectionString.h"
 #include "Error.h"
 #include "FuzzSupport.h"
@@ -46,6 +47,18 @@ bool readOdbc(const QString& text, std::vector<OdbcPair>& pairs)
             ++i;  // the ';'
     }
     return true;
+}
+
+// Whether any part of an ODBC string, braces or not, gives a password to the driver.
+bool handsPassword(const QString& odbc)
+{
+    for (const QString& part : odbc.split(u';')) {
+        const QString key = part.section(u'=', 0, 0).remove(u'{').trimmed();
+        if (part.contains(u'=') && (key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
+                                    || key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0))
+            return true;
+    }
+    return false;
 }
 
 // The value of the last pair under any of the keys; nothing when there is none.
@@ -128,6 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cs.holdsPassword();
         const ConnectionTarget target = cs.target();
         FUZZ_CHECK(target.loginTimeout >= 0 && target.queryTimeout >= 0, text);
+        if (target.kind == ConnectionTarget::Kind::Odbc)
+            FUZZ_CHECK(!handsPassword(target.odbc) || cs.holdsPassword(), QStringLiteral("a password unseen: ") + text);
         if (target.kind == ConnectionTarget::Kind::Odbc && target.driverPackage == QLatin1String("tdsodbc")) {
             std::vector<OdbcPair> odbc;
             FUZZ_CHECK(readOdbc(target.odbc, odbc), text);
