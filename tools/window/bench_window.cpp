@@ -4,15 +4,16 @@
 //       the grid's model reports its rows, beside the same statement opened into a
 //       dataset alone; prints the fastest and median runs and their ratios (the fastest
 //       run is the one least disturbed by the rest of the machine).
-//   velunda-bench-window startup DB   the program's start-up until the campus list is painted
-//   velunda-bench-window bare         a bare Qt Widgets program until its empty window is painted
-// The last two print the CLOCK_REALTIME nanoseconds of that first paint; the script
-// subtracts the moment it launched them.
+//   velunda-bench-window startup      the whole program (its main window and export dialog, on
+//                                     its own connection setting) until the campus list is painted
+//   velunda-bench-window bare         a bare Qt Widgets window until its label is painted
+// The last two print the CLOCK_REALTIME nanoseconds of that first paint and quit; the
+// script subtracts the moment it launched them.
 #include "Connection.h"
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "LookupComboBox.h"
-#include "ProgramStartup.h"
+#include "Program.h"
 #include "RadioGroup.h"
 #include "TfrmRelHorario.h"
 #include "TimetableStatement.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <algorithm>
@@ -30,15 +32,16 @@
 
 namespace {
 
-// Prints the wall clock and quits at the first paint of the watched widget.
+// Watches every event of the application; at the first paint of the widget named
+// `watched`, prints the wall clock and quits.
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(QWidget* watched) : QObject(watched) { watched->installEventFilter(this); }
+    explicit FirstPaint(QString watched) : watched_(std::move(watched)) { qApp->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !done_) {
+        if (event->type() == QEvent::Paint && !done_ && watched->objectName() == watched_) {
             done_ = true;
             timespec now{};
             clock_gettime(CLOCK_REALTIME, &now);
@@ -50,6 +53,7 @@ protected:
     }
 
 private:
+    QString watched_;
     bool done_ = false;
 };
 
@@ -125,28 +129,35 @@ int consultar(const QString& db, int year, int runs)
             return 1;
         }
     }
+    for (int r = 0; r < rows; ++r)
+        for (int f = 0; f < alone.fieldCount(); ++f)
+            if (alone.isNull(r, f) != timetable->isNull(r, f) || alone.utf8(r, f) != timetable->utf8(r, f)) {
+                std::fprintf(stderr, "the grid's dataset and the dataset alone differ at row %d, field %d\n", r, f);
+                return 1;
+            }
     const double a = fastest(withGrid), b = fastest(datasetOnly);
     std::printf("rows: %d, %d runs each\n"
                 "Consultar to grid rows: fastest %.1f ms, median %.1f ms\n"
                 "dataset open alone:     fastest %.1f ms, median %.1f ms\n"
-                "ratio of the fastest: %.3f (target <= 1.2); of the medians: %.3f\n",
+                "ratio of the fastest: %.3f; of the medians: %.3f (target <= 1.2)\n",
                 rows, runs, a, median(withGrid), b, median(datasetOnly), a / b, median(withGrid) / median(datasetOnly));
-    return rows > 0 ? 0 : 1;
+    const bool pass = rows > 0 && median(withGrid) / median(datasetOnly) <= 1.2;
+    std::printf("%s\n", pass ? "PASS" : "FAIL");
+    return pass ? 0 : 1;
 }
 
-int startup(const QString& db, QApplication& app)
+int startup(QApplication& app)
 {
-    prepareApplication(app);
-    TfrmRelHorario window([&] { return connectionFor(db); });
-    new FirstPaint(window.findChild<QWidget*>(QStringLiteral("DBLookupComboBoxUnidades")));
-    window.showMaximized();
-    return app.exec();
+    FirstPaint painted(QStringLiteral("DBLookupComboBoxUnidades"));
+    return runProgram(app);
 }
 
 int bare(QApplication& app)
 {
+    FirstPaint painted(QStringLiteral("label"));
     QWidget window;
-    new FirstPaint(&window);
+    auto* label = new QLabel(QStringLiteral("Velunda"), &window);
+    label->setObjectName(QStringLiteral("label"));
     window.show();
     return app.exec();
 }
@@ -168,10 +179,10 @@ int main(int argc, char** argv)
     }
     if (mode == QLatin1String("consultar") && args.size() >= 2)
         return consultar(args[1], year, runs);
-    if (mode == QLatin1String("startup") && args.size() >= 2)
-        return startup(args[1], app);
+    if (mode == QLatin1String("startup"))
+        return startup(app);
     if (mode == QLatin1String("bare"))
         return bare(app);
-    std::fprintf(stderr, "usage: velunda-bench-window consultar DB [--year Y] [--runs N] | startup DB | bare\n");
+    std::fprintf(stderr, "usage: velunda-bench-window consultar DB [--year Y] [--runs N] | startup | bare\n");
     return 2;
 }
