@@ -837,8 +837,9 @@ void writeDemoSchool(const QString& path, const DemoSchoolOptions& options)
     }
     try {
         exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN");
-        createSchoolSchema(db);
+        createSchoolTables(db);
         SchoolWriter(db, options).write();
+        createSchoolIndexes(db);
         exec(db, "COMMIT; ANALYZE");
     } catch (...) {
         sqlite3_close(db);

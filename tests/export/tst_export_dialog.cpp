@@ -143,13 +143,19 @@ void TestExportDialog::cleanup()
     dir_.reset();
 }
 
-// Lists filled from the dataset's declared fields even before any query has run.
+// Lists filled from the dataset's declared fields even before any query has run. The
+// file dialog and the buttons' icons are made at the first showing, not at start-up.
 void TestExportDialog::firstShowing()
 {
     ExportFixture fixture;
     TfExport dialog;
     dialog.setTabela(&fixture.horarios());
+    QVERIFY(!dialog.findChild<QFileDialog*>());
+    QVERIFY(control<QPushButton>(dialog, "btOk")->icon().isNull());
     showAndWait(dialog);
+    QVERIFY(dialog.findChild<QFileDialog*>(QStringLiteral("sd1")));
+    QVERIFY(!control<QPushButton>(dialog, "btOk")->icon().isNull());
+    QVERIFY(!control<QPushButton>(dialog, "btCancelar")->icon().isNull());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Exportação de dados"));
     QCOMPARE(dialog.objectName(), QStringLiteral("fExport"));
     QVERIFY(dialog.isModal());

@@ -6,11 +6,11 @@
 //       run is the one least disturbed by the rest of the machine).
 //   velunda-bench-window startup      the whole program (its main window and export dialog, on
 //                                     its own connection setting) until the campus list is painted
-//   velunda-bench-window bare         a bare Qt Widgets window until its label is painted
-// The last two print the CLOCK_REALTIME nanoseconds of that first paint and quit; the
-// script subtracts the moment it launched them.
+// The last prints the CLOCK_REALTIME nanoseconds of that first paint and quits; the script
+// subtracts the moment it launched it. Its peer is velunda-bench-bare-window.
 #include "Connection.h"
 #include "DataGrid.h"
+#include "FirstPaint.h"
 #include "Dataset.h"
 #include "LookupComboBox.h"
 #include "Program.h"
@@ -22,40 +22,13 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
-
-// Watches every event of the application; at the first paint of the widget named
-// `watched`, prints the wall clock and quits.
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(QString watched) : watched_(std::move(watched)) { qApp->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !done_ && watched->objectName() == watched_) {
-            done_ = true;
-            timespec now{};
-            clock_gettime(CLOCK_REALTIME, &now);
-            std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-            std::fflush(stdout);
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QString watched_;
-    bool done_ = false;
-};
 
 double median(std::vector<double> v)
 {
@@ -152,16 +125,6 @@ int startup(QApplication& app)
     return runProgram(app);
 }
 
-int bare(QApplication& app)
-{
-    FirstPaint painted(QStringLiteral("label"));
-    QWidget window;
-    auto* label = new QLabel(QStringLiteral("Velunda"), &window);
-    label->setObjectName(QStringLiteral("label"));
-    window.show();
-    return app.exec();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -181,8 +144,6 @@ int main(int argc, char** argv)
         return consultar(args[1], year, runs);
     if (mode == QLatin1String("startup"))
         return startup(app);
-    if (mode == QLatin1String("bare"))
-        return bare(app);
-    std::fprintf(stderr, "usage: velunda-bench-window consultar DB [--year Y] [--runs N] | startup | bare\n");
+    std::fprintf(stderr, "usage: velunda-bench-window consultar DB [--year Y] [--runs N] | startup\n");
     return 2;
 }

@@ -19,8 +19,9 @@ build=${BUILD:-$source_dir/build-bench}
 year=$(date +%Y)
 
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target velunda-make-bench-db velunda-bench-window >/dev/null
+cmake --build "$build" --target velunda-make-bench-db velunda-bench-window velunda-bench-bare-window >/dev/null
 bench="$build/tools/window/velunda-bench-window"
+bare="$build/tools/window/velunda-bench-bare-window"
 
 db="$build/bench-$rows-$year.sqlite"
 [ -f "$db" ] || "$build/tools/db/velunda-make-bench-db" "$db" --rows "$rows" --year "$year"
@@ -48,12 +49,14 @@ unset QT_QPA_PLATFORM VELUNDA_CONNECTION_STRING
 export XDG_CONFIG_HOME="$work/config"
 sleep 1
 
-# launch MODE DATA_HOME: microseconds from launch to the first paint the program reports;
-# fails when the program reports none or ends with another code than 0.
+# launch DATA_HOME PROGRAM...: microseconds from launch to the first paint the program
+# reports; fails when it reports none or ends with another code than 0.
 launch() {
+    data_home=$1
+    shift
     start=$(date +%s%N)
-    painted=$(XDG_DATA_HOME="$2" "$bench" "$1" 2>"$work/stderr") || { cat "$work/stderr" >&2; return 1; }
-    [ -n "$painted" ] || { echo "$1: no first paint reported" >&2; return 1; }
+    painted=$(XDG_DATA_HOME="$data_home" "$@" 2>"$work/stderr") || { cat "$work/stderr" >&2; return 1; }
+    [ -n "$painted" ] || { echo "$*: no first paint reported" >&2; return 1; }
     echo $(( (painted - start) / 1000 ))
 }
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -65,8 +68,8 @@ startup() {
     while [ $i -lt "$runs" ]; do
         data="$work/data-warm"
         [ "$1" = cold ] && data="$work/data-$i"
-        launch bare "$data" >>"$work/bare"
-        launch startup "$data" >>"$work/program"
+        launch "$data" "$bare" >>"$work/bare"
+        launch "$data" "$bench" startup >>"$work/program"
         [ -f "$data/velunda/demo.sqlite" ] || { echo "no demo school written in $data" >&2; exit 1; }
         i=$((i + 1))
     done
@@ -78,7 +81,7 @@ startup() {
             k, b / 1000, s / 1000, r, r <= 2 ? "PASS" : "FAIL", l
         exit r <= 2 ? 0 : 1 }' || status=1
 }
-launch bare "$work/data-warm" >/dev/null; launch startup "$work/data-warm" >/dev/null   # warm the caches, write the demo school
+launch "$work/data-warm" "$bare" >/dev/null; launch "$work/data-warm" "$bench" startup >/dev/null   # warm the caches, write the demo school
 startup warm
 startup cold
 exit $status
