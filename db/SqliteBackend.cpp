@@ -13,9 +13,14 @@ SqliteBackend::SqliteBackend(const QString& path)
         throw Error(QStringLiteral("SQLite: no database file given (Data Source)"));
     if (!QFileInfo::exists(path))
         throw Error(QStringLiteral("SQLite: database file not found: %1").arg(path));
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
-    if (rc == SQLITE_OK)
+    // One thread uses the connection, so it needs no mutex of its own. Large sorts (the
+    // timetable's ORDER BY) may use SQLite's own helper threads.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc == SQLITE_OK) {
         registerTsqlFunctions(db_);
+        sqlite3_exec(db_, "PRAGMA threads = 4", nullptr, nullptr, nullptr);
+    }
     if (rc != SQLITE_OK) {
         const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         sqlite3_close(db_);
