@@ -8,22 +8,18 @@
 //                                     its own connection setting) until the campus list is painted
 // The last prints the CLOCK_REALTIME nanoseconds of that first paint and quits; the script
 // subtracts the moment it launched it. Its peer is velunda-bench-bare-window.
+#include "BenchTimetable.h"
+#include "BenchWindow.h"
 #include "Connection.h"
 #include "DataGrid.h"
-#include "FirstPaint.h"
 #include "Dataset.h"
-#include "LookupComboBox.h"
+#include "FirstPaint.h"
 #include "Program.h"
-#include "RadioGroup.h"
 #include "TfrmRelHorario.h"
-#include "TimetableStatement.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QLineEdit>
-#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -41,43 +37,22 @@ double fastest(const std::vector<double>& v)
     return *std::min_element(v.begin(), v.end());
 }
 
-QString connectionFor(const QString& db)
-{
-    return QStringLiteral("Provider=SQLite;Data Source=") + db;
-}
-
 int consultar(const QString& db, int year, int runs)
 {
-    TfrmRelHorario window([&] { return connectionFor(db); });
-    auto* campus = window.findChild<LookupComboBox*>(QStringLiteral("DBLookupComboBoxUnidades"));
-    campus->setKeyValue(QStringLiteral("1"));
-    emit campus->closeUp();
-    window.findChild<QLineEdit*>(QStringLiteral("EditAno"))->setText(QString::number(year));
-    window.findChild<QCheckBox*>(QStringLiteral("CheckBoxTodososdias"))->setChecked(true);
-    window.findChild<RadioGroup*>(QStringLiteral("RadioGroupTurno"))->setItemIndex(0);
-    auto* button = window.findChild<QToolButton*>(QStringLiteral("SpeedButton4"));
-    QAbstractItemModel* model = window.findChild<DataGrid*>(QStringLiteral("dbgAlunos"))->model();
+    BenchWindow bench(db, year);
+    QAbstractItemModel* model = bench.window().findChild<DataGrid*>(QStringLiteral("dbgAlunos"))->model();
 
-    TimetableFilters filters;
-    filters.campus = QStringLiteral("1");
+    Dataset* timetable = &bench.timetable();
     Connection connection;
-    connection.open(connectionFor(db));
     Dataset alone(QStringLiteral("ADOQryHorarios"), &connection);
-    Dataset* timetable = window.findDataset(QStringLiteral("ADOQryHorarios"));
-    std::vector<FieldDef> fields;
-    for (int f = 0; f < timetable->fieldCount(); ++f)
-        fields.push_back({timetable->field(f).fieldName(), timetable->field(f).dataType(), timetable->field(f).size()});
-    alone.declareFields(fields);
-    alone.setSql(buildTimetableStatement(filters));
-    alone.setParam(QStringLiteral("ANO"), year);
-    alone.setParam(QStringLiteral("SEMESTRE"), 1);
+    openBenchTimetable(connection, alone, db, year);
 
     std::vector<double> withGrid, datasetOnly;
     int rows = 0;
     const auto consult = [&] {
         QElapsedTimer t;
         t.start();
-        button->click();
+        bench.consultar();
         rows = model->rowCount();
         withGrid.push_back(double(t.nsecsElapsed()) / 1e6);
     };
