@@ -9,6 +9,7 @@
 #include "TfrmRelHorario.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -16,24 +17,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-#include <functional>
 
 namespace {
-
-// Runs `act` on the next modal window to open, once the event loop reaches it.
-void whenModalOpens(const std::function<void(QWidget*)>& act)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(1);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            act(modal);
-        }
-    });
-    timer->start();
-}
 
 template <typename T>
 T* child(QObject* parent, const char* name)
@@ -42,6 +27,21 @@ T* child(QObject* parent, const char* name)
 }
 
 }  // namespace
+
+void whenModalOpens(const std::function<void(QWidget*)>& act)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->windowHandle() && modal->windowHandle()->isExposed()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        }
+    });
+    timer->start();
+}
 
 BenchWindow::BenchWindow(const QString& databasePath, int year)
 {
@@ -95,27 +95,30 @@ double BenchWindow::exportThroughDialog(TfExport::FileType type, const QString& 
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+void BenchWindow::imprimir()
+{
+    child<QToolButton>(window_.get(), "SpeedButtonImprimir")->click();
+    QApplication::processEvents();
+}
+
 double BenchWindow::previewAllPages()
 {
     QElapsedTimer timer;
     whenModalOpens([](QWidget* modal) {
-        auto* preview = qobject_cast<ReportPreview*>(modal);
-        if (!preview)
-            return;
-        pageThrough(*preview);
-        preview->accept();
+        if (auto* preview = qobject_cast<ReportPreview*>(modal))
+            pageThroughAndClose(*preview);
     });
     timer.start();
-    child<QToolButton>(window_.get(), "SpeedButtonImprimir")->click();
-    QApplication::processEvents();
+    imprimir();
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-void pageThrough(ReportPreview& preview)
+void pageThroughAndClose(ReportPreview& preview)
 {
     auto* view = preview.findChild<PageView*>(QStringLiteral("PageView"));
     for (int page = 0; page < preview.pageCount(); ++page) {
         preview.setCurrentPage(page);
         view->repaint();
     }
+    preview.accept();
 }

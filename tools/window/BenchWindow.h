@@ -3,10 +3,12 @@
 #include "TfExport.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class AttendanceSheet;
 class Dataset;
+class QWidget;
 class TfrmRelHorario;
 
 // The program's main window and export dialog on a benchmark school
@@ -30,6 +32,9 @@ public:
     // until the export has run and the dialog closed.
     double exportThroughDialog(TfExport::FileType type, const QString& name);
 
+    // Clicks "Imprimir": the attendance sheet goes to its output device.
+    void imprimir();
+
     // Clicks "Imprimir"; in the preview, pages through every page, each painted, and
     // closes it. Returns the seconds from the click until the preview has closed.
     double previewAllPages();
@@ -39,5 +44,8 @@ private:
     std::unique_ptr<TfExport> dialog_;
 };
 
-// Pages through every page of an open preview, painting each.
-void pageThrough(class ReportPreview& preview);
+// Runs `act` on the next modal window to open, once it is on the screen.
+void whenModalOpens(const std::function<void(QWidget*)>& act);
+
+// Pages through every page of an open preview, painting each, and closes it.
+void pageThroughAndClose(class ReportPreview& preview);
