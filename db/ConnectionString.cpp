@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const freeTdsDriver = "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so";
+const char* const freeTdsDriver = VELUNDA_FREETDS_DRIVER;
 
 Error malformed(const QString& why)
 {

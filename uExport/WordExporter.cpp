@@ -43,14 +43,16 @@ WordWriter::Rows rowsOf(Dataset& tabela, const std::vector<int>& positions)
     return rows;
 }
 
-// The writer module: beside the program, else where this build made it.
+// The writer module where the installation puts it, found from the program's own folder;
+// else where this build made it (the program run from the build tree).
 QString modulePath()
 {
     const QString built = QStringLiteral(VELUNDA_WRITER_MODULE);
     if (built.isEmpty())
         return {};
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QFileInfo(built).fileName());
-    return QFileInfo::exists(beside) ? beside : built;
+    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                              + QStringLiteral(VELUNDA_WRITER_MODULE_INSTALLED));
+    return QFileInfo::exists(installed) ? installed : built;
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString sqliteOdbcDriver = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so");
+const QString sqliteOdbcDriver = QStringLiteral(VELUNDA_SQLITE_ODBC_DRIVER);
 
 bool exec(sqlite3* db, const QString& sql)
 {

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString tds = QStringLiteral("Driver=/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so;");
+const QString tds = QStringLiteral("Driver=" VELUNDA_FREETDS_DRIVER ";");
 const QString tail = QStringLiteral("APP=Velunda;ClientCharset=UTF-8;TDS_Version=7.4;Encryption=request");
 
 }  // namespace

@@ -29,7 +29,7 @@ QString shownShades(ReportPreview& preview, int lines)
     const QImage img = view->grab().toImage();
     QString out;
     for (int i = 0; i < lines; ++i) {
-        const double microns[2] = {6350 + 1000, 6350 + 32279 + i * 8467 + 1000};
+        const double microns[2] = {6350 + 1000, 6350.0 + 32279 + i * 8467 + 1000};
         const QPoint at(PageView::kBorder + int(microns[0] * view->logicalDpiX() / 25400.0 * view->zoom()),
                         PageView::kBorder + int(microns[1] * view->logicalDpiY() / 25400.0 * view->zoom()));
         const QRgb c = img.pixel(at * img.devicePixelRatio());
