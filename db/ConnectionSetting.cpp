@@ -58,6 +58,18 @@ QString connectionSettingFile()
         + QStringLiteral("/velunda/velunda.ini");
 }
 
+QString connectionSettingPlace()
+{
+    if (!qEnvironmentVariable("VELUNDA_CONNECTION_STRING").isEmpty())
+        return QStringLiteral("na variável de ambiente VELUNDA_CONNECTION_STRING");
+    return QStringLiteral("na chave %1 de %2").arg(QLatin1String(settingKey), connectionSettingFile());
+}
+
+Error settingError(const QString& what)
+{
+    return Error(QStringLiteral("A configuração ConnectionString (%1) %2").arg(connectionSettingPlace(), what));
+}
+
 std::optional<QString> readConnectionSetting()
 {
     const QString environment = qEnvironmentVariable("VELUNDA_CONNECTION_STRING");
@@ -70,19 +82,19 @@ std::optional<QString> readConnectionSetting()
         return std::nullopt;
     QSettings ini(path, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
-        throw Error(QStringLiteral("The settings file %1 cannot be read").arg(path));
+        throw Error(QStringLiteral("O arquivo de configuração %1 não pode ser lido").arg(path));
     const QVariant value = ini.value(QLatin1String(settingKey));
     if (!value.isValid())
         return std::nullopt;
     if (value.userType() != QMetaType::QString || !writtenSafely(path))
-        throw Error(QStringLiteral("The settings file %1: write the value of key %2 in double quotes, "
-                                   "each backslash doubled (server\\\\instance)")
+        throw Error(QStringLiteral("O arquivo de configuração %1: escreva o valor da chave %2 entre aspas duplas, "
+                                   "com cada barra invertida dobrada (servidor\\\\instância)")
                         .arg(path, QLatin1String(settingKey)));
     const QString text = value.toString();
     if (text.isEmpty())
         return std::nullopt;
     if (mayHoldPassword(text) && (info.permissions() & (QFile::ReadGroup | QFile::ReadOther)))
-        throw Error(QStringLiteral("The settings file %1 holds a password and other users can read it. "
-                                   "Allow only its owner to read it: chmod 600 %1").arg(path));
+        throw Error(QStringLiteral("O arquivo de configuração %1 contém uma senha e outros usuários podem lê-lo. "
+                                   "Deixe só o dono ler o arquivo: chmod 600 %1").arg(path));
     return text;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Error.h"
+
 #include <QString>
 #include <optional>
 
@@ -11,3 +13,10 @@ std::optional<QString> readConnectionSetting();
 
 // Where velunda.ini is looked for.
 QString connectionSettingFile();
+
+// Where the setting in force lives, for messages: "na variável de ambiente
+// VELUNDA_CONNECTION_STRING" or "na chave ConnectionString de <velunda.ini>".
+QString connectionSettingPlace();
+
+// An error in the setting: "A configuração ConnectionString (<place>) <what>".
+Error settingError(const QString& what);

@@ -19,7 +19,7 @@ struct ConnectionTarget {
 // A connection string in the OLE DB form: key=value pairs separated by semicolons.
 // Keys are case-insensitive; a value may be quoted ("..." or '...', the quote doubled
 // inside) or braced ({...}, '}' doubled inside) and may then hold semicolons.
-// Errors name keys, never values.
+// Errors name keys, never values, and say where the setting lives.
 class ConnectionString {
 public:
     struct Pair {

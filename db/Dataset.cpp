@@ -45,6 +45,16 @@ std::int64_t narrow(std::int64_t v, FieldType type)
     }
 }
 
+// Whether a parameter value fits the type it travels as (Word: a byte parameter).
+bool fitsParam(std::int64_t v, FieldType type)
+{
+    switch (type) {
+    case FieldType::SmallInt: return v >= INT16_MIN && v <= INT16_MAX;
+    case FieldType::Word: return v >= 0 && v <= UINT8_MAX;
+    default: return v >= INT32_MIN && v <= INT32_MAX;
+    }
+}
+
 }  // namespace
 
 Dataset::Dataset(QString name, Connection* connection)
@@ -93,7 +103,7 @@ void Dataset::setParam(const QString& name, std::int64_t value)
 {
     const QString key = name.toUpper();
     if (!paramNames_.contains(key))
-        throw Error(name_ + QStringLiteral(": Parameter '%1' not found").arg(name));
+        throw Error(name_ + QStringLiteral(": Parâmetro '%1' não encontrado").arg(name));
     params_[key] = value;
 }
 
@@ -101,13 +111,18 @@ void Dataset::setParamNull(const QString& name)
 {
     const QString key = name.toUpper();
     if (!paramNames_.contains(key))
-        throw Error(name_ + QStringLiteral(": Parameter '%1' not found").arg(name));
+        throw Error(name_ + QStringLiteral(": Parâmetro '%1' não encontrado").arg(name));
     params_[key] = std::nullopt;
 }
 
 std::optional<std::int64_t> Dataset::param(const QString& name) const
 {
     return params_.value(name.toUpper(), std::nullopt);
+}
+
+void Dataset::declareParam(const QString& name, FieldType type)
+{
+    paramTypes_[name.toUpper()] = type;
 }
 
 void Dataset::declareFields(const std::vector<FieldDef>& defs)
@@ -139,8 +154,13 @@ void Dataset::open()
     if (open_)
         return;
     BoundParams bound;
-    for (const QString& n : paramNames_)
-        bound.push_back({n, params_.value(n, std::nullopt)});
+    for (const QString& n : paramNames_) {
+        const FieldType type = paramTypes_.value(n, FieldType::Integer);
+        const std::optional<std::int64_t> value = params_.value(n, std::nullopt);
+        if (value && !fitsParam(*value, type))
+            throw Error(QStringLiteral("'%1' is not a valid integer value").arg(*value));
+        bound.push_back({n, value, type});
+    }
     std::unique_ptr<Cursor> cursor = connection_->execute(sqlText(), bound);
     fetch(*cursor);
     open_ = true;
@@ -349,19 +369,28 @@ void Dataset::removeObserver(DatasetObserver* observer)
 
 void Dataset::disableControls()
 {
-    ++disabled_;
+    if (disabled_++ == 0) {
+        rowWhenDisabled_ = current_;
+        missedReset_ = false;
+    }
 }
 
 void Dataset::enableControls()
 {
-    if (disabled_ > 0 && --disabled_ == 0)
+    if (disabled_ == 0 || --disabled_ > 0)
+        return;
+    if (missedReset_)
         notify(DatasetEvent::Resynced);
+    else if (current_ != rowWhenDisabled_)
+        notify(DatasetEvent::Scrolled);
 }
 
 void Dataset::notify(DatasetEvent event)
 {
-    if (disabled_ > 0)
+    if (disabled_ > 0) {
+        missedReset_ = missedReset_ || event != DatasetEvent::Scrolled;
         return;
+    }
     const std::vector<DatasetObserver*> observers = observers_;
     for (DatasetObserver* o : observers)
         o->datasetEvent(*this, event);

@@ -1,5 +1,6 @@
 #include "ErrorBox.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace {
@@ -10,15 +11,22 @@ MessageBoxHook& hook()
     return h;
 }
 
-void run(QWidget* parent, QMessageBox::Icon icon, const QString& text)
+// Shows the box (or hands it to the hook); the button chosen, if any.
+QAbstractButton* run(QMessageBox& box)
 {
-    QMessageBox box(icon, QStringLiteral("Velunda"), text, QMessageBox::Ok, parent);
     box.setWindowModality(Qt::ApplicationModal);
-    box.setDefaultButton(QMessageBox::Ok);
     if (hook())
         hook()(box);
     else
         box.exec();
+    return box.clickedButton();
+}
+
+void run(QWidget* parent, QMessageBox::Icon icon, const QString& text)
+{
+    QMessageBox box(icon, QStringLiteral("Velunda"), text, QMessageBox::Ok, parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    run(box);
 }
 
 }  // namespace
@@ -38,6 +46,17 @@ void showError(QWidget* parent, const QString& text)
 void showNotice(QWidget* parent, const QString& text)
 {
     run(parent, QMessageBox::NoIcon, text);
+}
+
+bool askQuestion(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Velunda"), text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
+    box.setDefaultButton(QMessageBox::No);
+    QAbstractButton* const chosen = run(box);
+    return chosen && chosen == box.button(QMessageBox::Yes);
 }
 
 void setMessageBoxHook(MessageBoxHook h)

@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "ErrorBox.h"
 
+#include <QObject>
 #include <QString>
 #include <exception>
 
@@ -27,4 +28,13 @@ void guarded(QWidget* parent, F&& handler) noexcept
     } catch (...) {
         // The box itself failed (out of memory): nothing more can be shown.
     }
+}
+
+// Connects a signal to a handler of the receiving widget, entered through the guard:
+//   connectGuarded(button, &QPushButton::clicked, this, &Dialog::buttonClick);
+template <class Sender, class Signal, class Receiver>
+QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, Receiver* receiver, void (Receiver::*handler)())
+{
+    return QObject::connect(sender, signal, receiver,
+                            [receiver, handler] { guarded(receiver, [&] { (receiver->*handler)(); }); });
 }

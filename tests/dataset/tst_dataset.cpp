@@ -2,6 +2,7 @@
 #include "Dataset.h"
 #include "DatasetObserver.h"
 #include "Error.h"
+#include "TdsServer.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -27,6 +28,8 @@ private slots:
     void resultFieldsAndLookup();
     void navigationAndObservers();
     void errors();
+    void typedParameters_data();
+    void typedParameters();
     void convertStyle8_data();
     void convertStyle8();
     void manyRows();
@@ -51,7 +54,7 @@ void DatasetTest::initTestCase()
          "CREATE TABLE uo_departamentos (cod_departamento SMALLINT, cod_pai SMALLINT);"
          "INSERT INTO uo_departamentos VALUES (12, NULL), (40, 12), (41, 12), (50, 40);");
     sqlite3_close(db);
-    connection_.open(QStringLiteral("Provider=SQLite;Data Source=") + path_);
+    connection_.open(fixtureConnectionString(path_));
 }
 
 void DatasetTest::statementAndParameters()
@@ -80,7 +83,7 @@ void DatasetTest::statementAndParameters()
     QVERIFY(!ds.isOpen());
     QCOMPARE(ds.param(QStringLiteral("FROM_ID")), std::optional<std::int64_t>(2));
     QCOMPARE(ds.param(QStringLiteral("TO_ID")), std::nullopt);
-    QCOMPARE(errorOf([&] { ds.setParam(QStringLiteral("TO_ID"), 1); }), QStringLiteral("Q: Parameter 'TO_ID' not found"));
+    QCOMPARE(errorOf([&] { ds.setParam(QStringLiteral("TO_ID"), 1); }), QStringLiteral("Q: Parâmetro 'TO_ID' não encontrado"));
 }
 
 void DatasetTest::declaredFields()
@@ -155,10 +158,24 @@ void DatasetTest::navigationAndObservers()
     QCOMPARE(log.events, QList<DatasetEvent>({DatasetEvent::Opened, DatasetEvent::Scrolled, DatasetEvent::Scrolled,
                                               DatasetEvent::Scrolled}));
 
+    // Resumed controls are told once what they missed, and nothing when the row stands where it stood.
     log.events.clear();
     ds.disableControls();
     ds.first();
     ds.next();
+    ds.enableControls();
+    QCOMPARE(log.events, QList<DatasetEvent>());
+    ds.disableControls();
+    ds.disableControls();
+    ds.first();
+    ds.enableControls();
+    QCOMPARE(log.events, QList<DatasetEvent>());  // still disabled once
+    ds.enableControls();
+    QCOMPARE(log.events, QList<DatasetEvent>({DatasetEvent::Scrolled}));
+    log.events.clear();
+    ds.disableControls();
+    ds.close();
+    ds.open();
     ds.enableControls();
     QCOMPARE(log.events, QList<DatasetEvent>({DatasetEvent::Resynced}));
     ds.removeObserver(&log);
@@ -185,19 +202,63 @@ void DatasetTest::errors()
 
     Dataset bad(QStringLiteral("B"), &connection_);
     bad.addSql(QStringLiteral("select NOPE from T"));
-    QCOMPARE(errorOf([&] { bad.open(); }), QStringLiteral("no such column: NOPE"));
+    // Each back end's own words: SQLite's, or SQL Server's through FreeTDS.
+    QCOMPARE(errorOf([&] { bad.open(); }), onTdsBackend()
+                                               ? QStringLiteral("[FreeTDS][SQL Server]Invalid column name 'NOPE'.")
+                                               : QStringLiteral("no such column: NOPE"));
     QVERIFY(!bad.isOpen());
     bad.setSql({QStringLiteral("select * from NO_TABLE")});
-    QCOMPARE(errorOf([&] { bad.open(); }), QStringLiteral("no such table: NO_TABLE"));
+    QCOMPARE(errorOf([&] { bad.open(); }), onTdsBackend()
+                                               ? QStringLiteral("[FreeTDS][SQL Server]Invalid object name 'NO_TABLE'.")
+                                               : QStringLiteral("no such table: NO_TABLE"));
 
     Connection missing;
     QVERIFY(errorOf([&] { missing.open(QStringLiteral("Provider=SQLite;Data Source=") + dir_.filePath("none.db")); })
-                .contains(QStringLiteral("does not exist")));
+                .contains(QStringLiteral("não existe")));
     QVERIFY(!QFile::exists(dir_.filePath("none.db")));
     // A failed connection answers every later statement with its message.
     Dataset later(QStringLiteral("L"), &missing);
     later.addSql(QStringLiteral("select 1"));
-    QVERIFY(errorOf([&] { later.open(); }).contains(QStringLiteral("does not exist")));
+    QVERIFY(errorOf([&] { later.open(); }).contains(QStringLiteral("não existe")));
+}
+
+void DatasetTest::typedParameters_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("smallint at its top") << int(FieldType::SmallInt) << qint64(32767) << true;
+    QTest::newRow("smallint at its bottom") << int(FieldType::SmallInt) << qint64(-32768) << true;
+    QTest::newRow("smallint past its top") << int(FieldType::SmallInt) << qint64(32768) << false;
+    QTest::newRow("smallint below its bottom") << int(FieldType::SmallInt) << qint64(-32769) << false;
+    QTest::newRow("byte 0") << int(FieldType::Word) << qint64(0) << true;
+    QTest::newRow("byte 255") << int(FieldType::Word) << qint64(255) << true;
+    QTest::newRow("byte 256") << int(FieldType::Word) << qint64(256) << false;
+    QTest::newRow("byte -1") << int(FieldType::Word) << qint64(-1) << false;
+    QTest::newRow("integer past 32 bits") << int(FieldType::Integer) << qint64(2147483648) << false;
+    QTest::newRow("integer at its bottom") << int(FieldType::Integer) << qint64(-2147483647 - 1) << true;
+}
+
+// A value travels as its declared type and comes back as sent; one outside the type is
+// refused before the statement runs, and the dataset stays closed.
+void DatasetTest::typedParameters()
+{
+    QFETCH(int, type);
+    QFETCH(qint64, value);
+    QFETCH(bool, fits);
+
+    Dataset ds(QStringLiteral("Q"), &connection_);
+    ds.declareParam(QStringLiteral("v"), FieldType(type));
+    ds.setSql({QStringLiteral("select :V as V")});
+    ds.setParam(QStringLiteral("V"), value);
+    if (!fits) {
+        QCOMPARE(errorOf([&] { ds.open(); }), QStringLiteral("'%1' is not a valid integer value").arg(value));
+        QVERIFY(!ds.isOpen());
+        return;
+    }
+    ds.open();
+    QCOMPARE(ds.text(0, 0), QString::number(value));
 }
 
 void DatasetTest::convertStyle8_data()

@@ -14,6 +14,7 @@ private slots:
     void cleanup();
     void reading_data();
     void reading();
+    void errorsSayWhereTheSettingLives();
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
@@ -45,7 +46,7 @@ void ConnectionSettingTest::reading_data()
         "[General]\nConnectionString=\"Provider=SQLOLEDB.1;Data Source=srv\\\\INST,1433;User ID=u;Password=Pa55w0rd\"\n");
     const QString read = QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv\\INST,1433;User ID=u;Password=Pa55w0rd");
     const QString noPassword = QStringLiteral("[General]\nConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n");
-    const QString refused = QStringLiteral("holds a password and other users can read it");
+    const QString refused = QStringLiteral("contém uma senha e outros usuários podem lê-lo");
 
     QTest::newRow("neither") << "-" << "" << 0600 << "-" << "";
     QTest::newRow("ini, owner only") << "-" << withPassword << 0600 << read << "";
@@ -63,10 +64,10 @@ void ConnectionSettingTest::reading_data()
     QTest::newRow("other keys only") << "-" << "[General]\nOther=1\n" << 0644 << "-" << "";
     QTest::newRow("unquoted with a comma")
         << "-" << "[General]\nConnectionString=Provider=SQLOLEDB;Data Source=srv,1433;Password=Pa55w0rd\n" << 0600 << ""
-        << "write the value of key ConnectionString in double quotes, each backslash doubled";
+        << "escreva o valor da chave ConnectionString entre aspas duplas, com cada barra invertida dobrada";
     QTest::newRow("single backslash")
         << "-" << "[General]\nConnectionString=\"Provider=SQLOLEDB;Data Source=srv\\SQL;Password=Pa55w0rd\"\n" << 0600
-        << "" << "write the value of key ConnectionString in double quotes, each backslash doubled";
+        << "" << "escreva o valor da chave ConnectionString entre aspas duplas, com cada barra invertida dobrada";
 }
 
 void ConnectionSettingTest::reading()
@@ -100,11 +101,21 @@ void ConnectionSettingTest::reading()
         QVERIFY2(!error.isEmpty(), qPrintable(e.text()));
         QVERIFY2(e.text().contains(error), qPrintable(e.text()));
         QVERIFY(e.text().contains(path));
-        if (error.contains(QLatin1String("password")))
+        if (error.contains(QLatin1String("senha")))
             QVERIFY(e.text().contains(QStringLiteral("chmod 600 ") + path));
         QVERIFY(!e.text().contains(QLatin1String("Pa55w0rd")));
         QVERIFY(!e.text().contains(QLatin1String("srv")));
     }
+}
+
+void ConnectionSettingTest::errorsSayWhereTheSettingLives()
+{
+    QCOMPARE(settingError(QStringLiteral("está vazia")).text(),
+             QStringLiteral("A configuração ConnectionString (na chave ConnectionString de %1) está vazia")
+                 .arg(home_->filePath(QStringLiteral("velunda/velunda.ini"))));
+    qputenv("VELUNDA_CONNECTION_STRING", "Provider=SQLite");
+    QCOMPARE(settingError(QStringLiteral("está vazia")).text(),
+             QStringLiteral("A configuração ConnectionString (na variável de ambiente VELUNDA_CONNECTION_STRING) está vazia"));
 }
 
 QTEST_APPLESS_MAIN(ConnectionSettingTest)

@@ -1,5 +1,6 @@
 #include "ConnectionString.h"
 #include "Error.h"
+#include "TestSupport.h"
 
 #include <QtTest>
 
@@ -14,6 +15,7 @@ class ConnectionStringTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { qputenv("VELUNDA_CONNECTION_STRING", "Provider=SQLite"); }
     void parse_data();
     void parse();
     void mapping_data();
@@ -128,70 +130,65 @@ void ConnectionStringTest::errors_data()
     QTest::addColumn<QString>("secret");  // must not appear in the message
 
     const QString ds = QStringLiteral("Provider=SQLOLEDB;Data Source=srv;");
-    QTest::newRow("empty") << QStringLiteral(" ; ") << QStringLiteral("ConnectionString is empty") << QStringLiteral("-");
+    QTest::newRow("empty") << QStringLiteral(" ; ") << settingErrorText("está vazia") << QStringLiteral("-");
     QTest::newRow("unquoted ;") << QStringLiteral("Provider=SQLOLEDB;Password=Se;cr3t")
-                                << QStringLiteral("ConnectionString is malformed: part 3 has no '=' (quote a value that holds ';')")
+                                << settingErrorText("está mal formada: a parte 3 não tem '=' (ponha entre aspas um valor que contenha ';')")
                                 << QStringLiteral("cr3t");
     QTest::newRow("no key") << QStringLiteral("Provider=SQLOLEDB;=Secr3t")
-                            << QStringLiteral("ConnectionString is malformed: part 2 has no key") << QStringLiteral("Secr3t");
+                            << settingErrorText("está mal formada: a parte 2 não tem chave") << QStringLiteral("Secr3t");
     QTest::newRow("open quote") << QStringLiteral("Provider=SQLOLEDB;Password=\"Secr3t")
-                                << QStringLiteral("ConnectionString is malformed: the value of key 'Password' is not closed")
+                                << settingErrorText("está mal formada: o valor da chave 'Password' não foi fechado")
                                 << QStringLiteral("Secr3t");
     QTest::newRow("open brace") << QStringLiteral("PWD={Secr3t")
-                                << QStringLiteral("ConnectionString is malformed: the value of key 'PWD' is not closed")
+                                << settingErrorText("está mal formada: o valor da chave 'PWD' não foi fechado")
                                 << QStringLiteral("Secr3t");
     QTest::newRow("text after the quote")
         << QStringLiteral("Password='Se'cr3t;Provider=SQLOLEDB")
-        << QStringLiteral("ConnectionString is malformed: the value of key 'Password' goes on after its closing quote")
+        << settingErrorText("está mal formada: o valor da chave 'Password' continua depois das aspas que o fecham")
         << QStringLiteral("cr3t");
     QTest::newRow("NUL") << QStringLiteral("Password=Se") + QChar(u'\0') + QStringLiteral("cr3t")
-                         << QStringLiteral("ConnectionString is malformed: the value of key 'Password' holds a NUL character")
+                         << settingErrorText("está mal formada: o valor da chave 'Password' contém um caractere NUL")
                          << QStringLiteral("cr3t");
     QTest::newRow("no provider") << QStringLiteral("Data Source=srv;Password=Secr3t")
-                                 << QStringLiteral("ConnectionString: key 'Provider' is missing") << QStringLiteral("Secr3t");
+                                 << settingErrorText("não tem a chave 'Provider'") << QStringLiteral("Secr3t");
     QTest::newRow("unknown provider")
         << QStringLiteral("Provider=Secr3t.1;Password=Secr3t")
-        << QStringLiteral("ConnectionString: the provider named by key 'Provider' is not supported "
-                          "(SQLOLEDB, SQLNCLI, MSOLEDBSQL, MSDASQL or SQLite)")
+        << settingErrorText("indica na chave 'Provider' um provedor não aceito (SQLOLEDB, SQLNCLI, MSOLEDBSQL, MSDASQL ou SQLite)")
         << QStringLiteral("Secr3t");
     QTest::newRow("no server") << QStringLiteral("Provider=SQLOLEDB;Password=Secr3t")
-                               << QStringLiteral("ConnectionString: key 'Data Source' is missing") << QStringLiteral("Secr3t");
+                               << settingErrorText("não tem a chave 'Data Source'") << QStringLiteral("Secr3t");
     QTest::newRow("bad port") << QStringLiteral("Provider=SQLOLEDB;Data Source=srv,Secr3t")
-                              << QStringLiteral("ConnectionString: the value of key 'Data Source' has a port that is not "
-                                                "a number from 1 to 65535")
+                              << settingErrorText("tem um valor inválido na chave 'Data Source': tem uma porta que não é um número de 1 a 65535")
                               << QStringLiteral("Secr3t");
     QTest::newRow("bad timeout") << ds + "Connect Timeout=Secr3t"
-                                 << QStringLiteral("ConnectionString: the value of key 'Connect Timeout' must be a whole "
-                                                   "number of seconds")
+                                 << settingErrorText("tem um valor inválido na chave 'Connect Timeout': deve ser um número inteiro de segundos")
                                  << QStringLiteral("Secr3t");
     QTest::newRow("bad packet size") << ds + "Packet Size=99999"
-                                     << QStringLiteral("ConnectionString: the value of key 'Packet Size' must be a number "
-                                                       "from 512 to 32767")
+                                     << settingErrorText("tem um valor inválido na chave 'Packet Size': deve ser um número de 512 a 32767")
                                      << QStringLiteral("99999");
     QTest::newRow("bad encryption") << ds + "Use Encryption for Data=Secr3t"
-                                    << QStringLiteral("ConnectionString: the value of key 'Use Encryption for Data' must "
-                                                      "be True or False")
+                                    << settingErrorText("tem um valor inválido na chave 'Use Encryption for Data': deve ser True ou False")
                                     << QStringLiteral("Secr3t");
     QTest::newRow("Windows login") << ds + "Integrated Security=SSPI;Password=Secr3t"
-                                   << QStringLiteral("ConnectionString: Windows authentication (key 'Integrated Security') "
-                                                     "is not available here; give keys 'User ID' and 'Password'")
+                                   << settingErrorText("pede a autenticação do Windows (chave 'Integrated Security'), que não está disponível "
+                                           "aqui; informe as chaves 'User ID' e 'Password'")
                                    << QStringLiteral("Secr3t");
     QTest::newRow("brace that could end the value early")
         << ds + "Password=\"Se};UID=sa;cr3t\""
-        << QStringLiteral("ConnectionString: the value of key 'Password' holds '}' together with ';', braces or outer "
-                          "blanks, which ODBC cannot carry safely")
+        << settingErrorText("tem um valor inválido na chave 'Password': contém '}' junto com ';', '{' ou espaços nas "
+                   "pontas, o que o ODBC não transmite com segurança")
         << QStringLiteral("cr3t");
     QTest::newRow("MSDASQL braced value with a brace")
         << QStringLiteral("Provider=MSDASQL;DSN=x;PWD={Se}}cr3t}")
-        << QStringLiteral("ConnectionString: the value of key 'PWD' holds '}' together with ';', braces or outer "
-                          "blanks, which ODBC cannot carry safely")
+        << settingErrorText("tem um valor inválido na chave 'PWD': contém '}' junto com ';', '{' ou espaços nas "
+                   "pontas, o que o ODBC não transmite com segurança")
         << QStringLiteral("cr3t");
     QTest::newRow("MSDASQL key ODBC does not allow")
         << QStringLiteral("Provider=MSDASQL;DSN=x;{PWD}=Secr3t")
-        << QStringLiteral("ConnectionString is malformed: a key holds a character that ODBC does not allow")
+        << settingErrorText("está mal formada: uma chave contém um caractere que o ODBC não aceita")
         << QStringLiteral("Secr3t");
     QTest::newRow("SQLite without a file") << QStringLiteral("Provider=SQLite;Password=Secr3t")
-                                           << QStringLiteral("ConnectionString: key 'Data Source' is missing")
+                                           << settingErrorText("não tem a chave 'Data Source'")
                                            << QStringLiteral("Secr3t");
 }
 

@@ -76,13 +76,17 @@ private slots:
     void encoding();
     void unencodable_data();
     void unencodable();
+    void repeatedValues();
     void walkAndProgress();
     void emptyDataset();
     void closedDataset();
     void existingFileReplaced();
     void fileErrors_data();
     void fileErrors();
+    void readBackByPython_data();
     void readBackByPython();
+    void utf8Values_data();
+    void utf8Values();
 };
 
 void TestCsvWriter::bytes_data()
@@ -280,6 +284,25 @@ void TestCsvWriter::unencodable()
     QCOMPARE(folderEntries(dir.path()), QStringList{"horarios.CSV"});
 }
 
+// A value like the one above it in its column is written as that one was; one that differs
+// (by a byte, a letter more or less) is written anew.
+void TestCsvWriter::repeatedValues()
+{
+    ExportFixture fixture;
+    fixture.addLessons({"JO\xC3\x83O", "JO\xC3\x83O", "JO\xC3\x83O;", "JO\xC3\x83O;", "JO\xC3\x83", "JO\xC3\x83O",
+                        "JO\xC3\x83" "A", "ANA", "ANA", "JO\xC3\x83O", ""});
+    Dataset& horarios = fixture.horarios();
+    horarios.open();
+    QTemporaryDir dir;
+    ProgressRecorder progress;
+    CsvWriter(QStringLiteral(";")).write(horarios, chosen(horarios, {"NOME_PESSOA", "COD_TURNO"}), dir.filePath("r.CSV"),
+                                         progress);
+    QCOMPARE(fileBytes(dir.filePath("r.CSV")),
+             QByteArray("NOME_PESSOA;COD_TURNO\r\nPROFESSOR UM;M\r\nPROFESSOR DOIS;N\r\n"
+                        "JO\xC3O;M\r\nJO\xC3O;M\r\n\"JO\xC3O;\";M\r\n\"JO\xC3O;\";M\r\nJO\xC3;M\r\nJO\xC3O;M\r\n"
+                        "JO\xC3" "A;M\r\nANA;M\r\nANA;M\r\nJO\xC3O;M\r\n;M\r\n"));
+}
+
 // The bar's maximum is the record count, its position the counter (2 for the first record);
 // the dataset ends on its last record.
 void TestCsvWriter::walkAndProgress()
@@ -409,15 +432,25 @@ void TestCsvWriter::fileErrors()
     QCOMPARE(folderEntries(folder), before);
 }
 
+void TestCsvWriter::readBackByPython_data()
+{
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QByteArray>("more");  // a further name, in UTF-8
+    QTest::newRow("Windows-1252") << false << QByteArray("\xC2\xA0");
+    QTest::newRow("UTF-8") << true << QByteArray("\xC5\x81UKASZ \xF0\x9F\x8E\xB5; \xCE\xA9 \"x\"");
+}
+
 // An independent reader (Python's csv module) reads back what the dataset holds.
 void TestCsvWriter::readBackByPython()
 {
+    QFETCH(bool, utf8);
+    QFETCH(QByteArray, more);
     const QString python = QStringLiteral("/usr/bin/python3");
     if (!QFileInfo::exists(python))
         QSKIP("/usr/bin/python3 is not installed");
     ExportFixture fixture;
     fixture.addLessons({QByteArray("D'\xC3\x81VILA; \"JUCA\""), QByteArray("LINHA 1\r\nLINHA 2"), QByteArray("\xE2\x82\xAC 5"),
-                        QByteArray("")});
+                        QByteArray(""), more});
     Dataset& horarios = fixture.horarios();
     horarios.open();
     QStringList all;
@@ -426,28 +459,41 @@ void TestCsvWriter::readBackByPython()
     QTemporaryDir dir;
     const QString path = dir.filePath("h.CSV");
     ProgressRecorder progress;
-    CsvWriter(QStringLiteral(";")).write(horarios, chosen(horarios, all), path, progress);
+    const auto encoding = utf8 ? CsvWriter::Encoding::Utf8 : CsvWriter::Encoding::Windows1252;
+    CsvWriter(QStringLiteral(";"), encoding).write(horarios, chosen(horarios, all), path, progress);
 
-    QProcess reader;
-    reader.start(python, {QStringLiteral("-c"),
-                          QStringLiteral("import csv, json, sys\n"
-                                         "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
-                                         "    json.dump(list(csv.reader(f, delimiter=';')), sys.stdout)\n"),
-                          path});
-    QVERIFY(reader.waitForFinished(30000));
-    QCOMPARE(reader.exitCode(), 0);
-    const QJsonArray rows = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+    QCOMPARE(fileBytes(path).startsWith("\xEF\xBB\xBF"), utf8);  // a byte-order mark for UTF-8 only
+    const QJsonArray rows = pythonCsvRows(path, utf8 ? QStringLiteral("utf-8-sig") : QStringLiteral("cp1252"));
+    QCOMPARE(rows.size(), 8);
+    QCOMPARE(rows, datasetRows(horarios));
+}
 
-    QJsonArray expected;
-    expected.append(QJsonArray::fromStringList(all));
-    for (int r = 0; r < horarios.rowCount(); ++r) {
-        QStringList row;
-        for (int f = 0; f < horarios.fieldCount(); ++f)
-            row << horarios.text(r, f);
-        expected.append(QJsonArray::fromStringList(row));
-    }
-    QCOMPARE(rows.size(), 7);
-    QCOMPARE(rows, expected);
+// In UTF-8 every character is written as it is, quoted as in Windows-1252; bytes that are not
+// UTF-8 become U+FFFD.
+void TestCsvWriter::utf8Values_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("plain") << QByteArray("PROFESSOR UM") << QByteArray("PROFESSOR UM");
+    QTest::newRow("outside Windows-1252") << QByteArray("\xC5\x81 \xF0\x9F\x8E\xB5") << QByteArray("\xC5\x81 \xF0\x9F\x8E\xB5");
+    QTest::newRow("quoted") << QByteArray("\xCE\xA9;\"") << QByteArray("\"\xCE\xA9;\"\"\"");
+    QTest::newRow("not UTF-8") << QByteArray("\xE9t\xE9") << QByteArray("\xEF\xBF\xBDt\xEF\xBF\xBD");
+    QTest::newRow("not UTF-8, quoted") << QByteArray("\"\xFF\xFF\xFF")
+                                       << QByteArray("\"\"\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
+    QTest::newRow("U+FFFD itself") << QByteArray("\xEF\xBF\xBD") << QByteArray("\xEF\xBF\xBD");
+    QTest::newRow("cut short") << QByteArray("ab\xE2\x82") << QByteArray("ab\xEF\xBF\xBD");
+}
+
+void TestCsvWriter::utf8Values()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, written);
+    const CsvWriter writer(QStringLiteral(";"), CsvWriter::Encoding::Utf8);
+    std::string out(CsvWriter::room(std::size_t(value.size())), '\0');
+    char32_t bad = 0;
+    const char* end = writer.putValue(out.data(), std::string_view(value.constData(), std::size_t(value.size())), bad);
+    QVERIFY(end);
+    QCOMPARE(QByteArray(out.data(), int(end - out.data())), written);
 }
 
 QTEST_GUILESS_MAIN(TestCsvWriter)

@@ -119,6 +119,8 @@ private slots:
     void okOnFailingWriter();
     void closing_data();
     void closing();
+    void csvOutsideWindows1252_data();
+    void csvOutsideWindows1252();
     void excelAsksBeforeReplacing_data();
     void excelAsksBeforeReplacing();
     void browse_data();
@@ -552,6 +554,71 @@ void TestExportDialog::closing()
     QCOMPARE(boxes.boxes().size(), written ? 1 : 0);
 }
 
+void TestExportDialog::csvOutsideWindows1252_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("Sim") << true << ";"
+                         << "O campo NOME_PESSOA do registro 3 contém o caractere \"Ł\" (U+0141), que a codificação "
+                            "Windows-1252 não comporta. Nada foi gravado.";
+    QTest::newRow("Não") << false << ";"
+                         << "O campo NOME_PESSOA do registro 3 contém o caractere \"Ł\" (U+0141), que a codificação "
+                            "Windows-1252 não comporta. Nada foi gravado.";
+    QTest::newRow("separator, Sim") << true << "→"
+                                    << "O separador de colunas contém o caractere \"→\" (U+2192), que a codificação "
+                                       "Windows-1252 não comporta. Nada foi gravado.";
+}
+
+// A text outside Windows-1252 is refused, and the user is asked whether to write UTF-8 instead:
+// Sim writes the whole file in UTF-8 with a byte-order mark, Não writes nothing.
+void TestExportDialog::csvOutsideWindows1252()
+{
+    QFETCH(bool, yes);
+    QFETCH(QString, separator);
+    QFETCH(QString, refusal);
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        QSKIP("/usr/bin/python3 is not installed");
+    ExportFixture fixture;
+    fixture.addLessons({QByteArray("\xC5\x81UKASZ \xF0\x9F\x8E\xB5"), QByteArray("ZECA")});
+    Dataset& horarios = fixture.horarios();
+    horarios.open();
+    const QString path = dir_->filePath("horarios.CSV");
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    TfExport dialog;
+    dialog.setTabela(&horarios);
+    showAndWait(dialog);
+    control<QToolButton>(dialog, "btIncTudo")->click();
+    control<QLineEdit>(dialog, "edNomDst")->setText(dir_->filePath("horarios"));
+    control<QLineEdit>(dialog, "EditSeparador")->setText(separator);
+    MessageBoxRecorder boxes;
+    boxes.answer(yes ? QMessageBox::Yes : QMessageBox::No);
+    control<QPushButton>(dialog, "btOk")->click();
+
+    QStringList shown{refusal + " Gravar o arquivo em UTF-8?"};
+    if (yes)
+        shown << "O ARQUIVO: " + path + " FOI CRIADO COM SUCESSO.";
+    QCOMPARE(boxes.texts(), shown);
+    QCOMPARE(boxes.boxes().first().icon, QMessageBox::Question);
+    QCOMPARE(boxes.boxes().first().buttons, QMessageBox::Yes | QMessageBox::No);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"horarios.CSV"});
+    if (!yes) {
+        QCOMPARE(fileBytes(path), QByteArray("earlier"));
+        return;
+    }
+    const QByteArray bytes = fileBytes(path);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF" "NOME_PESSOA" + separator.toUtf8() + "MATR_SIAPE"));
+    QVERIFY(bytes.contains("\xC5\x81UKASZ \xF0\x9F\x8E\xB5"));
+    QCOMPARE(horarios.recNo(), horarios.rowCount() - 1);
+    if (separator == ";")
+        QCOMPARE(pythonCsvRows(path, QStringLiteral("utf-8-sig")), datasetRows(horarios));
+}
+
 void TestExportDialog::excelAsksBeforeReplacing_data()
 {
     QTest::addColumn<bool>("yes");
@@ -576,23 +643,12 @@ void TestExportDialog::excelAsksBeforeReplacing()
     control<QRadioButton>(dialog, "RadioGroup1_0")->click();
     control<QToolButton>(dialog, "btIncTudo")->click();
     control<QLineEdit>(dialog, "edNomDst")->setText(dir_->filePath("planilha"));
-    QString question;
-    QStringList buttons;
-    whenModalOpens(dialog, [&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box)
-            return;
-        question = box->text();
-        for (QAbstractButton* b : box->buttons())
-            buttons << b->text();
-        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-    });
     MessageBoxRecorder boxes;
+    boxes.answer(yes ? QMessageBox::Yes : QMessageBox::No);
     control<QPushButton>(dialog, "btOk")->click();
-    QCOMPARE(question, "O ARQUIVO: " + path + " JÁ EXISTE. DESEJA SUBSTITUÍ-LO?");
-    buttons.sort();
-    QCOMPARE(buttons, (QStringList{"&Não", "&Sim"}));
-    QCOMPARE(boxes.texts(), QStringList{});
+    QCOMPARE(boxes.texts(), QStringList{"O ARQUIVO: " + path + " JÁ EXISTE. DESEJA SUBSTITUÍ-LO?"});
+    QCOMPARE(boxes.boxes().first().icon, QMessageBox::Question);
+    QCOMPARE(boxes.boxes().first().buttons, QMessageBox::Yes | QMessageBox::No);
     QVERIFY(!dialog.isVisible());
     const QByteArray now = fileBytes(path);
     if (yes)

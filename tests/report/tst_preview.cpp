@@ -1,6 +1,7 @@
 #include "AttendanceSheet.h"
 #include "PageView.h"
 #include "PdfProbe.h"
+#include "PreviewFit.h"
 #include "ReportPreview.h"
 #include "ShadingRule.h"
 #include "SheetFixture.h"
@@ -46,6 +47,7 @@ class PreviewTest : public QObject {
 private slots:
     void pagingAndPageText();
     void zoomFitsAndSteps();
+    void fitsHoldStill();
     void printFromPreviewPrintsTheDetailBandAnew();
     void printOpensModalPreview();
 };
@@ -113,6 +115,29 @@ void PreviewTest::zoomFitsAndSteps()
     QTest::keyClick(zoomBox->lineEdit(), Qt::Key_Return);
     QCOMPARE(preview.zoom(), 1.5);
     QCOMPARE(view->width(), int(std::ceil(view->paperSize().width() * 1.5)) + 2 * PageView::kBorder);
+}
+
+// The scroll bars a fitted page brings leave its zoom as it is, and the fit width never needs
+// the horizontal bar: rooms all around the point where the vertical bar comes and goes.
+void PreviewTest::fitsHoldStill()
+{
+    const QSizeF paper(297 / 25.4 * 96, 210 / 25.4 * 96);
+    const int border = PageView::kBorder;
+    const int bar = 15;
+    for (int width = 300; width <= 4000; width += 37) {
+        const int edge = PreviewFit::viewSize(paper, (width - 2 * border) / paper.width(), border).height();
+        for (int height = edge - 40; height <= edge + 40; height += 3) {
+            const QSize room(width, height);
+            const double z = PreviewFit::width(paper, room, border, bar);
+            const QSize view = PreviewFit::viewSize(paper, z, border);
+            const bool vertical = view.height() > room.height();
+            const int viewportWidth = room.width() - (vertical ? bar : 0);
+            QVERIFY2(view.width() <= viewportWidth, qPrintable(QStringLiteral("%1x%2").arg(width).arg(height)));
+            QVERIFY(view.width() >= viewportWidth - 2 || view.height() >= room.height() - 1);
+            const QSize whole = PreviewFit::viewSize(paper, PreviewFit::page(paper, room, border), border);
+            QVERIFY(whole.width() <= room.width() && whole.height() <= room.height());
+        }
+    }
 }
 
 void PreviewTest::printFromPreviewPrintsTheDetailBandAnew()

@@ -4,6 +4,7 @@
 #include "ShadingRule.h"
 #include "SheetFixture.h"
 
+#include <QProcess>
 #include <QtTest>
 
 using PdfProbe::pt;
@@ -52,6 +53,7 @@ private slots:
     void departmentLabels_data();
     void departmentLabels();
     void longNameCutAtItsBox();
+    void characterOutsideArialPrints();
     void shadingCarriesOverRuns();
     void noRowsIsOneBlankPage();
     void closedDatasetReopenedWithItsStatement();
@@ -214,6 +216,26 @@ void SheetTest::longNameCutAtItsBox()
     QVERIFY(!darkIn(page, QRect(px(boxRight + 150, dpi), textTop, px(kMargin + 75142 - boxRight - 300, dpi), textHeight)));
     // The discipline still starts at its own box.
     QVERIFY(darkIn(page, QRect(px(kMargin + 75142, dpi), textTop, px(1500, dpi), textHeight)));
+}
+
+// 🎵 is in no font of the sheet (Liberation Sans for Arial): a fallback font prints it, embedded in the PDF.
+void SheetTest::characterOutsideArialPrints()
+{
+    SheetFixture fx(1, QString::fromUtf8("ANA \U0001F3B5"));
+    AttendanceSheet sheet(fx.dsHorarios());
+    const QString pdf = fx.filePath("note.pdf");
+    sheet.writePdf(pdf);
+    QVERIFY(PdfProbe::pageTexts(pdf, 1).contains("ANA"));
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {pdf});
+    QVERIFY(fonts.waitForFinished(60000));
+    const QList<QByteArray> lines = fonts.readAllStandardOutput().split('\n');
+    QVERIFY(lines.size() > 2);  // the table's head: titles and a rule
+    QStringList fallbacks;
+    for (const QByteArray& line : lines.mid(2))
+        if (!line.isEmpty() && !line.startsWith("LiberationSans"))
+            fallbacks << QString::fromUtf8(line.left(line.indexOf(' ')));
+    QVERIFY2(!fallbacks.isEmpty(), "no fallback font in the PDF");
 }
 
 void SheetTest::shadingCarriesOverRuns()

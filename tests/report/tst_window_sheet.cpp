@@ -22,13 +22,15 @@ private slots:
 
     void header_data();
     void header();
+    void headerOfTheConsultedRows();
     void shadingAcrossRuns();
     void placeholderCampusReprintsTheLastQuery();
     void beforeAnyConsultarOneBlankPage();
 
 private:
     // Campus 2, year 2025, semester 1, all days, the given shift, then "Consultar": 5 lessons.
-    void consult(int shift);
+    // More filters after the campus, when given.
+    void consult(int shift, const std::function<void()>& filters = {});
     // "Imprimir" into a PDF of its own; returns its path.
     QString imprimir(const QString& name);
 
@@ -60,9 +62,11 @@ void WindowSheetTest::cleanup()
     boxes_.reset();
 }
 
-void WindowSheetTest::consult(int shift)
+void WindowSheetTest::consult(int shift, const std::function<void()>& filters)
 {
     p_->choose("DBLookupComboBoxUnidades", "2");
+    if (filters)
+        filters();
     p_->control<QLineEdit>("EditAno")->setText(QString::number(SchoolFixture::year));
     p_->control<QLineEdit>("EditSemestre")->setText("1");
     p_->box("CheckBoxTodososdias")->click();
@@ -88,27 +92,58 @@ void WindowSheetTest::header_data()
 void WindowSheetTest::header()
 {
     QFETCH(bool, department);
-    consult(0);
-    if (department) {
-        p_->box("CheckBoxDepartamento")->click();
-        p_->choose("DBLookupComboBoxDepartamentos", "40");
-    }
-    // "Todos os dias" is checked: the header still shows the picker's date.
+    consult(0, [&] {
+        if (department) {
+            p_->box("CheckBoxDepartamento")->click();
+            p_->choose("DBLookupComboBoxDepartamentos", "40");
+        }
+        // "Todos os dias" is checked: the header still shows the picker's date.
+        p_->control<QDateEdit>("DateTimePickerDiaAula")->setDate(QDate(2025, 3, 4));
+    });
     QVERIFY(p_->box("CheckBoxTodososdias")->isChecked());
-    p_->control<QDateEdit>("DateTimePickerDiaAula")->setDate(QDate(2025, 3, 4));
-    p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(2);
     boxes_->clear();
     const QString pdf = imprimir("header.pdf");
     QCOMPARE(boxes_->texts(), QStringList{});
 
     QCOMPARE(PdfProbe::pageCount(pdf), 1);
     const QStringList texts = PdfProbe::pageTexts(pdf, 1);
-    for (const char* t : {"Local:", "Campus", "Norte", "Data:", "04/03/2025", "Turno:", "Vespertino"})
+    for (const char* t : {"Local:", "Campus", "Norte", "Data:", "04/03/2025", "Turno:", "TODOS"})
         QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
     QCOMPARE(texts.contains("Departamento:"), department);
     QCOMPARE(texts.contains("Física"), department);
     QCOMPARE(texts.count("Lima"), 2);  // Bruno Lima's two lessons
-    QCOMPARE(texts.count("07:30:00"), 2);  // Monday 07:30, Bruno Lima and Ana Souza
+    QCOMPARE(texts.count("07:30:00"), department ? 1 : 2);  // Monday 07:30: Bruno Lima, and Ana Souza of department 12
+}
+
+// The header names the campus, date, shift and department that "Consultar" used, not what
+// the controls show when "Imprimir" is pressed; after a failed "Consultar", the controls.
+void WindowSheetTest::headerOfTheConsultedRows()
+{
+    p_->control<QDateEdit>("DateTimePickerDiaAula")->setDate(QDate(2025, 3, 4));
+    consult(0);
+    p_->choose("DBLookupComboBoxUnidades", "1");  // closes the timetable
+    p_->box("CheckBoxDepartamento")->click();
+    p_->choose("DBLookupComboBoxDepartamentos", "459");
+    p_->control<QDateEdit>("DateTimePickerDiaAula")->setDate(QDate(2025, 5, 6));
+    p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(3);
+    QStringList texts = PdfProbe::pageTexts(imprimir("consulted.pdf"), 1);
+    QCOMPARE(boxes_->texts(), QStringList{});
+    for (const char* t : {"Norte", "04/03/2025", "TODOS", "Lima", "Souza", "Rocha"})
+        QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
+    for (const char* t : {"Central", "06/05/2025", "Noturno", "Departamento:", "Letras"})
+        QVERIFY2(!texts.contains(QString::fromUtf8(t)), t);
+
+    p_->control<QLineEdit>("EditAno")->setText("abc");
+    p_->control<QToolButton>("SpeedButton4")->click();
+    QCOMPARE(boxes_->texts(), QStringList{"'abc' is not a valid integer value."});
+    boxes_->clear();
+    imprimir("failed.pdf");  // no rows: a blank page, the header as the controls show it
+    QCOMPARE(boxes_->texts(), QStringList{});
+    QCOMPARE(sheet_->label("ppLabelNomeCampus").caption(), QString("Campus Central"));
+    QCOMPARE(sheet_->label("pplbData").caption(), QString("06/05/2025"));
+    QCOMPARE(sheet_->label("pplbTurno").caption(), QString("Noturno"));
+    QVERIFY(sheet_->label("ppLabelDepartamento2").isVisible());
+    QCOMPARE(sheet_->label("ppLabelDepartamento2").caption(), QString("Letras"));
 }
 
 void WindowSheetTest::shadingAcrossRuns()
@@ -132,8 +167,9 @@ void WindowSheetTest::placeholderCampusReprintsTheLastQuery()
     QVERIFY(p_->dataset("ADOQryHorarios").isOpen());
     QCOMPARE(p_->dataset("ADOQryHorarios").sql(), statement);
     const QStringList texts = PdfProbe::pageTexts(pdf, 1);
-    for (const char* t : {"SELECIONE", "O", "CAMPUS", "Souza", "Lima", "Rocha"})
+    for (const char* t : {"Norte", "Souza", "Lima", "Rocha"})  // under the campus it was fetched for
         QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
+    QVERIFY(!texts.contains("SELECIONE"));
     QCOMPARE(texts.count("Lima"), 2);
 }
 

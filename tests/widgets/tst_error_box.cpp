@@ -17,6 +17,10 @@ private slots:
     void fullStopRule();
     void errorAndNoticeBoxes();
     void realBoxIsModalAndClosesWithOk();
+    void question_data();
+    void question();
+    void realQuestionIsModal_data();
+    void realQuestionIsModal();
     void guardShowsAndSwallows_data();
     void guardShowsAndSwallows();
 };
@@ -83,6 +87,71 @@ void ErrorBoxTest::realBoxIsModalAndClosesWithOk()
     });
     showError(nullptr, QStringLiteral("Tempo esgotado"));
     QCOMPARE(seen, QStringLiteral("Tempo esgotado."));
+    QVERIFY(wasModal);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void ErrorBoxTest::question_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Sim") << int(QMessageBox::Yes) << true;
+    QTest::newRow("Não") << int(QMessageBox::No) << false;
+    QTest::newRow("no answer") << int(QMessageBox::NoButton) << false;
+}
+
+// A question goes through the same hook as the other boxes and is answered through it.
+void ErrorBoxTest::question()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, yes);
+    QStringList buttons;
+    QString defaultButton;
+    setMessageBoxHook([&](QMessageBox& box) {
+        for (QAbstractButton* b : box.buttons())
+            buttons << b->text();
+        defaultButton = box.defaultButton() ? box.defaultButton()->text() : QString();
+        if (QAbstractButton* chosen = box.button(QMessageBox::StandardButton(answer)))
+            chosen->click();
+    });
+    QCOMPARE(askQuestion(nullptr, QStringLiteral("Gravar?")), yes);
+    setMessageBoxHook({});
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"&Não", "&Sim"}));
+    QCOMPARE(defaultButton, QStringLiteral("&Não"));
+
+    MessageBoxRecorder recorded;
+    QCOMPARE(askQuestion(nullptr, QStringLiteral("Gravar?")), false);  // the recorder answers Não unless told
+    recorded.answer(QMessageBox::StandardButton(answer));
+    QCOMPARE(askQuestion(nullptr, QStringLiteral("Gravar o arquivo?")), yes);
+    QCOMPARE(recorded.texts(), (QStringList{"Gravar?", "Gravar o arquivo?"}));
+    QCOMPARE(recorded.boxes()[0].icon, QMessageBox::Question);
+    QCOMPARE(recorded.boxes()[0].title, QStringLiteral("Velunda"));
+    QCOMPARE(recorded.boxes()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QVERIFY(recorded.boxes()[0].modal);
+}
+
+void ErrorBoxTest::realQuestionIsModal_data()
+{
+    QTest::addColumn<bool>("clickSim");  // else Enter
+    QTest::newRow("Enter: Não") << false;
+    QTest::newRow("Sim clicked") << true;
+}
+
+void ErrorBoxTest::realQuestionIsModal()
+{
+    QFETCH(bool, clickSim);
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        wasModal = box->isModal();
+        if (clickSim)
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        else
+            QTest::keyClick(box, Qt::Key_Return);
+    });
+    QCOMPARE(askQuestion(nullptr, QStringLiteral("Gravar?")), clickSim);
     QVERIFY(wasModal);
     QVERIFY(!QApplication::activeModalWidget());
 }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 #include <sqlite3.h>
@@ -57,6 +58,7 @@ private slots:
     void sair();
     void closeBox();
     void exportar();
+    void exportCsvFollowedByTheGrid();
     void connectionFailure_data();
     void connectionFailure();
 
@@ -355,6 +357,37 @@ void MainWindowTest::exportar()
     QVERIFY(!dialog.isVisible());
 }
 
+// "Exportar", ">>", OK on CSV: the file holds every row, and once control is back in the
+// event loop the grid stands on the last row, scrolled to it.
+void MainWindowTest::exportCsvFollowedByTheGrid()
+{
+    TfExport dialog;
+    p_->window->setExportDialog(&dialog);
+    p_->window->resize(1000, 600);
+    p_->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p_->window.get()));
+    consult(0);
+    auto* grid = p_->control<DataGrid>("dbgAlunos");
+    const int rows = grid->model()->rowCount();
+    QVERIFY(rows > 1);
+    QCOMPARE(grid->currentIndex().row(), 0);
+    const QString name = dir_.filePath("horarios");
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.findChild<QToolButton*>("btIncTudo")->click();
+        dialog.findChild<QLineEdit*>("edNomDst")->setText(name);
+        dialog.findChild<QPushButton*>("btOk")->click();
+    });
+    p_->control<QToolButton>("SpeedButton2")->click();
+    QCOMPARE(boxes_->texts(), QStringList{"O ARQUIVO: " + name + ".CSV FOI CRIADO COM SUCESSO."});
+    QFile file(name + ".CSV");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count("\r\n"), rows + 1);
+    QCOMPARE(p_->dataset("ADOQryHorarios").recNo(), rows - 1);
+    QTRY_COMPARE(grid->currentIndex().row(), rows - 1);
+    QVERIFY(grid->viewport()->rect().intersects(grid->visualRect(grid->currentIndex())));
+    QVERIFY(grid->model()->headerData(rows - 1, Qt::Vertical, DatasetTableModel::CurrentRowRole).toBool());
+}
+
 void MainWindowTest::connectionFailure_data()
 {
     QTest::addColumn<bool>("settingFails");
@@ -389,7 +422,7 @@ void MainWindowTest::connectionFailure()
     window.findChild<QToolButton*>("SpeedButton4")->click();
     window.findChild<QCheckBox*>("CheckBoxProfessor")->click();
     QCOMPARE(boxes.texts(),
-             (QStringList{message, settingFails ? QStringLiteral("ADOConnection1: Connection is not open.") : message}));
+             (QStringList{message, settingFails ? QStringLiteral("ADOConnection1: a conexão não está aberta.") : message}));
 }
 
 void MainWindowTest::consultar_data()
@@ -551,10 +584,11 @@ void MainWindowTest::imprimir()
     sheet->setOutputDevice(Report::OutputDevice::PdfFile);
     sheet->setOutputFile(dir_.filePath("sheet.pdf"));
 
+    p_->control<QDateEdit>("DateTimePickerDiaAula")->setDate(QDate(2025, 3, 4));
     consult(0);  // 5 rows
+    // Filters changed after "Consultar" do not change the header of its rows.
     p_->box("CheckBoxDepartamento")->click();
     p_->choose("DBLookupComboBoxDepartamentos", "40");
-    p_->control<QDateEdit>("DateTimePickerDiaAula")->setDate(QDate(2025, 3, 4));
     p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(2);
     boxes_->clear();
     MessageBoxRecorder& boxes = *boxes_;
@@ -563,17 +597,22 @@ void MainWindowTest::imprimir()
     QVERIFY(QFileInfo(dir_.filePath("sheet.pdf")).size() > 0);
     QCOMPARE(sheet->label("ppLabelNomeCampus").caption(), QStringLiteral("Campus Norte"));
     QCOMPARE(sheet->label("pplbData").caption(), QStringLiteral("04/03/2025"));
-    QCOMPARE(sheet->label("pplbTurno").caption(), QStringLiteral("Vespertino"));
-    QVERIFY(sheet->label("ppLabelDepartamento1").isVisible());
-    QCOMPARE(sheet->label("ppLabelDepartamento2").caption(), QStringLiteral("Física"));
+    QCOMPARE(sheet->label("pplbTurno").caption(), QStringLiteral("TODOS"));
+    QVERIFY(!sheet->label("ppLabelDepartamento1").isVisible());
+    QVERIFY(!sheet->label("ppLabelDepartamento2").isVisible());
     // Five lines from white: the fill ends grey; the next run goes on from there.
     QCOMPARE(sheet->region("ppRegion1").fill(), QColor(244, 244, 244));
 
+    p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(0);
+    p_->control<QToolButton>("SpeedButton4")->click();  // department 40: Bruno Lima's two lessons
+    p_->control<QToolButton>("SpeedButtonImprimir")->click();
+    QVERIFY(sheet->label("ppLabelDepartamento1").isVisible());
+    QCOMPARE(sheet->label("ppLabelDepartamento2").caption(), QStringLiteral("Física"));
+    QCOMPARE(sheet->region("ppRegion1").fill(), QColor(244, 244, 244));
     p_->box("CheckBoxDepartamento")->click();
     p_->control<QToolButton>("SpeedButtonImprimir")->click();
-    QVERIFY(!sheet->label("ppLabelDepartamento1").isVisible());
-    QVERIFY(!sheet->label("ppLabelDepartamento2").isVisible());
-    QCOMPARE(sheet->region("ppRegion1").fill(), QColor(255, 255, 255));
+    QVERIFY(sheet->label("ppLabelDepartamento2").isVisible());
+    QCOMPARE(sheet->label("ppLabelDepartamento2").caption(), QStringLiteral("Física"));
 }
 
 void MainWindowTest::imprimirWithoutShift()

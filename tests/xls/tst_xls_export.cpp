@@ -203,7 +203,7 @@ void XlsExportTest::walkAndProgress()
     sendToExcel(*ds, chosen(*ds, {0}), dir_.filePath(QStringLiteral("walk.XLS")), progress, answer.question());
     QCOMPARE(ds->recNo(), 2);
     QVERIFY(!ds->controlsDisabled());
-    QCOMPARE(log.events, QList<DatasetEvent>{DatasetEvent::Resynced});  // the grid did not follow the walk
+    QCOMPARE(log.events, QList<DatasetEvent>{});  // the grid did not follow the walk, nor is it reset after it
     QCOMPARE(progress.maximum, 5);
     QCOMPARE(progress.highest, 5);
     QCOMPARE(progress.current, 0);
@@ -288,7 +288,7 @@ void XlsExportTest::failureMidWalk()
              QStringLiteral("O texto da célula B4 tem 32.768 caracteres; uma célula do Excel comporta no máximo 32.767."));
     QCOMPARE(ds->recNo(), 1);
     QVERIFY(!ds->controlsDisabled());
-    QCOMPARE(log.events, QList<DatasetEvent>{DatasetEvent::Resynced});
+    QCOMPARE(log.events, QList<DatasetEvent>{});
     QCOMPARE(progress.current, 2);  // the position reached stays
     QCOMPARE(contents(path), QByteArray("earlier"));
     QCOMPARE(entries(dir_.path()).filter(QStringLiteral(".velunda")), QStringList());
