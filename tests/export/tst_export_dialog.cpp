@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -716,7 +717,8 @@ void TestExportDialog::browse()
 }
 
 // The bar as the writers drive it: a position above the maximum shows full, a maximum of 0
-// an empty bar (not the busy indicator), and a long walk repaints it a thousand times at most.
+// an empty bar (not the busy indicator), a long walk repaints it a thousand times at most,
+// and a slow one moves it as it goes.
 void TestExportDialog::progressBar()
 {
     ExportProgressBar bar;
@@ -729,6 +731,11 @@ void TestExportDialog::progressBar()
     QCOMPARE(bar.exportMaximum(), 100000);
     QCOMPARE(bar.value(), 100000);
     QVERIFY2(changes <= 1001, qPrintable(QString::number(changes)));
+    // A slow walk moves it as it goes: a step of half a percent once a repaint is due.
+    bar.setPosition(1000);
+    QThread::msleep(40);
+    bar.setPosition(2000);
+    QCOMPARE(bar.value(), 2000);
     bar.setPosition(0);
     QCOMPARE(bar.value(), 0);
     bar.setMaximum(0);
