@@ -222,14 +222,14 @@ void TfExport::buildControls()
     lbDestino = fieldList(this, "lbDestino", QRect(346, 152, 144, 201), QStringLiteral("Campos a exportar"));
     lblDestino->setBuddy(lbDestino);
 
-    btOk = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("&OK"), this);
+    btOk = new QPushButton(QStringLiteral("&OK"), this);
     btOk->setObjectName(QStringLiteral("btOk"));
     btOk->setGeometry(137, 381, 75, 25);
     btOk->setDefault(true);
     btOk->setEnabled(false);
     connect(btOk, &QPushButton::clicked, this, &TfExport::btOkClick);
 
-    btCancelar = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("&Cancelar"), this);
+    btCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     btCancelar->setObjectName(QStringLiteral("btCancelar"));
     btCancelar->setGeometry(345, 381, 75, 25);
     btCancelar->setAutoDefault(false);
@@ -241,13 +241,21 @@ void TfExport::buildControls()
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setAccessibleName(QStringLiteral("Progresso da exportação"));
 
+    RadioGroup1Click();
+}
+
+// What only a shown dialog needs, made at its first showing: start-up does not wait for it.
+void TfExport::buildForShowing()
+{
+    if (sd1)
+        return;
+    btOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    btCancelar->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     sd1 = new QFileDialog(this);
     sd1->setObjectName(QStringLiteral("sd1"));
     sd1->setAcceptMode(QFileDialog::AcceptSave);
     sd1->setFileMode(QFileDialog::AnyFile);
     sd1->setOption(QFileDialog::DontConfirmOverwrite);
-
-    RadioGroup1Click();
 }
 
 void TfExport::setKeyboardOrder()
@@ -278,6 +286,7 @@ ChosenFields TfExport::chosenFields() const
 // hand the activation back without a new one.
 void TfExport::showEvent(QShowEvent* event)
 {
+    buildForShowing();
     QDialog::showEvent(event);
     if (!event->spontaneous())
         guarded(this, [this] { FormActivate(); });

@@ -41,6 +41,7 @@ protected:
 
 private:
     void buildControls();
+    void buildForShowing();
     void setKeyboardOrder();
     int fileType() const;
 
@@ -89,5 +90,5 @@ private:
     QPushButton* btOk;
     QPushButton* btCancelar;
     ExportProgressBar* ProgressBar1;
-    QFileDialog* sd1;
+    QFileDialog* sd1 = nullptr;
 };
