@@ -40,6 +40,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The controls, their connections and keyboard order (TfExportLayout.cpp).
     void buildControls();
     void buildForShowing();
     void setKeyboardOrder();
