@@ -265,10 +265,8 @@ void Dataset::fetch(Cursor& cursor)
         }
     }
 
-    std::vector<Cell> cells;
-    std::string arena;
-    cells.reserve(1024 * fields_.size());
-    arena.reserve(64 * 1024);
+    GrowingArray<Cell> cells;
+    GrowingArray<char> arena;
     const size_t nf = fields_.size();
     std::vector<FieldType> types(nf);
     std::vector<int> sizes(nf);
@@ -305,14 +303,14 @@ void Dataset::fetch(Cursor& cursor)
                     throw tooLarge();
                 cell.offset = static_cast<std::uint32_t>(arena.size());
                 cell.length = static_cast<std::int32_t>(text.size());
-                arena.append(text);
+                arena.append(text.data(), text.size());
             }
             cells.push_back(cell);
         }
         ++rows;
     }
-    cells.shrink_to_fit();
-    arena.shrink_to_fit();
+    cells.trim();
+    arena.trim();
     cells_ = std::move(cells);
     arena_ = std::move(arena);
     rows_ = rows;
@@ -326,8 +324,8 @@ void Dataset::close()
     rows_ = 0;
     current_ = -1;
     eof_ = bof_ = true;
-    std::vector<Cell>().swap(cells_);
-    std::string().swap(arena_);
+    GrowingArray<Cell>().swap(cells_);
+    GrowingArray<char>().swap(arena_);
     if (!declared_)
         fields_.clear();
     notify(DatasetEvent::Closed);

@@ -3,6 +3,7 @@
 #include "Backend.h"
 #include "Error.h"
 #include "Field.h"
+#include "GrowingArray.h"
 
 #include <QHash>
 #include <QString>
@@ -140,8 +141,8 @@ private:
     int current_ = -1;
     bool eof_ = true;
     bool bof_ = true;
-    std::vector<Cell> cells_;
-    std::string arena_;
+    GrowingArray<Cell> cells_;
+    GrowingArray<char> arena_;
 
     std::vector<DatasetObserver*> observers_;
     int disabled_ = 0;

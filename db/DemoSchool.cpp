@@ -830,15 +830,18 @@ void writeDemoSchool(const QString& path, const DemoSchoolOptions& options)
     const QByteArray tempName = QFile::encodeName(temp.fileName());
 
     sqlite3* db = nullptr;
-    if (sqlite3_open(tempName.constData(), &db) != SQLITE_OK) {
+    if (sqlite3_open_v2(tempName.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr)
+        != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
         throw Error(QStringLiteral("Não foi possível gravar a escola de demonstração: %1").arg(message));
     }
     try {
         exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN");
-        createSchoolSchema(db);
+        createSchoolTables(db);
         SchoolWriter(db, options).write();
+        createSchoolIndexes(db);
         exec(db, "COMMIT; ANALYZE");
     } catch (...) {
         sqlite3_close(db);

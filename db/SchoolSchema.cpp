@@ -2,7 +2,10 @@
 
 #include "Error.h"
 
+#include <algorithm>
 #include <sqlite3.h>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -126,14 +129,45 @@ CREATE INDEX horarios_professores_professor ON HORARIOS_PROFESSORES (COD_PROFESS
 CREATE INDEX horarios_professores_calendario ON HORARIOS_PROFESSORES (COD_CALENDARIO);
 )sql";
 
-}  // namespace
+// The schema's index statements (one line each), or every other line.
+std::string statements(bool indexes)
+{
+    std::string out;
+    std::string_view rest(schoolSchema);
+    while (!rest.empty()) {
+        const size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, end);
+        if ((line.substr(0, 13) == "CREATE INDEX ") == indexes)
+            out.append(line).append(1, '\n');
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return out;
+}
 
-void createSchoolSchema(sqlite3* db)
+void run(sqlite3* db, const std::string& sql)
 {
     char* message = nullptr;
-    if (sqlite3_exec(db, schoolSchema, nullptr, nullptr, &message) != SQLITE_OK) {
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
         sqlite3_free(message);
         throw Error(text);
     }
+}
+
+}  // namespace
+
+void createSchoolSchema(sqlite3* db)
+{
+    createSchoolTables(db);
+    createSchoolIndexes(db);
+}
+
+void createSchoolTables(sqlite3* db)
+{
+    run(db, statements(false));
+}
+
+void createSchoolIndexes(sqlite3* db)
+{
+    run(db, statements(true));
 }

@@ -3,6 +3,7 @@ add_library(velunda_export STATIC
     CsvWriter.cpp
     ExportProgressBar.cpp
     TfExport.cpp
+    TfExportLayout.cpp
     Utf8.cpp
     Windows1252.cpp)
 target_include_directories(velunda_export PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -2,11 +2,13 @@
 
 #include "ExportProgress.h"
 
+#include <QElapsedTimer>
 #include <QProgressBar>
 
 // The export dialog's progress bar as the writers drive it. It keeps the maximum and
 // position it is given and shows a position above the maximum as full; a maximum of 0
-// shows an empty bar (not the busy indicator). It moves in steps of half a percent at least.
+// shows an empty bar (not the busy indicator). It moves in steps of half a percent at least,
+// some thirty times a second at most.
 class ExportProgressBar : public QProgressBar, public ExportProgress {
     Q_OBJECT
 public:
@@ -20,4 +22,5 @@ public:
 private:
     int maximum_ = 100;
     int position_ = 0;
+    QElapsedTimer shownAt_;  // since the bar last moved
 };

@@ -40,7 +40,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The controls, their connections and keyboard order (TfExportLayout.cpp).
     void buildControls();
+    void buildForShowing();
     void setKeyboardOrder();
     int fileType() const;
 
@@ -89,5 +91,5 @@ private:
     QPushButton* btOk;
     QPushButton* btCancelar;
     ExportProgressBar* ProgressBar1;
-    QFileDialog* sd1;
+    QFileDialog* sd1 = nullptr;
 };

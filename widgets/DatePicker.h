@@ -13,8 +13,8 @@ class DatePicker : public QDateEdit {
 public:
     explicit DatePicker(QWidget* parent = nullptr);
 
-    // The width of the widest date in the display format: every weekday, day and month
-    // together over a 28-year cycle of the calendar.
+    // A width no date in the display format exceeds: the format's fields, each at its widest
+    // weekday, day, month or year, with the text between them.
     static int widestDate(const QFontMetrics& metrics, const QString& format, const QLocale& locale);
 
 protected:

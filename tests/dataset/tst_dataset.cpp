@@ -35,6 +35,7 @@ private slots:
     void resultPast4GiB();
     void convertStyle8_data();
     void convertStyle8();
+    void manyRows();
 
 private:
     QTemporaryDir dir_;
@@ -372,6 +373,27 @@ void DatasetTest::convertStyle8()
     ds.addSql(QStringLiteral("select ") + expression + QStringLiteral(" as V"));
     ds.open();
     QCOMPARE(ds.field(0).asString(), expected);
+}
+
+// Enough rows for the cell table and the text arena to grow many times over: every cell
+// reads back, nulls and empty texts included, and again after a reopen.
+void DatasetTest::manyRows()
+{
+    Dataset ds(QStringLiteral("Q"), &connection_);
+    ds.setSql({QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < 59999)"),
+               QStringLiteral("SELECT I, CASE WHEN I % 7 = 0 THEN NULL ELSE substr('Conceição Aparecida da Silva', 1,"
+                              " I % 29) END AS NAME FROM N")});
+    for (int pass = 0; pass < 2; ++pass) {
+        ds.open();
+        QCOMPARE(ds.recordCount(), 60000);
+        for (int r = 0; r < 60000; ++r) {
+            QCOMPARE(ds.utf8(r, 0), std::string_view(std::to_string(r)));
+            QCOMPARE(ds.isNull(r, 1), r % 7 == 0);
+            if (r % 7 != 0)
+                QCOMPARE(ds.text(r, 1), QStringLiteral("Conceição Aparecida da Silva").left(r % 29));
+        }
+        ds.close();
+    }
 }
 
 QTEST_GUILESS_MAIN(DatasetTest)

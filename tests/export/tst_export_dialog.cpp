@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -147,13 +148,19 @@ void TestExportDialog::cleanup()
     dir_.reset();
 }
 
-// Lists filled from the dataset's declared fields even before any query has run.
+// Lists filled from the dataset's declared fields even before any query has run. The
+// file dialog and the buttons' icons are made at the first showing, not at start-up.
 void TestExportDialog::firstShowing()
 {
     ExportFixture fixture;
     TfExport dialog;
     dialog.setTabela(&fixture.horarios());
+    QVERIFY(!dialog.findChild<QFileDialog*>());
+    QVERIFY(control<QPushButton>(dialog, u"btOk"_s)->icon().isNull());
     showAndWait(dialog);
+    QVERIFY(dialog.findChild<QFileDialog*>(u"sd1"_s));
+    QVERIFY(!control<QPushButton>(dialog, u"btOk"_s)->icon().isNull());
+    QVERIFY(!control<QPushButton>(dialog, u"btCancelar"_s)->icon().isNull());
     QCOMPARE(dialog.windowTitle(), u"Exportação de dados"_s);
     QCOMPARE(dialog.objectName(), u"fExport"_s);
     QVERIFY(dialog.isModal());
@@ -712,7 +719,8 @@ void TestExportDialog::browse()
 }
 
 // The bar as the writers drive it: a position above the maximum shows full, a maximum of 0
-// an empty bar (not the busy indicator), and a long walk repaints it a thousand times at most.
+// an empty bar (not the busy indicator), a long walk repaints it a thousand times at most,
+// and a slow one moves it as it goes.
 void TestExportDialog::progressBar()
 {
     ExportProgressBar bar;
@@ -725,6 +733,11 @@ void TestExportDialog::progressBar()
     QCOMPARE(bar.exportMaximum(), 100000);
     QCOMPARE(bar.value(), 100000);
     QVERIFY2(changes <= 1001, qPrintable(QString::number(changes)));
+    // A slow walk moves it as it goes: a step of half a percent once a repaint is due.
+    bar.setPosition(1000);
+    QThread::msleep(40);
+    bar.setPosition(2000);
+    QCOMPARE(bar.value(), 2000);
     bar.setPosition(0);
     QCOMPARE(bar.value(), 0);
     bar.setMaximum(0);

@@ -21,9 +21,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -74,7 +76,37 @@ sqlite3* openReadOnly(const Settings& s)
 
 // (b): prepare, bind, step through every row reading every column, on a
 // connection that stays open like the dataset's.
-double bareLoop(sqlite3* db, const Settings& s, const QByteArray& sql, int& rows)
+// Byte length of the first `chars` characters of UTF-8 text.
+size_t utf8Prefix(std::string_view s, int chars)
+{
+    size_t i = 0;
+    for (int n = 0; n < chars && i < s.size(); ++n) {
+        ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+            ++i;
+    }
+    return i;
+}
+
+// The hash of one row's cells, each with its null flag.
+class RowHash {
+public:
+    void add(bool null, std::string_view text)
+    {
+        mix(null ? '\1' : '\0');
+        for (const char c : text)
+            mix(c);
+        mix('\x1f');
+    }
+    std::uint64_t value() const { return h_; }
+
+private:
+    void mix(char c) { h_ = (h_ ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL; }
+    std::uint64_t h_ = 0xcbf29ce484222325ULL;
+};
+
+double bareLoop(sqlite3* db, const Settings& s, const QByteArray& sql, int& rows,
+                std::vector<std::uint64_t>* hashes = nullptr, std::vector<std::string>* names = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
@@ -84,14 +116,42 @@ double bareLoop(sqlite3* db, const Settings& s, const QByteArray& sql, int& rows
     sqlite3_bind_int(stmt, sqlite3_bind_parameter_index(stmt, ":ANO"), s.year);
     sqlite3_bind_int(stmt, sqlite3_bind_parameter_index(stmt, ":SEMESTRE"), s.semester);
     const int columns = sqlite3_column_count(stmt);
+    // For the comparison: the result column of each declared field.
+    const std::vector<FieldDef> fields = timetableFields();
+    std::vector<int> columnOf;
+    for (const FieldDef& f : fields)
+        for (int c = 0; c < columns; ++c)
+            if (f.name.compare(QString::fromUtf8(sqlite3_column_name(stmt, c)), Qt::CaseInsensitive) == 0) {
+                columnOf.push_back(c);
+                break;
+            }
+    if (hashes && columnOf.size() != fields.size())
+        throw Error(QStringLiteral("a declared field is not in the statement"));
     std::size_t bytes = 0;
     rows = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
-                bytes += std::size_t(sqlite3_column_int64(stmt, c) & 1);
-            else if (sqlite3_column_text(stmt, c))
-                bytes += std::size_t(sqlite3_column_bytes(stmt, c));
+        if (hashes) {
+            RowHash h;
+            for (size_t f = 0; f < fields.size(); ++f) {
+                const int c = columnOf[f];
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                std::string_view value = text ? std::string_view(text, size_t(sqlite3_column_bytes(stmt, c)))
+                                              : std::string_view();
+                if (fields[f].type == FieldType::String && fields[f].size > 0)
+                    value = value.substr(0, utf8Prefix(value, fields[f].size));
+                h.add(!text, value);
+            }
+            hashes->push_back(h.value());
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, columnOf[0]));
+            names->push_back(name ? name : "");
+            bytes += 1;
+        } else {
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
+                    bytes += std::size_t(sqlite3_column_int64(stmt, c) & 1);
+                else if (sqlite3_column_text(stmt, c))
+                    bytes += std::size_t(sqlite3_column_bytes(stmt, c));
+            }
         }
         ++rows;
     }
@@ -141,6 +201,41 @@ double datasetOpen(Connection& connection, const Settings& s, const QStringList&
     heldKb = statusKb("VmRSS") - before;
     rows = ds.recordCount();
     return ms;
+}
+
+// The dataset holds the same rows as the bare loop reads; ties in the teacher's name may
+// come in another order (SQLite's sorter threads), which the ORDER BY allows, so the rows
+// are compared as a multiset and the names in order.
+void checkSameRows(Connection& connection, sqlite3* bareDb, const Settings& s, const QStringList& lines,
+                   const QByteArray& sql)
+{
+    Dataset ds(QStringLiteral("ADOQryHorarios"), &connection);
+    ds.declareFields(timetableFields());
+    ds.setSql(lines);
+    ds.setParam(QStringLiteral("ANO"), s.year);
+    ds.setParam(QStringLiteral("SEMESTRE"), s.semester);
+    ds.open();
+    std::vector<std::uint64_t> datasetHashes, bareHashes;
+    std::vector<std::string> bareNames;
+    for (int r = 0; r < ds.rowCount(); ++r) {
+        RowHash h;
+        for (int f = 0; f < ds.fieldCount(); ++f)
+            h.add(ds.isNull(r, f), ds.utf8(r, f));
+        datasetHashes.push_back(h.value());
+    }
+    int rows = 0;
+    bareLoop(bareDb, s, sql, rows, &bareHashes, &bareNames);
+    for (int r = 0; r < ds.rowCount() && r < rows; ++r)
+        if (QString::fromUtf8(ds.utf8(r, 0)).compare(QString::fromStdString(bareNames[size_t(r)]), Qt::CaseInsensitive) != 0)
+            throw Error(QStringLiteral("row %1: the dataset has the teacher %2, the bare loop %3")
+                            .arg(r)
+                            .arg(QString::fromUtf8(ds.utf8(r, 0)), QString::fromStdString(bareNames[size_t(r)])));
+    std::sort(datasetHashes.begin(), datasetHashes.end());
+    std::sort(bareHashes.begin(), bareHashes.end());
+    if (datasetHashes != bareHashes)
+        throw Error(QStringLiteral("the dataset's rows differ from the bare loop's (%1 and %2 rows)")
+                        .arg(ds.rowCount())
+                        .arg(rows));
 }
 
 void printPlan(const Settings& s, const QByteArray& sql)
@@ -249,26 +344,33 @@ int main(int argc, char** argv)
                 }
             }
         }
-        sqlite3_close(bareDb);
         if (bareRows != datasetRows)
             throw Error(QStringLiteral("row counts differ: %1 and %2").arg(bareRows).arg(datasetRows));
+        checkSameRows(connection, bareDb, s, lines, sql);
+        sqlite3_close(bareDb);
 
+        // The open took 1.07x the bare loop before SQLite's sorter threads and the copy-free
+        // fetch; the target is 0.8x of that.
+        const double bareTarget = 0.8 * 1.07;
         const double a = median(cli), b = median(bare), d = median(dataset);
         std::printf("%d rows, %d runs, medians (min):\n", datasetRows, s.runs);
         std::printf("  dataset open          %8.1f ms (%.1f)\n", d, *std::min_element(dataset.begin(), dataset.end()));
         std::printf("  (a) sqlite3 tool      %8.1f ms (%.1f); whole process %.1f ms\n", a,
                     *std::min_element(cli.begin(), cli.end()), median(cliProcess));
         std::printf("  (b) bare step loop    %8.1f ms (%.1f)\n", b, *std::min_element(bare.begin(), bare.end()));
+        std::printf("the same rows in the dataset as in the bare loop\n");
         std::printf("dataset / (a) = %.2fx (target <= 1.0x)%s\n", d / a, d / a <= 1.0 ? "" : "  MISSED");
-        std::printf("dataset / (b) = %.2fx (target <= 1.3x)%s\n", d / b, d / b <= 1.3 ? "" : "  MISSED");
+        std::printf("dataset / (b) = %.2fx (target <= %.2fx)%s\n", d / b, bareTarget, d / b <= bareTarget ? "" : "  MISSED");
         const double perHundredK = datasetRows > 0 ? double(peakKb) * 100000.0 / datasetRows : 0;
         const double heldPerHundredK = datasetRows > 0 ? double(heldKb) * 100000.0 / datasetRows : 0;
         std::printf("dataset / (a), (b) at the fastest runs = %.2fx, %.2fx\n",
                     *std::min_element(dataset.begin(), dataset.end()) / *std::min_element(cli.begin(), cli.end()),
                     *std::min_element(dataset.begin(), dataset.end()) / *std::min_element(bare.begin(), bare.end()));
+        const double peakRatio = heldKb > 0 ? double(peakKb) / double(heldKb) : 0;
         std::printf("peak memory of the open: %ld KiB, %.1f MiB per 100,000 rows (held while open: %.1f MiB)\n",
                     peakKb, perHundredK / 1024.0, heldPerHundredK / 1024.0);
-        return d / a <= 1.0 && d / b <= 1.3 ? 0 : 1;
+        std::printf("peak / held = %.2fx (target <= 1.15x)%s\n", peakRatio, peakRatio <= 1.15 ? "" : "  MISSED");
+        return d / a <= 1.0 && d / b <= bareTarget && peakRatio <= 1.15 ? 0 : 1;
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

@@ -1,7 +1,8 @@
 // Benchmark of the attendance sheet, run by tools/report/bench_report.sh.
 //
-//   bench_report pdf ROWS OUT.pdf [N]  writes the sheet to a PDF (N times; times are per run)
-//   bench_report preview ROWS          opens the preview, then pages through every page
+//   bench_report build DB ROWS        writes a table of ROWS lessons into the SQLite file DB
+//   bench_report pdf DB OUT.pdf [N]    writes the sheet of DB's rows to a PDF (N times; times are per run)
+//   bench_report preview DB            opens the preview, then pages through every page
 //   bench_report html ROWS OUT.html    writes the same rows and columns as an HTML table
 //
 // Prints one line of key=value pairs: seconds (wall), cpu_seconds, pages, pages_per_s, rss_kb (and for the
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <cstdio>
@@ -121,25 +121,27 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_report pdf|preview|html ROWS [OUT]\n");
+        std::fprintf(stderr, "usage: bench_report build DB ROWS | pdf DB OUT [N] | preview DB | html ROWS OUT\n");
         return 2;
     }
     const QString mode = QString::fromLatin1(argv[1]);
-    const int rows = QString::fromLatin1(argv[2]).toInt();
-    if (mode == QLatin1String("html")) {
-        writeHtml(QString::fromLocal8Bit(argv[3]), rows);
+    if (mode == QLatin1String("html") && argc > 3) {
+        writeHtml(QString::fromLocal8Bit(argv[3]), QString::fromLatin1(argv[2]).toInt());
+        return 0;
+    }
+    const QString dbPath = QString::fromLocal8Bit(argv[2]);
+    if (mode == QLatin1String("build") && argc > 3) {
+        buildDatabase(dbPath, QString::fromLatin1(argv[3]).toInt());
         return 0;
     }
 
-    QTemporaryDir dir;
-    const QString dbPath = dir.filePath(QStringLiteral("bench.sqlite"));
-    buildDatabase(dbPath, rows);
     Connection connection;
     connection.open(QStringLiteral("Provider=SQLite;Data Source=") + dbPath);
     Dataset horarios(QStringLiteral("ADOQryHorarios"), &connection);
     horarios.setSql({QStringLiteral("SELECT NOME_PESSOA, DESC_DISCIPLINA, SIGLA_TURMA, HORA_INICIO, SIGLA_SALA"),
                      QStringLiteral("FROM AULAS")});
     horarios.open();
+    const int rows = horarios.recordCount();
     DataSource dsHorarios(QStringLiteral("DSHorarios"), &horarios);
     AttendanceSheet sheet(&dsHorarios);
     sheet.label(QStringLiteral("ppLabelNomeCampus")).setCaption(QStringLiteral("CAMPUS CENTRO"));

@@ -10,13 +10,10 @@ runs=${RUNS:-11}
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 build=${BUILD:-$source_dir/build-bench}
-year=$(date +%Y)
 
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target velunda-make-bench-db velunda-bench-window >/dev/null
+cmake --build "$build" --target velunda-bench-window >/dev/null
 bench="$build/tools/window/velunda-bench-window"
-db="$build/bench-1000-$year.sqlite"
-[ -f "$db" ] || "$build/tools/db/velunda-make-bench-db" "$db" --rows 1000 --year "$year"
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -25,8 +22,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
-export XDG_RUNTIME_DIR="$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset VELUNDA_CONNECTION_STRING  # the whole program on its demo school, written by the first launch
 # Two font configurations alike but for the folders they read: every font folder, or all but
 # the two packages' folders (as if they were not installed; the folders' caches are reused).
 font_config() {
@@ -53,7 +51,7 @@ sleep 1
 # Milliseconds from launch to the first paint the program reports.
 launch() {
     start=$(date +%s%N)
-    painted=$("$bench" startup "$db" 2>/dev/null)
+    painted=$("$bench" startup 2>/dev/null)
     echo $(( (painted - start) / 1000 ))
 }
 FONTCONFIG_FILE="$work/with.conf" launch >/dev/null; FONTCONFIG_FILE="$work/without.conf" launch >/dev/null   # warm the caches

@@ -4,54 +4,27 @@
 //       the grid's model reports its rows, beside the same statement opened into a
 //       dataset alone; prints the fastest and median runs and their ratios (the fastest
 //       run is the one least disturbed by the rest of the machine).
-//   velunda-bench-window startup DB   the program's start-up until the campus list is painted
-//   velunda-bench-window bare         a bare Qt Widgets program until its empty window is painted
-// The last two print the CLOCK_REALTIME nanoseconds of that first paint; the script
-// subtracts the moment it launched them.
+//   velunda-bench-window startup      the whole program (its main window and export dialog, on
+//                                     its own connection setting) until the campus list is painted
+// The last prints the CLOCK_REALTIME nanoseconds of that first paint and quits; the script
+// subtracts the moment it launched it. Its peer is velunda-bench-bare-window.
+#include "BenchTimetable.h"
+#include "BenchWindow.h"
 #include "Connection.h"
 #include "DataGrid.h"
 #include "Dataset.h"
-#include "LookupComboBox.h"
-#include "ProgramStartup.h"
-#include "RadioGroup.h"
+#include "FirstPaint.h"
+#include "Program.h"
 #include "TfrmRelHorario.h"
-#include "TimetableStatement.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QLineEdit>
-#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
-
-// Prints the wall clock and quits at the first paint of the watched widget.
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(QWidget* watched) : QObject(watched) { watched->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !done_) {
-            done_ = true;
-            timespec now{};
-            clock_gettime(CLOCK_REALTIME, &now);
-            std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-            std::fflush(stdout);
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool done_ = false;
-};
 
 double median(std::vector<double> v)
 {
@@ -64,43 +37,22 @@ double fastest(const std::vector<double>& v)
     return *std::min_element(v.begin(), v.end());
 }
 
-QString connectionFor(const QString& db)
-{
-    return QStringLiteral("Provider=SQLite;Data Source=") + db;
-}
-
 int consultar(const QString& db, int year, int runs)
 {
-    TfrmRelHorario window([&] { return connectionFor(db); });
-    auto* campus = window.findChild<LookupComboBox*>(QStringLiteral("DBLookupComboBoxUnidades"));
-    campus->setKeyValue(QStringLiteral("1"));
-    emit campus->closeUp();
-    window.findChild<QLineEdit*>(QStringLiteral("EditAno"))->setText(QString::number(year));
-    window.findChild<QCheckBox*>(QStringLiteral("CheckBoxTodososdias"))->setChecked(true);
-    window.findChild<RadioGroup*>(QStringLiteral("RadioGroupTurno"))->setItemIndex(0);
-    auto* button = window.findChild<QToolButton*>(QStringLiteral("SpeedButton4"));
-    QAbstractItemModel* model = window.findChild<DataGrid*>(QStringLiteral("dbgAlunos"))->model();
+    BenchWindow bench(db, year);
+    QAbstractItemModel* model = bench.window().findChild<DataGrid*>(QStringLiteral("dbgAlunos"))->model();
 
-    TimetableFilters filters;
-    filters.campus = QStringLiteral("1");
+    Dataset* timetable = &bench.timetable();
     Connection connection;
-    connection.open(connectionFor(db));
     Dataset alone(QStringLiteral("ADOQryHorarios"), &connection);
-    Dataset* timetable = window.findDataset(QStringLiteral("ADOQryHorarios"));
-    std::vector<FieldDef> fields;
-    for (int f = 0; f < timetable->fieldCount(); ++f)
-        fields.push_back({timetable->field(f).fieldName(), timetable->field(f).dataType(), timetable->field(f).size()});
-    alone.declareFields(fields);
-    alone.setSql(buildTimetableStatement(filters));
-    alone.setParam(QStringLiteral("ANO"), year);
-    alone.setParam(QStringLiteral("SEMESTRE"), 1);
+    openBenchTimetable(connection, alone, db, year);
 
     std::vector<double> withGrid, datasetOnly;
     int rows = 0;
     const auto consult = [&] {
         QElapsedTimer t;
         t.start();
-        button->click();
+        bench.consultar();
         rows = model->rowCount();
         withGrid.push_back(double(t.nsecsElapsed()) / 1e6);
     };
@@ -125,30 +77,27 @@ int consultar(const QString& db, int year, int runs)
             return 1;
         }
     }
+    for (int r = 0; r < rows; ++r)
+        for (int f = 0; f < alone.fieldCount(); ++f)
+            if (alone.isNull(r, f) != timetable->isNull(r, f) || alone.utf8(r, f) != timetable->utf8(r, f)) {
+                std::fprintf(stderr, "the grid's dataset and the dataset alone differ at row %d, field %d\n", r, f);
+                return 1;
+            }
     const double a = fastest(withGrid), b = fastest(datasetOnly);
     std::printf("rows: %d, %d runs each\n"
                 "Consultar to grid rows: fastest %.1f ms, median %.1f ms\n"
                 "dataset open alone:     fastest %.1f ms, median %.1f ms\n"
-                "ratio of the fastest: %.3f (target <= 1.2); of the medians: %.3f\n",
+                "ratio of the fastest: %.3f; of the medians: %.3f (target <= 1.2)\n",
                 rows, runs, a, median(withGrid), b, median(datasetOnly), a / b, median(withGrid) / median(datasetOnly));
-    return rows > 0 ? 0 : 1;
+    const bool pass = rows > 0 && median(withGrid) / median(datasetOnly) <= 1.2;
+    std::printf("%s\n", pass ? "PASS" : "FAIL");
+    return pass ? 0 : 1;
 }
 
-int startup(const QString& db, QApplication& app)
+int startup(QApplication& app)
 {
-    prepareApplication(app);
-    TfrmRelHorario window([&] { return connectionFor(db); });
-    new FirstPaint(window.findChild<QWidget*>(QStringLiteral("DBLookupComboBoxUnidades")));
-    window.showMaximized();
-    return app.exec();
-}
-
-int bare(QApplication& app)
-{
-    QWidget window;
-    new FirstPaint(&window);
-    window.show();
-    return app.exec();
+    FirstPaint painted(QStringLiteral("DBLookupComboBoxUnidades"));
+    return runProgram(app);
 }
 
 }  // namespace
@@ -168,10 +117,8 @@ int main(int argc, char** argv)
     }
     if (mode == QLatin1String("consultar") && args.size() >= 2)
         return consultar(args[1], year, runs);
-    if (mode == QLatin1String("startup") && args.size() >= 2)
-        return startup(args[1], app);
-    if (mode == QLatin1String("bare"))
-        return bare(app);
-    std::fprintf(stderr, "usage: velunda-bench-window consultar DB [--year Y] [--runs N] | startup DB | bare\n");
+    if (mode == QLatin1String("startup"))
+        return startup(app);
+    std::fprintf(stderr, "usage: velunda-bench-window consultar DB [--year Y] [--runs N] | startup\n");
     return 2;
 }

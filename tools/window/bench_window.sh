@@ -1,24 +1,27 @@
 #!/bin/sh
 # Main window benchmarks on a generated school with ROWS timetable rows (campus 1,
 # this year, semester 1):
-#  1. "Consultar" until the grid's model reports its rows, beside the dataset open alone
-#     (target: at most 1.2x);
-#  2. the program's start-up until the campus list is painted, beside a bare Qt Widgets
-#     program painting an empty window, both under Xvfb, median of RUNS launches
-#     (target: at most 2x).
+#  1. "Consultar" until the grid's model reports its rows, beside the dataset open alone,
+#     the same cells on both (target: median at most 1.2x);
+#  2. the whole program (main window and export dialog on the demo school) from launch
+#     until the campus list is painted, beside a bare Qt Widgets window painting a label,
+#     both under Xvfb, RUNS alternating launches each, warm (the demo school exists) and
+#     cold (each launch writes it first); target: median at most 2x.
+# Exits with 1 when a target is missed.
 #   tools/window/bench_window.sh [ROWS]      (BUILD=build folder, RUNS=repetitions)
 # Needs xvfb.
 set -eu
 rows=${1:-100000}
-runs=${RUNS:-7}
+runs=${RUNS:-9}
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 build=${BUILD:-$source_dir/build-bench}
 year=$(date +%Y)
 
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target velunda-make-bench-db velunda-bench-window >/dev/null
+cmake --build "$build" --target velunda-make-bench-db velunda-bench-window velunda-bench-bare-window >/dev/null
 bench="$build/tools/window/velunda-bench-window"
+bare="$build/tools/window/velunda-bench-bare-window"
 
 db="$build/bench-$rows-$year.sqlite"
 [ -f "$db" ] || "$build/tools/db/velunda-make-bench-db" "$db" --rows "$rows" --year "$year"
@@ -34,33 +37,51 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 echo "== Consultar, $rows rows"
-QT_QPA_PLATFORM=offscreen "$bench" consultar "$db" --year "$year" --runs "$runs"
+status=0
+QT_QPA_PLATFORM=offscreen "$bench" consultar "$db" --year "$year" --runs "$runs" || status=1
 
-echo "== Start-up under Xvfb, median of $runs launches"
+echo "== Start-up under Xvfb: the program (main window and export dialog, demo school) beside a bare window with a label"
 display=:$(( 190 + $$ % 100 ))
 Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY="$display"
-unset QT_QPA_PLATFORM
+unset QT_QPA_PLATFORM VELUNDA_CONNECTION_STRING
+export XDG_CONFIG_HOME="$work/config"
 sleep 1
 
-# Milliseconds from launch to the first paint the program reports.
+# launch DATA_HOME PROGRAM...: microseconds from launch to the first paint the program
+# reports; fails when it reports none or ends with another code than 0.
 launch() {
+    data_home=$1
+    shift
     start=$(date +%s%N)
-    painted=$("$bench" "$@" 2>/dev/null)
+    painted=$(XDG_DATA_HOME="$data_home" "$@" 2>"$work/stderr") || { cat "$work/stderr" >&2; return 1; }
+    [ -n "$painted" ] || { echo "$*: no first paint reported" >&2; return 1; }
     echo $(( (painted - start) / 1000 ))
 }
-"$bench" bare >/dev/null 2>&1; "$bench" startup "$db" >/dev/null 2>&1   # warm the caches
-: >"$work/bare"; : >"$work/startup"
-i=0
-while [ $i -lt "$runs" ]; do
-    launch bare >>"$work/bare"
-    launch startup "$db" >>"$work/startup"
-    i=$((i + 1))
-done
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-bare_us=$(median "$work/bare")
-startup_us=$(median "$work/startup")
-awk -v b="$bare_us" -v s="$startup_us" 'BEGIN {
-    printf "bare Qt Widgets window painted: %.1f ms\nVelunda campus list painted:    %.1f ms\nratio: %.2f (target <= 2)\n",
-        b / 1000, s / 1000, s / b }'
+# startup KIND: RUNS launches of each side, alternating; cold ones each start on a data
+# folder of their own, so the program writes its demo school first.
+startup() {
+    : >"$work/bare"; : >"$work/program"
+    i=0
+    while [ $i -lt "$runs" ]; do
+        data="$work/data-warm"
+        [ "$1" = cold ] && data="$work/data-$i"
+        launch "$data" "$bare" >>"$work/bare"
+        launch "$data" "$bench" startup >>"$work/program"
+        [ -f "$data/velunda/demo.sqlite" ] || { echo "no demo school written in $data" >&2; exit 1; }
+        i=$((i + 1))
+    done
+    bare_us=$(median "$work/bare")
+    program_us=$(median "$work/program")
+    awk -v k="$1" -v b="$bare_us" -v s="$program_us" -v l="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
+        r = s / b
+        printf "%s: bare window with a label %.1f ms, Velunda campus list painted %.1f ms (medians), ratio %.2f (target <= 2) %s; load %s\n",
+            k, b / 1000, s / 1000, r, r <= 2 ? "PASS" : "FAIL", l
+        exit r <= 2 ? 0 : 1 }' || status=1
+}
+launch "$work/data-warm" "$bare" >/dev/null; launch "$work/data-warm" "$bench" startup >/dev/null   # warm the caches, write the demo school
+startup warm
+startup cold
+exit $status

@@ -1,0 +1,124 @@
+#include "BenchWindow.h"
+
+#include "AttendanceSheet.h"
+#include "Dataset.h"
+#include "LookupComboBox.h"
+#include "PageView.h"
+#include "RadioGroup.h"
+#include "ReportPreview.h"
+#include "TfrmRelHorario.h"
+
+#include <QApplication>
+#include <QWindow>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+template <typename T>
+T* child(QObject* parent, const char* name)
+{
+    return parent->findChild<T*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+void whenModalOpens(const std::function<void(QWidget*)>& act)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->windowHandle() && modal->windowHandle()->isExposed()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+        }
+    });
+    timer->start();
+}
+
+BenchWindow::BenchWindow(const QString& databasePath, int year)
+{
+    window_ = std::make_unique<TfrmRelHorario>(
+        [databasePath] { return QStringLiteral("Provider=SQLite;Data Source=") + databasePath; });
+    dialog_ = std::make_unique<TfExport>();
+    window_->setExportDialog(dialog_.get());
+    window_->show();
+    auto* campus = child<LookupComboBox>(window_.get(), "DBLookupComboBoxUnidades");
+    campus->setKeyValue(QStringLiteral("1"));
+    emit campus->closeUp();
+    child<QLineEdit>(window_.get(), "EditAno")->setText(QString::number(year));
+    child<QCheckBox>(window_.get(), "CheckBoxTodososdias")->setChecked(true);
+    child<RadioGroup>(window_.get(), "RadioGroupTurno")->setItemIndex(0);
+    QApplication::processEvents();
+}
+
+BenchWindow::~BenchWindow()
+{
+    dialog_.reset();
+    window_.reset();
+}
+
+Dataset& BenchWindow::timetable()
+{
+    return *window_->findDataset(QStringLiteral("ADOQryHorarios"));
+}
+
+AttendanceSheet& BenchWindow::sheet()
+{
+    return *window_->findChild<AttendanceSheet*>();
+}
+
+void BenchWindow::consultar()
+{
+    child<QToolButton>(window_.get(), "SpeedButton4")->click();
+}
+
+double BenchWindow::exportThroughDialog(TfExport::FileType type, const QString& name)
+{
+    QElapsedTimer timer;
+    whenModalOpens([&timer, type, name](QWidget* modal) {
+        child<RadioGroup>(modal, "RadioGroup1")->setItemIndex(type);
+        child<QLineEdit>(modal, "edNomDst")->setText(name);
+        child<QToolButton>(modal, "btIncTudo")->click();
+        timer.start();
+        child<QPushButton>(modal, "btOk")->click();
+    });
+    child<QToolButton>(window_.get(), "SpeedButton2")->click();
+    QApplication::processEvents();  // what the window does once control is back
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void BenchWindow::imprimir()
+{
+    child<QToolButton>(window_.get(), "SpeedButtonImprimir")->click();
+    QApplication::processEvents();
+}
+
+double BenchWindow::previewAllPages()
+{
+    QElapsedTimer timer;
+    whenModalOpens([](QWidget* modal) {
+        if (auto* preview = qobject_cast<ReportPreview*>(modal))
+            pageThroughAndClose(*preview);
+    });
+    timer.start();
+    imprimir();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void pageThroughAndClose(ReportPreview& preview)
+{
+    auto* view = preview.findChild<PageView*>(QStringLiteral("PageView"));
+    for (int page = 0; page < preview.pageCount(); ++page) {
+        preview.setCurrentPage(page);
+        view->repaint();
+    }
+    preview.accept();
+}

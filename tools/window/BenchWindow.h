@@ -1,0 +1,51 @@
+#pragma once
+
+#include "TfExport.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class AttendanceSheet;
+class Dataset;
+class QWidget;
+class TfrmRelHorario;
+
+// The program's main window and export dialog on a benchmark school
+// (velunda-make-bench-db), shown (offscreen for the benchmarks), with the filters the
+// benchmarks take: campus 1, the year, semester 1, every day, shift TODOS. Drives them
+// the way a user does, through their buttons.
+class BenchWindow {
+public:
+    BenchWindow(const QString& databasePath, int year);
+    ~BenchWindow();
+
+    TfrmRelHorario& window() { return *window_; }
+    Dataset& timetable();
+    AttendanceSheet& sheet();
+
+    // Clicks "Consultar".
+    void consultar();
+
+    // Clicks "Exportar"; in the dialog, chooses the file type, types the name (without
+    // extension), takes every field and clicks OK. Returns the seconds from the OK click
+    // until the export has run and the dialog closed.
+    double exportThroughDialog(TfExport::FileType type, const QString& name);
+
+    // Clicks "Imprimir": the attendance sheet goes to its output device.
+    void imprimir();
+
+    // Clicks "Imprimir"; in the preview, pages through every page, each painted, and
+    // closes it. Returns the seconds from the click until the preview has closed.
+    double previewAllPages();
+
+private:
+    std::unique_ptr<TfrmRelHorario> window_;
+    std::unique_ptr<TfExport> dialog_;
+};
+
+// Runs `act` on the next modal window to open, once it is on the screen.
+void whenModalOpens(const std::function<void(QWidget*)>& act);
+
+// Pages through every page of an open preview, painting each, and closes it.
+void pageThroughAndClose(class ReportPreview& preview);

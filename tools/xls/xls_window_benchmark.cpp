@@ -1,0 +1,105 @@
+// The .XLS export the way a user runs it, beside the writer alone on the same rows: the
+// main window and its export dialog (shown offscreen, the grid attached to the timetable),
+// "Consultar", then "Exportar" with Microsoft Excel and every field, OK; and sendToExcel
+// on the same timetable opened into a dataset of its own, shown nowhere. After a warm-up
+// of each, RUNS runs of each in turn. Writes WORK/window.XLS and WORK/alone.XLS and prints
+// one line of JSON: rows, the seconds of every run of each side, their medians and ratio.
+// Usage: xls_window_benchmark DATABASE YEAR WORK RUNS
+#include "BenchTimetable.h"
+#include "BenchWindow.h"
+#include "Connection.h"
+#include "Dataset.h"
+#include "Error.h"
+#include "SendToExcel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+QString list(const std::vector<double>& v)
+{
+    QStringList out;
+    for (double d : v)
+        out << QString::number(d, 'f', 4);
+    return out.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s DATABASE YEAR WORK RUNS\n", argv[0]);
+        return 2;
+    }
+    const QString database = QString::fromLocal8Bit(argv[1]);
+    const int year = std::atoi(argv[2]);
+    const QDir work(QString::fromLocal8Bit(argv[3]));
+    const int runs = std::max(1, std::atoi(argv[4]));
+    try {
+        BenchWindow window(database, year);
+        window.consultar();
+
+        Connection connection;
+        Dataset alone(QStringLiteral("ADOQryHorarios"), &connection);
+        openBenchTimetable(connection, alone, database, year);
+        const ChosenFields fields = allFields(alone);
+        if (alone.recordCount() != window.timetable().recordCount())
+            throw Error(QStringLiteral("row counts differ: window %1, alone %2")
+                            .arg(window.timetable().recordCount())
+                            .arg(alone.recordCount()));
+
+        const QString windowFile = work.filePath(QStringLiteral("window.XLS"));
+        const QString aloneFile = work.filePath(QStringLiteral("alone.XLS"));
+        std::vector<double> throughWindow, writerAlone;
+        const auto viaWindow = [&] {
+            QFile::remove(windowFile);  // no question about replacing it
+            throughWindow.push_back(window.exportThroughDialog(TfExport::Excel, work.filePath(QStringLiteral("window"))));
+            if (!QFile::exists(windowFile))
+                throw Error(QStringLiteral("the dialog wrote no %1").arg(windowFile));
+        };
+        const auto byWriter = [&] {
+            QFile::remove(aloneFile);
+            NoProgress progress;
+            QElapsedTimer timer;
+            timer.start();
+            sendToExcel(alone, fields, aloneFile, progress, [](const QString&) { return true; });
+            writerAlone.push_back(double(timer.nsecsElapsed()) / 1e9);
+        };
+        viaWindow();  // warm-up
+        byWriter();
+        throughWindow.clear();
+        writerAlone.clear();
+        for (int run = 0; run < runs; ++run) {
+            if (run % 2 == 0) {
+                viaWindow();
+                byWriter();
+            } else {
+                byWriter();
+                viaWindow();
+            }
+        }
+        const double w = median(throughWindow), a = median(writerAlone);
+        std::printf("{\"rows\": %d, \"fields\": %zu, \"window_seconds\": [%s], \"alone_seconds\": [%s], "
+                    "\"window_median\": %.4f, \"alone_median\": %.4f, \"ratio\": %.3f}\n",
+                    alone.recordCount(), fields.size(), qPrintable(list(throughWindow)), qPrintable(list(writerAlone)),
+                    w, a, w / a);
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
