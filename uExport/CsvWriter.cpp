@@ -8,6 +8,7 @@
 #include "Utf8.h"
 #include "Windows1252.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -110,6 +111,8 @@ CsvWriter::CsvWriter(const QString& separator, Encoding encoding)
         classes_[b] |= Quote;
     for (int b = 0x80; b < 0x100; ++b)
         classes_[std::size_t(b)] |= NotAscii;
+    replacementInSeparator_ =
+        encoding_ == Encoding::Utf8 && separatorUtf8_.find("\xEF\xBF\xBD") != std::string::npos;
     if (!separatorUtf8_.empty()) {
         separatorStart_ = static_cast<unsigned char>(separatorUtf8_.front());
         classes_[separatorStart_] |= SeparatorStart;
@@ -160,7 +163,7 @@ inline char* CsvWriter::put(char* out, std::string_view utf8, char32_t& bad) con
         // Letters outside ASCII, nothing to quote: encoded from the first of them, the ASCII
         // before it being in place already.
         const std::size_t ascii = firstHighByte(in, n);
-        return encode(out + ascii, utf8.substr(ascii), bad);
+        return putUnquoted(out, utf8, ascii, bad);
     }
     unsigned char classes = 0;
     for (const char ch : utf8)
@@ -180,12 +183,37 @@ char* CsvWriter::putValue(char* out, std::string_view utf8, char32_t& bad) const
     return put(out, utf8, bad);
 }
 
+// A reader finds the separator in the value, or begun at its end and running on into the
+// separator written after it ("a|" before "||").
+bool CsvWriter::meetsSeparator(std::string_view utf8) const
+{
+    if (utf8.find(separatorUtf8_) != std::string_view::npos)
+        return true;
+    const std::size_t tail = std::min(utf8.size(), separatorUtf8_.size() - 1);
+    return (std::string(utf8.substr(utf8.size() - tail)) + separatorUtf8_).find(separatorUtf8_) < tail;
+}
+
 char* CsvWriter::putSpecial(char* out, std::string_view utf8, unsigned char found, char32_t& bad) const
 {
-    const bool quoted = (found & Quote) != 0
-        || ((found & SeparatorStart) != 0 && utf8.find(separatorUtf8_) != std::string_view::npos);
+    const bool quoted = (found & Quote) != 0 || ((found & SeparatorStart) != 0 && meetsSeparator(utf8));
     if (!quoted)
-        return (found & NotAscii) != 0 ? encode(out, utf8, bad) : out + utf8.size();
+        return (found & NotAscii) != 0 ? putUnquoted(out, utf8, 0, bad) : out + utf8.size();
+    return putQuoted(out, utf8, bad);
+}
+
+// The value from byte `from` on encoded at out + from, the bytes before it being in place.
+// In UTF-8, bytes that are not UTF-8 become U+FFFD, which the separator may hold: when the
+// text so made meets the separator, the value is written quoted instead.
+char* CsvWriter::putUnquoted(char* out, std::string_view utf8, std::size_t from, char32_t& bad) const
+{
+    char* const end = encode(out + from, utf8.substr(from), bad);
+    if (end && replacementInSeparator_ && meetsSeparator(std::string_view(out, std::size_t(end - out))))
+        return putQuoted(out, utf8, bad);
+    return end;
+}
+
+char* CsvWriter::putQuoted(char* out, std::string_view utf8, char32_t& bad) const
+{
     // Encoded into the upper part of the room, then copied down with its quotes doubled;
     // the copy never overtakes what it reads.
     char* text = out + utf8.size() + 2;

@@ -16,9 +16,9 @@ class ExportProgress;
 // Writes the chosen fields of every record of a dataset to a CSV text file in
 // Windows-1252 (or in UTF-8 with a byte-order mark): a header line of display names,
 // then one line per record, the separator between values, CR LF after every line. A
-// value holding the separator, a double quote, CR or LF is quoted (RFC 4180); any other
-// is written unchanged. The file is replaced only when complete. Throws Error; shows
-// nothing itself.
+// value holding the separator (or ending in a way that runs on into it), a double quote,
+// CR or LF is quoted (RFC 4180); any other is written unchanged. The file is replaced
+// only when complete. Throws Error; shows nothing itself.
 class CsvWriter {
 public:
     enum class Encoding { Windows1252, Utf8 };
@@ -54,6 +54,9 @@ private:
     // The body of putValue(), inlined into the writer's loop.
     [[gnu::always_inline]] inline char* put(char* out, std::string_view utf8, char32_t& bad) const;
     char* putSpecial(char* out, std::string_view utf8, unsigned char found, char32_t& bad) const;
+    char* putUnquoted(char* out, std::string_view utf8, std::size_t from, char32_t& bad) const;
+    char* putQuoted(char* out, std::string_view utf8, char32_t& bad) const;
+    bool meetsSeparator(std::string_view utf8) const;
     // Unquoted text in the file's encoding.
     char* encode(char* out, std::string_view utf8, char32_t& bad) const;
 
@@ -65,4 +68,5 @@ private:
     unsigned char separatorStart_ = '"';  // the first byte of the separator; a quote for none
     std::string separatorUtf8_;
     std::string separator_;
+    bool replacementInSeparator_ = false;  // U+FFFD in the separator of a UTF-8 file
 };

@@ -30,13 +30,16 @@ struct Updates {
     int resets = 0;
     int text = 0;        // the text box
 
+    QObject counting;  // the connections end with it: the window outlives this object
+
     Updates(DataGrid& grid, DataTextBox& box)
     {
-        QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, [this] { ++currentRow; });
-        QObject::connect(grid.verticalScrollBar(), &QScrollBar::valueChanged, [this] { ++scroll; });
-        QObject::connect(grid.model(), &QAbstractItemModel::headerDataChanged, [this] { ++header; });
-        QObject::connect(grid.model(), &QAbstractItemModel::modelReset, [this] { ++resets; });
-        QObject::connect(&box, &QLineEdit::textChanged, [this] { ++text; });
+        QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, &counting,
+                         [this] { ++currentRow; });
+        QObject::connect(grid.verticalScrollBar(), &QScrollBar::valueChanged, &counting, [this] { ++scroll; });
+        QObject::connect(grid.model(), &QAbstractItemModel::headerDataChanged, &counting, [this] { ++header; });
+        QObject::connect(grid.model(), &QAbstractItemModel::modelReset, &counting, [this] { ++resets; });
+        QObject::connect(&box, &QLineEdit::textChanged, &counting, [this] { ++text; });
     }
 };
 
