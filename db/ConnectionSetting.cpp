@@ -60,7 +60,9 @@ QString connectionSettingFile()
 
 std::optional<QString> readConnectionSetting()
 {
-    const QString environment = qEnvironmentVariable("VELUNDA_CONNECTION_STRING");
+    // Read once: the value leaves the environment, so no child process inherits it.
+    const QString environment = qEnvironmentVariable(connectionSettingVariable);
+    qunsetenv(connectionSettingVariable);
     if (!environment.isEmpty())
         return environment;
 

@@ -441,7 +441,7 @@ void TfExport::exportFile()
         showNotice(this, QStringLiteral("O ARQUIVO: ") + name + QStringLiteral(" FOI CRIADO COM SUCESSO."));
         break;
     case Word:
-        wordExporter_.paraWord(*tabela_, fields, name, ckNovoDst->isChecked());
+        wordExporter_.paraWord(*tabela_, fields, name, ckNovoDst->isChecked(), *ProgressBar1);
         break;
     }
 }

@@ -20,6 +20,8 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 
 using namespace css;
 
@@ -117,6 +119,13 @@ uno::Reference<text::XTextTable> WriterDocument::insertTitleAndTable(const rtl::
     // Lands before the paragraph the cursor stands in: the third.
     body->insertTextContent(cursor, uno::Reference<text::XTextContent>(table.get()), false);
     return table;
+}
+
+void WriterDocument::showStart()
+{
+    const uno::Reference<text::XTextViewCursorSupplier> view(document_->getCurrentController(), uno::UNO_QUERY);
+    if (view.is())
+        view->getViewCursor()->gotoStart(false);
 }
 
 WriterDocument::ControllersLock::ControllersLock(const WriterDocument& document)

@@ -112,11 +112,12 @@ int run(int rows, int compare)
     connection.open(QStringLiteral("Provider=SQLite;Data Source=") + path);
     Dataset tabela(QStringLiteral("Tabela"), &connection);
     WordExporter exporter;
+    NoProgress progress;
 
     query(tabela, 1);
     QElapsedTimer start;
     start.start();
-    exporter.paraWord(tabela, allFields(tabela), QStringLiteral("Início.DOC"), true);
+    exporter.paraWord(tabela, allFields(tabela), QStringLiteral("Início.DOC"), true, progress);
     std::printf("office start + first export (1 row): %.2f s\n", double(start.nsecsElapsed()) / 1e9);
     const OfficeProcess process;
     const auto office =
@@ -126,7 +127,7 @@ int run(int rows, int compare)
 
     query(tabela, compare);
     const double bulk = seconds(*office, [&] {
-        exporter.paraWord(tabela, allFields(tabela), QStringLiteral("Bulk.DOC"), true);
+        exporter.paraWord(tabela, allFields(tabela), QStringLiteral("Bulk.DOC"), true, progress);
     });
     const double slow = seconds(*office, [&] { fillCellByCell(*office, tabela, QStringLiteral("Cell.DOC")); });
     const double ratio = slow / bulk;
@@ -135,7 +136,7 @@ int run(int rows, int compare)
 
     query(tabela, rows);
     std::printf("export %d rows x %d fields: %.2f s\n", rows, kFields, seconds(*office, [&] {
-                    exporter.paraWord(tabela, allFields(tabela), QStringLiteral("Bench.DOC"), true);
+                    exporter.paraWord(tabela, allFields(tabela), QStringLiteral("Bench.DOC"), true, progress);
                 }));
 
     // Unsaved documents would make a windowed office ask before it ends.
