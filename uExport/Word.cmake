@@ -68,7 +68,9 @@ if(VELUNDA_HAVE_UNO)
       com.sun.star.awt.XToolkitExperimental
       com.sun.star.style.XStyleFamiliesSupplier
       com.sun.star.container.XNameAccess
-      com.sun.star.text.XPageCursor)
+      com.sun.star.text.XPageCursor
+      com.sun.star.text.XTextTablesSupplier
+      com.sun.star.table.XTableColumns)
   set(uno_dir ${CMAKE_CURRENT_BINARY_DIR}/uno)
   set(uno_args)
   foreach(type ${uno_types})

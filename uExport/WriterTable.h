@@ -6,8 +6,8 @@
 
 #include <functional>
 
-// Fills a Writer table in bulk: a bold header row, then body rows inserted by blocks of
-// rows and filled by blocks of cells.
+// Fills a Writer table in bulk: a bold header row, then body rows inserted at once and
+// filled by blocks of cells.
 // Calls throw css::uno::Exception.
 class WriterTable {
 public:
@@ -17,7 +17,7 @@ public:
 
     void setHeader(const css::uno::Sequence<css::uno::Any>& names);
     // Rows of exactly as many cells as the table has columns, not bold, after the rows there
-    // are; written(n) after each block, n the rows written so far.
+    // are; written(n) after each block of cells, n the rows written so far.
     void appendRows(const Rows& rows, const std::function<void(sal_Int32)>& written);
 
 private:

@@ -194,7 +194,10 @@ void WordTest::initTestCase()
                           "CREATE TABLE T (ID INTEGER, NOME VARCHAR(40), SALA VARCHAR(10), OBS TEXT);"
                           "INSERT INTO T VALUES (1, 'Conceição Ângela', 'B-12', NULL);"
                           "INSERT INTO T VALUES (2, NULL, 'Lab ç', 'açaí & café');"
-                          "INSERT INTO T VALUES (3, 'Zé', NULL, '');",
+                          "INSERT INTO T VALUES (3, 'Zé', NULL, '');"
+                          "CREATE TABLE U (TEXTO TEXT);"
+                          "INSERT INTO U VALUES ('início' || char(65279) || ' 🎵 Łódź' || char(160) || 'x' || char(9) || "
+                          "'‘aspas’ <b>&amp;</b> 中文 e' || char(769) || ' ' || char(8232) || 'fim  ');",
                           nullptr, nullptr, nullptr),
              SQLITE_OK);
     sqlite3_close(db);
@@ -215,7 +218,8 @@ Dataset& WordTest::openDataset(const QString& sql)
     dataset_ = std::make_unique<Dataset>(QStringLiteral("Tabela"), &connection_);
     dataset_->addSql(sql);
     dataset_->open();
-    dataset_->field(1).setDisplayLabel(QStringLiteral("Professor(a)"));
+    if (dataset_->fieldCount() > 1)
+        dataset_->field(1).setDisplayLabel(QStringLiteral("Professor(a)"));
     return *dataset_;
 }
 
@@ -301,6 +305,10 @@ void WordTest::table_data()
                               {"1", "Conceição Ângela", "B-12", ""},
                               {"2", "", "Lab ç", "açaí & café"},
                               {"3", "Zé", "", ""}};
+    QTest::newRow("every character")
+        << QStringLiteral("select TEXTO from U") << chosen({{"TEXTO", 0}})
+        << QList<QStringList>{{"TEXTO"},
+                              {QStringLiteral("início\uFEFF 🎵 Łódź\u00A0x\t‘aspas’ <b>&amp;</b> 中文 e\u0301 \u2028fim  ")}};
     QTest::newRow("chosen order differs")
         << QStringLiteral("select ID, NOME, SALA from T order by ID desc")
         << chosen({{"SALA", 2}, {"ID", 0}, {"Professor(a)", 1}})
