@@ -3,18 +3,20 @@
 #include "Connection.h"
 #include "DataSource.h"
 #include "Dataset.h"
+#include "SheetHeader.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AttendanceSheet;
 class DataGrid;
 class DataTextBox;
+class DatePicker;
 class LookupComboBox;
 class QCheckBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -65,6 +67,9 @@ private:
     using Handler = void (TfrmRelHorario::*)();
 
     void declareFields();
+    void declareParams();
+    // The controls and their connections (TfrmRelHorarioLayout.cpp).
+    void buildBody();
     void buildFilterPanel(QWidget* parent);
     void buildLeftColumn(QGroupBox* panel);
     void buildOptionalFilters(QGroupBox* panel);
@@ -75,7 +80,6 @@ private:
     void buildButtonBar(QWidget* parent);
     void buildResults(QWidget* parent);
     void connectCheckBox(QCheckBox* box, Handler handler);
-    std::function<void()> entry(Handler handler);
 
     // Operations of the cascade.
     void AbreCursos();
@@ -84,6 +88,7 @@ private:
     void Departamentos_do_Departamento();
     void uncheck(QCheckBox* box, Handler handler);
     void ppDetailBand1BeforePrint();
+    SheetHeader headerFromControls();
 
     // Values the statements read.
     QString campusCode();
@@ -117,6 +122,7 @@ private:
     DataSource DSHorarios{QStringLiteral("DSHorarios"), &ADOQryHorarios};
 
     QString ListaDepartamentos;
+    std::optional<SheetHeader> consultedHeader_;  // the header of the rows the last "Consultar" fetched
     AttendanceSheet* ppReportHorarios = nullptr;
     TfExport* fExport_ = nullptr;
 
@@ -125,7 +131,7 @@ private:
     QLineEdit* EditSemestre = nullptr;
     UpDownSpinner* UpDown1 = nullptr;
     UpDownSpinner* UpDown2 = nullptr;
-    QDateEdit* DateTimePickerDiaAula = nullptr;
+    DatePicker* DateTimePickerDiaAula = nullptr;
     QCheckBox* CheckBoxTodososdias = nullptr;
     RadioGroup* RadioGroupTurno = nullptr;
     QCheckBox* CheckBoxDepartamento = nullptr;

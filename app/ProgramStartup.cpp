@@ -49,6 +49,8 @@ void useIconTheme()
 void prepareApplication(QApplication& app)
 {
     QApplication::setApplicationName(QStringLiteral("Velunda"));
+    // The installed desktop entry, so that the desktop shows its name and icon for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velunda.Velunda"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     loadTranslations(app);
     substituteFonts();

@@ -4,7 +4,7 @@
 
 class QApplication;
 
-// What the program sets up before its windows exist: name, Brazilian Portuguese locale
+// What the program sets up before its windows exist: name and desktop entry, Brazilian Portuguese locale
 // and Qt translations, font substitutes, the icon theme.
 void prepareApplication(QApplication& app);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cursor.h"
+#include "FieldType.h"
 
 #include <QString>
 #include <memory>
@@ -11,6 +12,7 @@
 struct BoundParam {
     QString name;  // upper case, without the colon
     std::optional<std::int64_t> value;
+    FieldType type = FieldType::Integer;  // Integer, SmallInt, or Word for a byte; the value fits it
 };
 using BoundParams = std::vector<BoundParam>;
 
@@ -18,6 +20,6 @@ using BoundParams = std::vector<BoundParam>;
 class Backend {
 public:
     virtual ~Backend() = default;
-    // Runs a query; throws Error with the provider's text.
+    // Runs a query; throws Error with the provider's text, ConnectionLost when the link is gone.
     virtual std::unique_ptr<Cursor> execute(const QString& sql, const BoundParams& params) = 0;
 };

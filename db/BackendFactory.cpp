@@ -1,5 +1,6 @@
 #include "BackendFactory.h"
 
+#include "ConnectionSetting.h"
 #include "ConnectionString.h"
 #include "Error.h"
 #include "OdbcBackend.h"
@@ -13,16 +14,17 @@ std::unique_ptr<Backend> openBackend(const QString& connectionString)
     if (target.kind == ConnectionTarget::Kind::Sqlite) {
         const QFileInfo file(target.sqliteFile);
         if (!file.exists())
-            throw Error(QStringLiteral("ConnectionString: the database file named by key 'Data Source' does not exist"));
+            throw settingError(QStringLiteral("indica na chave 'Data Source' um arquivo de banco de dados que não existe"));
         if (!file.isFile() || !file.isReadable())
-            throw Error(QStringLiteral("ConnectionString: the database file named by key 'Data Source' cannot be read"));
+            throw settingError(
+                QStringLiteral("indica na chave 'Data Source' um arquivo de banco de dados que não pode ser lido"));
         return std::make_unique<SqliteBackend>(target.sqliteFile);
     }
     if (!target.driverFile.isEmpty() && !QFileInfo(target.driverFile).isFile()) {
         if (!target.driverPackage.isEmpty())
-            throw Error(QStringLiteral("The ODBC driver %1 is not installed (Debian package %2)")
+            throw Error(QStringLiteral("O driver ODBC %1 não está instalado (pacote Debian %2)")
                             .arg(target.driverFile, target.driverPackage));
-        throw Error(QStringLiteral("ConnectionString: the driver file named by key 'Driver' does not exist"));
+        throw settingError(QStringLiteral("indica na chave 'Driver' um arquivo de driver que não existe"));
     }
     return std::make_unique<OdbcBackend>(target.odbc, target.loginTimeout, target.queryTimeout);
 }

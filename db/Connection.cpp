@@ -1,7 +1,18 @@
 #include "Connection.h"
 
 #include "BackendFactory.h"
+#include "ConnectionLost.h"
 #include "Error.h"
+
+namespace {
+
+// Only a query runs again after a reconnect.
+bool isRead(const QString& sql)
+{
+    return sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+}
+
+}  // namespace
 
 Connection::Connection(QString name) : name_(std::move(name)) {}
 
@@ -14,6 +25,7 @@ void Connection::open(const QString& connectionString)
     try {
         backend_ = openBackend(connectionString);
         failure_.clear();
+        connectionString_ = connectionString;
     } catch (const Error& e) {
         failure_ = e.text();
         throw;
@@ -23,11 +35,31 @@ void Connection::open(const QString& connectionString)
 void Connection::close()
 {
     backend_.reset();
+    connectionString_.clear();
 }
 
 std::unique_ptr<Cursor> Connection::execute(const QString& sql, const BoundParams& params)
 {
+    if (!backend_ && !connectionString_.isEmpty())
+        reconnect();
     if (!backend_)
-        throw Error(failure_.isEmpty() ? name_ + QStringLiteral(": Connection is not open") : failure_);
-    return backend_->execute(sql, params);
+        throw Error(failure_.isEmpty() ? name_ + QStringLiteral(": a conexão não está aberta") : failure_);
+    try {
+        return backend_->execute(sql, params);
+    } catch (const ConnectionLost&) {
+        if (!isRead(sql))
+            throw;
+        backend_.reset();
+        reconnect();
+        return backend_->execute(sql, params);
+    }
+}
+
+void Connection::reconnect()
+{
+    try {
+        backend_ = openBackend(connectionString_);
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("A conexão com o servidor foi perdida e não pôde ser refeita.\n") + e.text());
+    }
 }

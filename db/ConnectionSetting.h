@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Error.h"
+
 #include <QString>
 #include <optional>
 
@@ -15,3 +17,10 @@ inline constexpr char connectionSettingVariable[] = "VELUNDA_CONNECTION_STRING";
 
 // Where velunda.ini is looked for.
 QString connectionSettingFile();
+
+// Where the setting in force lives, for messages: "na variável de ambiente
+// VELUNDA_CONNECTION_STRING" or "na chave ConnectionString de <velunda.ini>".
+QString connectionSettingPlace();
+
+// An error in the setting: "A configuração ConnectionString (<place>) <what>".
+Error settingError(const QString& what);

@@ -1,5 +1,6 @@
 #include "ConnectionString.h"
 
+#include "ConnectionSetting.h"
 #include "Error.h"
 
 #include <QRegularExpression>
@@ -8,16 +9,16 @@
 
 namespace {
 
-const char* const freeTdsDriver = "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so";
+const char* const freeTdsDriver = VELUNDA_FREETDS_DRIVER;
 
 Error malformed(const QString& why)
 {
-    return Error(QStringLiteral("ConnectionString is malformed: ") + why);
+    return settingError(QStringLiteral("está mal formada: ") + why);
 }
 
 Error badValue(const QString& key, const QString& what)
 {
-    return Error(QStringLiteral("ConnectionString: the value of key '%1' %2").arg(key, what));
+    return settingError(QStringLiteral("tem um valor inválido na chave '%1': %2").arg(key, what));
 }
 
 bool isOneOf(const QString& value, std::initializer_list<const char*> words)
@@ -80,21 +81,22 @@ ConnectionString ConnectionString::parse(const QString& text)
             pair.key += text[i];
         }
         if (i >= n || text[i] != u'=')
-            throw malformed(QStringLiteral("part %1 has no '=' (quote a value that holds ';')").arg(part));
+            throw malformed(QStringLiteral("a parte %1 não tem '=' (ponha entre aspas um valor que contenha ';')").arg(part));
         ++i;
         pair.key = pair.key.trimmed();
         if (pair.key.isEmpty())
-            throw malformed(QStringLiteral("part %1 has no key").arg(part));
+            throw malformed(QStringLiteral("a parte %1 não tem chave").arg(part));
         skipBlanks(text, i);
         if (i < n && (text[i] == u'"' || text[i] == u'\'' || text[i] == u'{')) {
             pair.braced = text[i] == u'{';
             const QChar close = pair.braced ? QChar(u'}') : text[i];
             if (!readEnclosed(text, i, close, pair.value))
-                throw malformed(QStringLiteral("the value of key '%1' is not closed").arg(pair.key));
+                throw malformed(QStringLiteral("o valor da chave '%1' não foi fechado").arg(pair.key));
             skipBlanks(text, i);
             if (i < n && text[i] != u';')
-                throw malformed(QStringLiteral("the value of key '%1' goes on after its closing %2")
-                                    .arg(pair.key, pair.braced ? QStringLiteral("brace") : QStringLiteral("quote")));
+                throw malformed(QStringLiteral("o valor da chave '%1' continua depois %2")
+                                    .arg(pair.key, pair.braced ? QStringLiteral("da chave que o fecha")
+                                                               : QStringLiteral("das aspas que o fecham")));
         } else {
             const int start = i;
             while (i < n && text[i] != u';')
@@ -102,11 +104,11 @@ ConnectionString ConnectionString::parse(const QString& text)
             pair.value = text.mid(start, i - start).trimmed();
         }
         if (pair.value.contains(QChar(u'\0')))
-            throw malformed(QStringLiteral("the value of key '%1' holds a NUL character").arg(pair.key));
+            throw malformed(QStringLiteral("o valor da chave '%1' contém um caractere NUL").arg(pair.key));
         result.pairs_.push_back(std::move(pair));
     }
     if (result.pairs_.empty())
-        throw Error(QStringLiteral("ConnectionString is empty"));
+        throw settingError(QStringLiteral("está vazia"));
     return result;
 }
 
@@ -118,9 +120,19 @@ std::optional<QString> ConnectionString::value(const QString& key) const
     return std::nullopt;
 }
 
+// Every key and value here reaches a driver, some values as connection strings of their own
+// (Extended Properties, a braced driver string): a password key of any dialect ("Password",
+// "PWD", "Jet OLEDB:Database Password"), in any case, or a value that assigns one, counts.
 bool ConnectionString::holdsPassword() const
 {
-    return contains(QStringLiteral("Password")) || contains(QStringLiteral("PWD"));
+    static const QRegularExpression key(QStringLiteral("password|passwd|pwd"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression assignment(QStringLiteral("(password|passwd|pwd)[^=;]*="),
+                                               QRegularExpression::CaseInsensitiveOption);
+    for (const Pair& p : pairs_)
+        if (p.key.contains(key) || p.value.contains(assignment))
+            return true;
+    return false;
 }
 
 // A value needs braces when it holds ';' or starts with '{' or a blank. Inside braces the
@@ -133,8 +145,8 @@ QString ConnectionString::odbcPair(const QString& key, const Pair& from)
     if (!from.braced && !value.contains(special))
         return key + u'=' + value;
     if (value.contains(u'}'))
-        throw Error(QStringLiteral("ConnectionString: the value of key '%1' holds '}' together with ';', "
-                                   "braces or outer blanks, which ODBC cannot carry safely").arg(from.key));
+        throw badValue(from.key, QStringLiteral("contém '}' junto com ';', '{' ou espaços nas pontas, "
+                                               "o que o ODBC não transmite com segurança"));
     return key + QStringLiteral("={") + value + u'}';
 }
 
@@ -146,7 +158,7 @@ int ConnectionString::seconds(const QString& key, int fallback) const
     bool ok = false;
     const int s = text->toInt(&ok);
     if (!ok || s < 0)
-        throw badValue(key, QStringLiteral("must be a whole number of seconds"));
+        throw badValue(key, QStringLiteral("deve ser um número inteiro de segundos"));
     return s;
 }
 
@@ -164,7 +176,7 @@ ConnectionTarget ConnectionString::target() const
                                             QRegularExpression::CaseInsensitiveOption);
     const std::optional<QString> provider = value(QStringLiteral("Provider"));
     if (!provider)
-        throw Error(QStringLiteral("ConnectionString: key 'Provider' is missing"));
+        throw settingError(QStringLiteral("não tem a chave 'Provider'"));
     if (sqlServer.match(*provider).hasMatch())
         return sqlServerTarget();
     if (msdasql.match(*provider).hasMatch())
@@ -174,11 +186,11 @@ ConnectionTarget ConnectionString::target() const
         t.kind = ConnectionTarget::Kind::Sqlite;
         t.sqliteFile = value(QStringLiteral("Data Source")).value_or(QString());
         if (t.sqliteFile.isEmpty())
-            throw Error(QStringLiteral("ConnectionString: key 'Data Source' is missing"));
+            throw settingError(QStringLiteral("não tem a chave 'Data Source'"));
         return t;
     }
-    throw Error(QStringLiteral("ConnectionString: the provider named by key 'Provider' is not supported "
-                               "(SQLOLEDB, SQLNCLI, MSOLEDBSQL, MSDASQL or SQLite)"));
+    throw settingError(QStringLiteral("indica na chave 'Provider' um provedor não aceito "
+                                      "(SQLOLEDB, SQLNCLI, MSOLEDBSQL, MSDASQL ou SQLite)"));
 }
 
 // SQL Server through the FreeTDS ODBC driver.
@@ -205,23 +217,23 @@ ConnectionTarget ConnectionString::sqlServerTarget() const
 
     const Pair* source = last({"Data Source", "Server", "Address", "Addr", "Network Address"});
     if (!source || source->value.trimmed().isEmpty())
-        throw Error(QStringLiteral("ConnectionString: key 'Data Source' is missing"));
+        throw settingError(QStringLiteral("não tem a chave 'Data Source'"));
     const int comma = int(source->value.lastIndexOf(u','));
     const QString server = (comma < 0 ? source->value : source->value.left(comma)).trimmed();
     if (server.isEmpty())
-        throw badValue(source->key, QStringLiteral("has no server name"));
+        throw badValue(source->key, QStringLiteral("não tem o nome do servidor"));
     add("Server", Pair{source->key, server, source->braced});
     if (comma >= 0) {
         bool ok = false;
         const int port = source->value.mid(comma + 1).trimmed().toInt(&ok);
         if (!ok || port < 1 || port > 65535)
-            throw badValue(source->key, QStringLiteral("has a port that is not a number from 1 to 65535"));
+            throw badValue(source->key, QStringLiteral("tem uma porta que não é um número de 1 a 65535"));
         addOwn("Port", QString::number(port));
     }
 
     if (const Pair* p = last({"Integrated Security", "Trusted_Connection"}); p && !isOneOf(p->value, {"false", "no"}))
-        throw Error(QStringLiteral("ConnectionString: Windows authentication (key '%1') is not available here; "
-                                   "give keys 'User ID' and 'Password'").arg(p->key));
+        throw settingError(QStringLiteral("pede a autenticação do Windows (chave '%1'), que não está disponível "
+                                          "aqui; informe as chaves 'User ID' e 'Password'").arg(p->key));
     if (const Pair* p = last({"Initial Catalog", "Database"}))
         add("Database", *p);
     if (const Pair* p = last({"User ID", "UID", "User"}))
@@ -232,7 +244,7 @@ ConnectionTarget ConnectionString::sqlServerTarget() const
         bool ok = false;
         const int size = p->value.toInt(&ok);
         if (!ok || size < 512 || size > 32767)
-            throw badValue(p->key, QStringLiteral("must be a number from 512 to 32767"));
+            throw badValue(p->key, QStringLiteral("deve ser um número de 512 a 32767"));
         addOwn("PacketSize", QString::number(size));
     }
     if (const Pair* p = last({"Workstation ID", "WSID"}))
@@ -254,7 +266,7 @@ ConnectionTarget ConnectionString::sqlServerTarget() const
         if (isOneOf(p->value, {"true", "yes", "mandatory", "strict"}))
             encryption = QStringLiteral("require");
         else if (!isOneOf(p->value, {"false", "no", "optional"}))
-            throw badValue(p->key, QStringLiteral("must be True or False"));
+            throw badValue(p->key, QStringLiteral("deve ser True ou False"));
     }
     addOwn("Encryption", encryption);
 
@@ -279,7 +291,7 @@ ConnectionTarget ConnectionString::odbcTarget() const
             continue;
         }
         if (p.key.contains(notInKeys))
-            throw malformed(QStringLiteral("a key holds a character that ODBC does not allow"));
+            throw malformed(QStringLiteral("uma chave contém um caractere que o ODBC não aceita"));
         odbc << odbcPair(p.key, p);
         if (p.key.compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0 && p.value.contains(u'/'))
             t.driverFile = p.value;

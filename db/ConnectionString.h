@@ -19,7 +19,7 @@ struct ConnectionTarget {
 // A connection string in the OLE DB form: key=value pairs separated by semicolons.
 // Keys are case-insensitive; a value may be quoted ("..." or '...', the quote doubled
 // inside) or braced ({...}, '}' doubled inside) and may then hold semicolons.
-// Errors name keys, never values.
+// Errors name keys, never values, and say where the setting lives.
 class ConnectionString {
 public:
     struct Pair {
@@ -34,6 +34,7 @@ public:
     // The value of a key; the last one counts when a key is repeated.
     std::optional<QString> value(const QString& key) const;
     bool contains(const QString& key) const { return value(key).has_value(); }
+    // Whether a password is in any key, or in any value that goes on as a connection string.
     bool holdsPassword() const;
 
     // Maps the string onto a back end; throws Error for an unknown provider or a bad value.

@@ -3,9 +3,12 @@
 #include "Connection.h"
 #include "DatasetObserver.h"
 #include "ParamScanner.h"
+#include "Utf8Text.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -21,27 +24,105 @@ size_t utf8Prefix(std::string_view s, int chars)
     return i;
 }
 
-std::int64_t parseInteger(std::string_view s)
+Error notAnInteger(std::string_view text)
+{
+    return Error(QStringLiteral("'%1' is not a valid integer value").arg(textFromUtf8(text)));
+}
+
+Error notAnInteger(double value)
+{
+    char shortest[32];
+    const auto r = std::to_chars(shortest, shortest + sizeof shortest, value);
+    return notAnInteger(std::string_view(shortest, size_t(r.ptr - shortest)));
+}
+
+bool inRange(std::int64_t v, FieldType type)
+{
+    switch (type) {
+    case FieldType::Integer: return v >= INT32_MIN && v <= INT32_MAX;
+    case FieldType::SmallInt: return v >= INT16_MIN && v <= INT16_MAX;
+    case FieldType::Word: return v >= 0 && v <= UINT16_MAX;
+    default: return true;
+    }
+}
+
+// A whole number held exactly by a double: |v| below 2^53.
+std::optional<std::int64_t> wholeNumber(double d)
+{
+    constexpr double exact = 9007199254740992.0;
+    if (!(d > -exact && d < exact) || std::trunc(d) != d)
+        return std::nullopt;
+    return static_cast<std::int64_t>(d);
+}
+
+// A decimal integer, blanks around it allowed, or a number written with a fraction or an
+// exponent whose value is a whole number ("12.0", "1e3"); nullopt for anything else.
+std::optional<std::int64_t> integerOfText(std::string_view s)
 {
     while (!s.empty() && s.front() == ' ')
         s.remove_prefix(1);
-    std::int64_t v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc()) {
-        double d = 0;
-        std::from_chars(s.data(), s.data() + s.size(), d);
-        v = static_cast<std::int64_t>(d);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    std::string_view digits = s;
+    if (!digits.empty() && digits.front() == '+') {
+        digits.remove_prefix(1);
+        if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
+            return std::nullopt;
     }
-    return v;
+    if (digits.empty())
+        return std::nullopt;
+    std::int64_t v = 0;
+    const char* end = digits.data() + digits.size();
+    auto r = std::from_chars(digits.data(), end, v);
+    if (r.ec == std::errc() && r.ptr == end)
+        return v;
+    if (r.ec == std::errc::result_out_of_range)
+        return std::nullopt;
+    double d = 0;
+    const auto f = std::from_chars(digits.data(), end, d);
+    if (f.ec != std::errc() || f.ptr != end)
+        return std::nullopt;
+    return wholeNumber(d);
 }
 
-std::int64_t narrow(std::int64_t v, FieldType type)
+// The value of a cell read into an integer field; the field's conversion error for a value
+// that is not a whole number or does not fit the field's type.
+std::int64_t integerCell(Cursor& cursor, int column, Cursor::Kind kind, FieldType type)
+{
+    switch (kind) {
+    case Cursor::Kind::Integer: {
+        const std::int64_t v = cursor.integer(column);
+        if (!inRange(v, type)) {
+            char decimal[24];
+            const auto r = std::to_chars(decimal, decimal + sizeof decimal, v);
+            throw notAnInteger(std::string_view(decimal, size_t(r.ptr - decimal)));
+        }
+        return v;
+    }
+    case Cursor::Kind::Float: {
+        const double d = cursor.real(column);
+        const std::optional<std::int64_t> v = wholeNumber(d);
+        if (!v || !inRange(*v, type))
+            throw notAnInteger(d);
+        return *v;
+    }
+    default: {
+        const std::string_view text = cursor.text(column);
+        const std::optional<std::int64_t> v = integerOfText(text);
+        if (!v || !inRange(*v, type))
+            throw notAnInteger(text);
+        return *v;
+    }
+    }
+}
+
+// Whether a parameter value fits the type it travels as (Word: a byte parameter).
+bool fitsParam(std::int64_t v, FieldType type)
 {
     switch (type) {
-    case FieldType::Integer: return static_cast<std::int32_t>(v);
-    case FieldType::SmallInt: return static_cast<std::int16_t>(v);
-    case FieldType::Word: return static_cast<std::uint16_t>(v);
-    default: return v;
+    case FieldType::SmallInt: return v >= INT16_MIN && v <= INT16_MAX;
+    case FieldType::Word: return v >= 0 && v <= UINT8_MAX;
+    default: return v >= INT32_MIN && v <= INT32_MAX;
     }
 }
 
@@ -93,7 +174,7 @@ void Dataset::setParam(const QString& name, std::int64_t value)
 {
     const QString key = name.toUpper();
     if (!paramNames_.contains(key))
-        throw Error(name_ + QStringLiteral(": Parameter '%1' not found").arg(name));
+        throw Error(name_ + QStringLiteral(": Parâmetro '%1' não encontrado").arg(name));
     params_[key] = value;
 }
 
@@ -101,13 +182,18 @@ void Dataset::setParamNull(const QString& name)
 {
     const QString key = name.toUpper();
     if (!paramNames_.contains(key))
-        throw Error(name_ + QStringLiteral(": Parameter '%1' not found").arg(name));
+        throw Error(name_ + QStringLiteral(": Parâmetro '%1' não encontrado").arg(name));
     params_[key] = std::nullopt;
 }
 
 std::optional<std::int64_t> Dataset::param(const QString& name) const
 {
     return params_.value(name.toUpper(), std::nullopt);
+}
+
+void Dataset::declareParam(const QString& name, FieldType type)
+{
+    paramTypes_[name.toUpper()] = type;
 }
 
 void Dataset::declareFields(const std::vector<FieldDef>& defs)
@@ -139,8 +225,13 @@ void Dataset::open()
     if (open_)
         return;
     BoundParams bound;
-    for (const QString& n : paramNames_)
-        bound.push_back({n, params_.value(n, std::nullopt)});
+    for (const QString& n : paramNames_) {
+        const FieldType type = paramTypes_.value(n, FieldType::Integer);
+        const std::optional<std::int64_t> value = params_.value(n, std::nullopt);
+        if (value && !fitsParam(*value, type))
+            throw Error(QStringLiteral("'%1' is not a valid integer value").arg(*value));
+        bound.push_back({n, value, type});
+    }
     std::unique_ptr<Cursor> cursor = connection_->execute(sqlText(), bound);
     fetch(*cursor);
     open_ = true;
@@ -187,6 +278,7 @@ void Dataset::fetch(Cursor& cursor)
     }
     int rows = 0;
     char number[32];
+    std::string repaired;  // a text that was not valid UTF-8, made valid
     while (cursor.step()) {
         for (size_t f = 0; f < nf; ++f) {
             const int col = source[f];
@@ -197,17 +289,20 @@ void Dataset::fetch(Cursor& cursor)
                 const FieldType type = types[f];
                 if (type == FieldType::Integer || type == FieldType::SmallInt || type == FieldType::Word
                     || type == FieldType::LargeInt) {
-                    std::int64_t v = kind == Cursor::Kind::Integer ? cursor.integer(col)
-                        : kind == Cursor::Kind::Float ? static_cast<std::int64_t>(cursor.real(col))
-                                                      : parseInteger(cursor.text(col));
-                    v = narrow(v, type);
+                    const std::int64_t v = integerCell(cursor, col, kind, type);
                     const auto r = std::to_chars(number, number + sizeof number, v);
                     text = std::string_view(number, size_t(r.ptr - number));
                 } else {
                     text = cursor.text(col);
+                    if (!isValidUtf8(text)) {
+                        repaired = validUtf8(text);
+                        text = repaired;
+                    }
                     if (type == FieldType::String && sizes[f] > 0 && text.size() > size_t(sizes[f]))
                         text = text.substr(0, utf8Prefix(text, sizes[f]));
                 }
+                if (text.size() > size_t(INT32_MAX) || arena.size() + text.size() > size_t(UINT32_MAX))
+                    throw tooLarge();
                 cell.offset = static_cast<std::uint32_t>(arena.size());
                 cell.length = static_cast<std::int32_t>(text.size());
                 arena.append(text);
@@ -244,6 +339,12 @@ void Dataset::setActive(bool active)
         open();
     else
         close();
+}
+
+Error Dataset::tooLarge() const
+{
+    return Error(name_ + QStringLiteral(": o resultado da consulta passa de 4 GiB de texto e não pode ser carregado. "
+                                        "Restrinja os filtros e consulte de novo."));
 }
 
 Error Dataset::closedError() const
@@ -334,8 +435,7 @@ bool Dataset::locate(const QString& fieldName, const QString& keyText)
 
 QString Dataset::text(int row, int field) const
 {
-    const std::string_view s = utf8(row, field);
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    return textFromUtf8(utf8(row, field));
 }
 
 void Dataset::addObserver(DatasetObserver* observer)
@@ -351,19 +451,28 @@ void Dataset::removeObserver(DatasetObserver* observer)
 
 void Dataset::disableControls()
 {
-    ++disabled_;
+    if (disabled_++ == 0) {
+        rowWhenDisabled_ = current_;
+        missedReset_ = false;
+    }
 }
 
 void Dataset::enableControls()
 {
-    if (disabled_ > 0 && --disabled_ == 0)
+    if (disabled_ == 0 || --disabled_ > 0)
+        return;
+    if (missedReset_)
         notify(DatasetEvent::Resynced);
+    else if (current_ != rowWhenDisabled_)
+        notify(DatasetEvent::Scrolled);
 }
 
 void Dataset::notify(DatasetEvent event)
 {
-    if (disabled_ > 0)
+    if (disabled_ > 0) {
+        missedReset_ = missedReset_ || event != DatasetEvent::Scrolled;
         return;
+    }
     const std::vector<DatasetObserver*> observers = observers_;
     for (DatasetObserver* o : observers)
         o->datasetEvent(*this, event);

@@ -20,6 +20,12 @@ enum class DatasetEvent;
 // A query dataset: statement lines, named integer parameters, declared or result
 // fields, and every row of the result held in memory.
 class Dataset {
+    // Cell offsets are 32-bit: fetch() refuses a result of more than 4 GiB of text.
+    struct Cell {
+        std::uint32_t offset = 0;
+        std::int32_t length = -1;  // -1: null
+    };
+
 public:
     Dataset(QString name, Connection* connection);
     Dataset(const Dataset&) = delete;
@@ -40,6 +46,9 @@ public:
     void setParam(const QString& name, std::int64_t value);
     void setParamNull(const QString& name);
     std::optional<std::int64_t> param(const QString& name) const;
+    // The type a parameter travels as: Integer (the default), SmallInt, or Word for a byte.
+    // Opening refuses a value outside it before anything is sent.
+    void declareParam(const QString& name, FieldType type);
 
     // Fields. Declared fields exist even while the dataset is closed.
     void declareFields(const std::vector<FieldDef>& defs);
@@ -69,7 +78,9 @@ public:
     int recNo() const { return current_; }  // 0-based; -1 without rows
     bool locate(const QString& fieldName, const QString& keyText);
 
-    // Attached controls.
+    // Attached controls. While disabled they are told nothing; when enabled again they
+    // are told once what they missed: Resynced after an open or close, Scrolled when
+    // only the current row moved, nothing when it stands where it stood.
     void addObserver(DatasetObserver* observer);
     void removeObserver(DatasetObserver* observer);
     void disableControls();
@@ -85,26 +96,42 @@ public:
     }
     QString text(int row, int field) const;
 
+    // The cells of one row, for readers that take several of its fields; valid while the
+    // dataset stays open. Field must be in range.
+    class Row {
+    public:
+        bool isNull(int field) const { return cells_[size_t(field)].length < 0; }
+        std::string_view utf8(int field) const
+        {
+            const Cell& c = cells_[size_t(field)];
+            return c.length <= 0 ? std::string_view() : std::string_view(arena_ + c.offset, size_t(c.length));
+        }
+
+    private:
+        friend class Dataset;
+        Row(const Cell* cells, const char* arena) : cells_(cells), arena_(arena) {}
+        const Cell* cells_;
+        const char* arena_;
+    };
+    Row rowAt(int index) const { return Row(cells_.data() + size_t(index) * fields_.size(), arena_.data()); }
+
     // Throws "<name>: Cannot perform this operation on a closed dataset" when closed.
     void checkOpen() const;
 
 private:
-    struct Cell {
-        std::uint32_t offset = 0;
-        std::int32_t length = -1;  // -1: null
-    };
-
     const Cell& cell(int row, int field) const { return cells_[size_t(row) * fields_.size() + size_t(field)]; }
     void sqlChanged();
     void fetch(Cursor& cursor);
     void notify(DatasetEvent event);
     Error closedError() const;
+    Error tooLarge() const;
 
     QString name_;
     Connection* connection_;
     QStringList lines_;
     QStringList paramNames_;
     QHash<QString, std::optional<std::int64_t>> params_;
+    QHash<QString, FieldType> paramTypes_;
     std::deque<Field> fields_;
     bool declared_ = false;
 
@@ -118,4 +145,7 @@ private:
 
     std::vector<DatasetObserver*> observers_;
     int disabled_ = 0;
+    // What the controls missed while disabled.
+    int rowWhenDisabled_ = -1;
+    bool missedReset_ = false;
 };

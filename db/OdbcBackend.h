@@ -14,11 +14,13 @@ public:
     OdbcBackend(const OdbcBackend&) = delete;
     OdbcBackend& operator=(const OdbcBackend&) = delete;
 
-    // :NAME parameters become ? markers, each bound as an integer (NULL when unset).
+    // :NAME parameters become ? markers, each bound with its type (NULL when unset).
+    // Throws ConnectionLost when the statement failed because the link is gone.
     std::unique_ptr<Cursor> execute(const QString& sql, const BoundParams& params) override;
 
 private:
     void release();
+    bool linkIsDead() const;
 
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;

@@ -12,7 +12,14 @@ namespace {
 // SQL Server's time(n) as the FreeTDS driver reports it.
 constexpr SQLSMALLINT sqlServerTime = -154;
 
-FieldDef fieldDef(SQLSMALLINT type, SQLULEN size)
+// Exact numbers are read as the driver's decimal text: an integer when the scale is 0 and the
+// value fits 64 bits, else the text itself; never through a double.
+bool isExactDecimal(SQLSMALLINT type)
+{
+    return type == SQL_NUMERIC || type == SQL_DECIMAL;
+}
+
+FieldDef fieldDef(SQLSMALLINT type, SQLULEN size, SQLSMALLINT scale)
 {
     FieldDef def;
     switch (type) {
@@ -23,9 +30,9 @@ FieldDef fieldDef(SQLSMALLINT type, SQLULEN size)
     case SQL_BIGINT: def.type = FieldType::LargeInt; break;
     case SQL_FLOAT:
     case SQL_REAL:
-    case SQL_DOUBLE:
+    case SQL_DOUBLE: def.type = FieldType::Float; break;
     case SQL_DECIMAL:
-    case SQL_NUMERIC: def.type = FieldType::Float; break;
+    case SQL_NUMERIC: def.type = scale == 0 && size <= 18 ? FieldType::LargeInt : FieldType::Float; break;
     case SQL_DATETIME:
     case SQL_TYPE_DATE:
     case SQL_TYPE_TIME:
@@ -63,23 +70,36 @@ OdbcCursor::~OdbcCursor()
     SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
 }
 
-void OdbcCursor::run(const QString& sql, const std::vector<std::optional<std::int32_t>>& params)
+void OdbcCursor::run(const QString& sql, const BoundParams& params)
 {
-    paramValues_.assign(params.size(), 0);
-    paramIndicators_.assign(params.size(), SQL_NULL_DATA);
+    params_.assign(params.size(), ParamBuffer());
     for (size_t i = 0; i < params.size(); ++i) {
-        if (params[i]) {
-            paramValues_[i] = *params[i];
-            paramIndicators_[i] = 0;
+        ParamBuffer& buffer = params_[i];
+        const std::int64_t value = params[i].value.value_or(0);
+        if (params[i].value)
+            buffer.indicator = 0;
+        SQLSMALLINT cType = SQL_C_SLONG, sqlType = SQL_INTEGER;
+        SQLULEN precision = 10;
+        void* target = &buffer.integer;
+        switch (params[i].type) {
+        case FieldType::SmallInt:
+            buffer.small = SQLSMALLINT(value);
+            cType = SQL_C_SSHORT, sqlType = SQL_SMALLINT, precision = 5, target = &buffer.small;
+            break;
+        case FieldType::Word:
+            buffer.byte = SQLCHAR(value);
+            cType = SQL_C_UTINYINT, sqlType = SQL_TINYINT, precision = 3, target = &buffer.byte;
+            break;
+        default: buffer.integer = SQLINTEGER(value); break;
         }
-        checkOdbc(SQLBindParameter(stmt_, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0,
-                                   &paramValues_[i], 0, &paramIndicators_[i]),
-                  SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: cannot bind a parameter"));
+        checkOdbc(SQLBindParameter(stmt_, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, cType, sqlType, precision, 0, target, 0,
+                                   &buffer.indicator),
+                  SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: não foi possível ligar um parâmetro"));
     }
     auto* text = const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16()));
     const SQLRETURN rc = SQLExecDirectW(stmt_, text, SQLINTEGER(sql.size()));
     if (rc != SQL_NO_DATA)
-        checkOdbc(rc, SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: the statement failed"));
+        checkOdbc(rc, SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: a instrução falhou"));
     describe();
 }
 
@@ -89,13 +109,13 @@ void OdbcCursor::describe()
     // Row counts of statements before the query come first: skip to the first result with columns.
     for (;;) {
         checkOdbc(SQLNumResultCols(stmt_, &count), SQL_HANDLE_STMT, stmt_,
-                  QStringLiteral("ODBC: cannot read the result's columns"));
+                  QStringLiteral("ODBC: não foi possível ler as colunas do resultado"));
         if (count > 0)
             break;
         const SQLRETURN rc = SQLMoreResults(stmt_);
         if (rc == SQL_NO_DATA)
             return;
-        checkOdbc(rc, SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: the statement failed"));
+        checkOdbc(rc, SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: a instrução falhou"));
     }
     columns_.resize(size_t(count));
     for (SQLSMALLINT c = 0; c < count; ++c) {
@@ -106,15 +126,16 @@ void OdbcCursor::describe()
         for (;;) {
             checkOdbc(SQLDescribeColW(stmt_, SQLUSMALLINT(c + 1), reinterpret_cast<SQLWCHAR*>(name.data()),
                                       SQLSMALLINT(name.size()), &nameLength, &type, &size, &digits, &nullable),
-                      SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: cannot read the result's columns"));
+                      SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: não foi possível ler as colunas do resultado"));
             if (size_t(nameLength) < name.size())
                 break;
             name.resize(size_t(nameLength) + 1);
         }
         column.name = QString::fromUtf16(name.data(), nameLength);
-        column.def = fieldDef(type, size);
+        column.def = fieldDef(type, size, digits);
         column.def.name = column.name;
-        column.cType = fetchType(column.def.type);
+        column.decimal = isExactDecimal(type);
+        column.cType = column.decimal ? SQL_C_CHAR : fetchType(column.def.type);
         const size_t expected = column.def.size > 0 ? size_t(column.def.size) * 4 + 1 : 256;
         column.buffer.resize(std::min<size_t>(expected, 8192));
     }
@@ -127,7 +148,7 @@ bool OdbcCursor::step()
     const SQLRETURN rc = SQLFetch(stmt_);
     if (rc == SQL_NO_DATA)
         return false;
-    checkOdbc(rc, SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: cannot fetch a row"));
+    checkOdbc(rc, SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: não foi possível buscar uma linha"));
     // Drivers hand out columns in ascending order only, so every column is read here.
     for (size_t c = 0; c < columns_.size(); ++c)
         read(c);
@@ -141,12 +162,18 @@ void OdbcCursor::read(size_t c)
     column.length = 0;
     if (column.cType == SQL_C_CHAR) {
         readText(column, number);
+        if (column.decimal && !column.null && column.def.type == FieldType::LargeInt) {
+            const char* end = column.buffer.data() + column.length;
+            if (std::from_chars(column.buffer.data(), end, column.integer).ptr != end)
+                throw Error(QStringLiteral("%1: '%2' is not a valid integer value")
+                                .arg(column.name, QString::fromUtf8(column.buffer.data(), qsizetype(column.length))));
+        }
         return;
     }
     SQLLEN indicator = 0;
     void* target = column.cType == SQL_C_SBIGINT ? static_cast<void*>(&column.integer) : &column.real;
     checkOdbc(SQLGetData(stmt_, number, column.cType, target, 0, &indicator), SQL_HANDLE_STMT, stmt_,
-              QStringLiteral("ODBC: cannot read a value"));
+              QStringLiteral("ODBC: não foi possível ler um valor"));
     column.null = indicator == SQL_NULL_DATA;
 }
 
@@ -161,7 +188,7 @@ void OdbcCursor::readText(Column& column, SQLUSMALLINT number)
                                         &indicator);
         if (rc == SQL_NO_DATA)
             break;
-        checkOdbc(rc, SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: cannot read a value"));
+        checkOdbc(rc, SQL_HANDLE_STMT, stmt_, QStringLiteral("ODBC: não foi possível ler um valor"));
         if (indicator == SQL_NULL_DATA) {
             column.null = true;
             return;
@@ -184,6 +211,8 @@ Cursor::Kind OdbcCursor::kind(int c)
     const Column& column = columns_[size_t(c)];
     if (column.null)
         return Kind::Null;
+    if (column.decimal)
+        return column.def.type == FieldType::LargeInt ? Kind::Integer : Kind::Text;
     return column.cType == SQL_C_SBIGINT ? Kind::Integer : column.cType == SQL_C_DOUBLE ? Kind::Float : Kind::Text;
 }
 

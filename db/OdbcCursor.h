@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Backend.h"
 #include "Cursor.h"
 
 #include <optional>
@@ -15,8 +16,8 @@ public:
     OdbcCursor(const OdbcCursor&) = delete;
     OdbcCursor& operator=(const OdbcCursor&) = delete;
 
-    // Binds one integer per ? marker (NULL when unset) and runs the statement; throws Error.
-    void run(const QString& sql, const std::vector<std::optional<std::int32_t>>& params);
+    // Binds one parameter per ? marker, with its type (NULL when unset), and runs the statement; throws Error.
+    void run(const QString& sql, const BoundParams& params);
 
     int columnCount() const override { return int(columns_.size()); }
     QString columnName(int column) const override { return columns_[size_t(column)].name; }
@@ -32,6 +33,7 @@ private:
         QString name;
         FieldDef def;
         SQLSMALLINT cType = SQL_C_CHAR;
+        bool decimal = false;  // numeric/decimal, read as text
         std::string buffer;  // text as read, or an integer or real formatted on demand
         size_t length = 0;
         bool null = true;
@@ -45,6 +47,12 @@ private:
 
     SQLHSTMT stmt_;
     std::vector<Column> columns_;
-    std::vector<SQLINTEGER> paramValues_;
-    std::vector<SQLLEN> paramIndicators_;
+    // Bound parameter buffers: one value of the parameter's C type each.
+    struct ParamBuffer {
+        SQLINTEGER integer = 0;
+        SQLSMALLINT small = 0;
+        SQLCHAR byte = 0;
+        SQLLEN indicator = SQL_NULL_DATA;
+    };
+    std::vector<ParamBuffer> params_;
 };

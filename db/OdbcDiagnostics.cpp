@@ -1,11 +1,15 @@
 #include "OdbcDiagnostics.h"
 
+#include "ConnectionLost.h"
+
 #include <QStringList>
 #include <sqlext.h>
 
-Error odbcError(SQLSMALLINT handleType, SQLHANDLE handle, const QString& fallback)
+Error odbcError(SQLSMALLINT handleType, SQLHANDLE handle, const QString& fallback, bool* lost)
 {
     QStringList messages;
+    if (lost)
+        *lost = false;
     for (SQLSMALLINT record = 1;; ++record) {
         SQLWCHAR state[6];
         SQLINTEGER native = 0;
@@ -15,6 +19,10 @@ Error odbcError(SQLSMALLINT handleType, SQLHANDLE handle, const QString& fallbac
                                             SQLSMALLINT(sizeof text / sizeof text[0]), &length);
         if (!SQL_SUCCEEDED(rc))
             break;
+        const QString sqlState = QString::fromUtf16(reinterpret_cast<const char16_t*>(state), 5);
+        if (lost && (sqlState == QLatin1String("08S01") || sqlState == QLatin1String("08003")
+                     || sqlState == QLatin1String("08007")))
+            *lost = true;
         const int n = std::min<int>(length, int(sizeof text / sizeof text[0]) - 1);
         const QString message = QString::fromUtf16(reinterpret_cast<const char16_t*>(text), n).trimmed();
         if (!message.isEmpty() && !messages.contains(message))
@@ -25,6 +33,11 @@ Error odbcError(SQLSMALLINT handleType, SQLHANDLE handle, const QString& fallbac
 
 void checkOdbc(SQLRETURN rc, SQLSMALLINT handleType, SQLHANDLE handle, const QString& fallback)
 {
-    if (!SQL_SUCCEEDED(rc))
-        throw odbcError(handleType, handle, fallback);
+    if (SQL_SUCCEEDED(rc))
+        return;
+    bool lost = false;
+    Error error = odbcError(handleType, handle, fallback, &lost);
+    if (lost)
+        throw ConnectionLost(error.text());
+    throw error;
 }

@@ -10,9 +10,9 @@
 SqliteBackend::SqliteBackend(const QString& path)
 {
     if (path.isEmpty())
-        throw Error(QStringLiteral("SQLite: no database file given (Data Source)"));
+        throw Error(QStringLiteral("SQLite: nenhum arquivo de banco de dados foi indicado (Data Source)"));
     if (!QFileInfo::exists(path))
-        throw Error(QStringLiteral("SQLite: database file not found: %1").arg(path));
+        throw Error(QStringLiteral("SQLite: o arquivo de banco de dados %1 não foi encontrado").arg(path));
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
     if (rc == SQLITE_OK)
         registerTsqlFunctions(db_);
@@ -20,7 +20,7 @@ SqliteBackend::SqliteBackend(const QString& path)
         const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         sqlite3_close(db_);
         db_ = nullptr;
-        throw Error(QStringLiteral("SQLite: cannot open %1: %2").arg(path, msg));
+        throw Error(QStringLiteral("SQLite: não foi possível abrir %1: %2").arg(path, msg));
     }
 }
 
@@ -36,7 +36,7 @@ std::unique_ptr<Cursor> SqliteBackend::execute(const QString& sql, const BoundPa
     if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
         throw Error(QString::fromUtf8(sqlite3_errmsg(db_)));
     if (!stmt)
-        throw Error(QStringLiteral("SQLite: empty statement"));
+        throw Error(QStringLiteral("SQLite: instrução vazia"));
     auto cursor = std::make_unique<SqliteCursor>(stmt);
     const int count = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= count; ++i) {

@@ -1,8 +1,22 @@
 #include "SqliteCursor.h"
 
 #include "Error.h"
+#include "Utf8Text.h"
 
+#include <QRegularExpression>
 #include <sqlite3.h>
+
+namespace {
+
+// numeric(p), numeric(p,0) or decimal(p,0) up to 18 digits: an exact 64-bit integer, as SQL Server's are read.
+bool isExactInteger(const QString& decl)
+{
+    static const QRegularExpression scaleZero(QStringLiteral(R"(^\s*(NUMERIC|DECIMAL)\s*\(\s*(\d+)\s*(,\s*0\s*)?\))"));
+    const QRegularExpressionMatch m = scaleZero.match(decl);
+    return m.hasMatch() && m.captured(2).toInt() <= 18;
+}
+
+}  // namespace
 
 SqliteCursor::SqliteCursor(sqlite3_stmt* stmt) : stmt_(stmt), columns_(sqlite3_column_count(stmt)) {}
 
@@ -13,7 +27,7 @@ SqliteCursor::~SqliteCursor()
 
 QString SqliteCursor::columnName(int column) const
 {
-    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+    return textFromUtf8(sqlite3_column_name(stmt_, column));
 }
 
 FieldDef SqliteCursor::columnDef(int column) const
@@ -28,6 +42,8 @@ FieldDef SqliteCursor::columnDef(int column) const
         def.type = FieldType::LargeInt;
     else if (decl.contains(QLatin1String("INT")))
         def.type = FieldType::Integer;
+    else if (isExactInteger(decl))
+        def.type = FieldType::LargeInt;
     else if (decl.contains(QLatin1String("REAL")) || decl.contains(QLatin1String("FLOA"))
              || decl.contains(QLatin1String("DOUB")) || decl.contains(QLatin1String("NUMERIC"))
              || decl.contains(QLatin1String("DECIMAL")))

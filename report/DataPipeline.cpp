@@ -2,6 +2,7 @@
 
 #include "DataSource.h"
 #include "Dataset.h"
+#include "DatasetWalk.h"
 
 DataPipeline::DataPipeline(DataSource* source) : dataset_(source ? source->dataset() : nullptr) {}
 
@@ -30,18 +31,7 @@ void DataPipeline::walk(int first, int count, const std::function<void(int row)>
 {
     if (count <= 0)
         return;
-    const int saved = dataset_->recNo();
-    dataset_->disableControls();
-    struct Restore {
-        Dataset* d;
-        int row;
-        ~Restore()
-        {
-            if (d->isOpen())
-                d->moveTo(row);
-            d->enableControls();
-        }
-    } restore{dataset_, saved};
+    const DatasetWalk walk(*dataset_, DatasetWalk::End::BackToNotedRecord);
     for (int row = first; row < first + count; ++row) {
         dataset_->moveTo(row);
         visit(row);

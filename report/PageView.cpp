@@ -1,8 +1,9 @@
 #include "PageView.h"
 
+#include "PreviewFit.h"
+
 #include <QPaintEvent>
 #include <QPainter>
-#include <cmath>
 
 PageView::PageView(const Report& report, const ReportRun& run, QWidget* parent)
     : QWidget(parent), painter_(report, run, DeviceScale(logicalDpiX(), logicalDpiY()))
@@ -22,9 +23,11 @@ void PageView::setPage(int page)
 
 void PageView::setZoom(double zoom)
 {
+    const QSize size = PreviewFit::viewSize(painter_.paperSize(), zoom, kBorder);
+    if (zoom == zoom_ && size == this->size())
+        return;
     zoom_ = zoom;
-    const QSizeF paper = painter_.paperSize() * zoom_;
-    setFixedSize(int(std::ceil(paper.width())) + 2 * kBorder, int(std::ceil(paper.height())) + 2 * kBorder);
+    setFixedSize(size);
     update();
 }
 

@@ -24,7 +24,7 @@ ReportLabel& Report::label(const QString& name)
         for (ReportLabel& l : b->labels())
             if (l.name() == name)
                 return l;
-    throw Error(QStringLiteral("%1: label '%2' not found").arg(objectName(), name));
+    throw Error(QStringLiteral("%1: rótulo '%2' não encontrado").arg(objectName(), name));
 }
 
 ReportRegion& Report::region(const QString& name)
@@ -33,7 +33,7 @@ ReportRegion& Report::region(const QString& name)
         for (ReportRegion& r : b->regions())
             if (r.name() == name)
                 return r;
-    throw Error(QStringLiteral("%1: region '%2' not found").arg(objectName(), name));
+    throw Error(QStringLiteral("%1: região '%2' não encontrada").arg(objectName(), name));
 }
 
 ReportBand& Report::band(const QString& name)
@@ -41,7 +41,7 @@ ReportBand& Report::band(const QString& name)
     for (ReportBand* b : {&header_, &detail_, &footer_})
         if (b->name() == name)
             return *b;
-    throw Error(QStringLiteral("%1: band '%2' not found").arg(objectName(), name));
+    throw Error(QStringLiteral("%1: faixa '%2' não encontrada").arg(objectName(), name));
 }
 
 void Report::print(QWidget* parent)

@@ -3,6 +3,7 @@
 #include "Guard.h"
 #include "PageOutput.h"
 #include "PageView.h"
+#include "PreviewFit.h"
 #include "Report.h"
 #include "ReportRun.h"
 
@@ -69,7 +70,7 @@ ReportPreview::ReportPreview(Report& report, QWidget* parent)
     area_->setBackgroundRole(QPalette::Dark);
     area_->setAlignment(Qt::AlignCenter);
     area_->setWidget(view_);
-    area_->viewport()->installEventFilter(this);
+    area_->installEventFilter(this);  // the area, not its viewport: scroll bars do not resize it
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -94,11 +95,11 @@ void ReportPreview::buildToolBar()
 
     QAction* print = addToolAction(bar, "document-print", kNoStyleIcon, QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), QKeySequence::Print);
     print->setObjectName(QStringLiteral("actionImprimir"));
-    connect(print, &QAction::triggered, this, [this] { guarded(this, [this] { printClicked(); }); });
+    connectGuarded(print, &QAction::triggered, this, &ReportPreview::printClicked);
     QAction* save = addToolAction(bar, "document-save-as", kNoStyleIcon, QStringLiteral("Salvar como PDF"),
                                   QStringLiteral("Salvar PDF"), QKeySequence::Save);
     save->setObjectName(QStringLiteral("actionSalvarPdf"));
-    connect(save, &QAction::triggered, this, [this] { guarded(this, [this] { saveClicked(); }); });
+    connectGuarded(save, &QAction::triggered, this, &ReportPreview::saveClicked);
     bar->addSeparator();
 
     first_ = addToolAction(bar, "go-first", QStyle::SP_MediaSkipBackward, QStringLiteral("Primeira página"),
@@ -214,12 +215,21 @@ void ReportPreview::applyFit()
 {
     if (fit_ == Fit::None)
         return;
-    const QSize room = area_->viewport()->size() - QSize(2 * PageView::kBorder, 2 * PageView::kBorder);
+    // The room without scroll bars: what the fit gives does not depend on the bars it brings.
+    const QSize room = area_->contentsRect().size();
     const QSizeF paper = view_->paperSize();
-    double z = room.width() / paper.width();
-    if (fit_ == Fit::Page)
-        z = std::min(z, room.height() / paper.height());
+    const double z = fit_ == Fit::Page ? PreviewFit::page(paper, room, PageView::kBorder)
+                                       : PreviewFit::width(paper, room, PageView::kBorder, scrollBarExtent());
     view_->setZoom(std::clamp(z, kMinZoom, kMaxZoom));
+}
+
+// What a vertical scroll bar takes from the area's width.
+int ReportPreview::scrollBarExtent() const
+{
+    int extent = area_->verticalScrollBar()->sizeHint().width();
+    if (area_->style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, area_))
+        extent += area_->style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, area_);
+    return extent;
 }
 
 void ReportPreview::zoomStep(int direction)
@@ -270,7 +280,7 @@ void ReportPreview::syncControls()
 
 bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == area_->viewport() && event->type() == QEvent::Resize && fit_ != Fit::None) {
+    if (watched == area_ && event->type() == QEvent::Resize && fit_ != Fit::None) {
         applyFit();
         syncControls();
     }

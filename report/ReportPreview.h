@@ -46,6 +46,7 @@ private:
     void buildToolBar();
     void showPage(int page);
     void applyFit();
+    int scrollBarExtent() const;
     void zoomStep(int direction);
     void applyZoomText(const QString& text);
     void printClicked();

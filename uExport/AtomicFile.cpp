@@ -66,34 +66,37 @@ AtomicFile::~AtomicFile()
         ::unlink(tempPath_.c_str());
 }
 
+// Small pieces are gathered; a large one goes to the file as it is, without a copy.
 void AtomicFile::write(const char* data, std::size_t size)
 {
-    if (buffer_.size() + size > bufferSize) {
+    if (size >= bufferSize / 2) {
         flush();
-        if (size > bufferSize) {
-            buffer_.assign(data, size);
-            flush();
-            return;
-        }
+        writeAll(data, size);
+        return;
     }
+    if (buffer_.size() + size > bufferSize)
+        flush();
     buffer_.append(data, size);
 }
 
 void AtomicFile::flush()
 {
-    const char* p = buffer_.data();
-    std::size_t left = buffer_.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
+    writeAll(buffer_.data(), buffer_.size());
+    buffer_.clear();
+}
+
+void AtomicFile::writeAll(const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, data, size);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             fail(errno);
         }
-        p += n;
-        left -= std::size_t(n);
+        data += n;
+        size -= std::size_t(n);
     }
-    buffer_.clear();
 }
 
 void AtomicFile::commit()

@@ -24,6 +24,7 @@ public:
 
 private:
     void flush();
+    void writeAll(const char* data, std::size_t size);
 
     QString target_;
     std::string tempPath_;

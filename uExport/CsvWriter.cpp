@@ -2,8 +2,10 @@
 
 #include "AtomicFile.h"
 #include "Dataset.h"
+#include "DatasetWalk.h"
 #include "Error.h"
 #include "ExportProgress.h"
+#include "Utf8.h"
 #include "Windows1252.h"
 
 #include <cstdint>
@@ -21,7 +23,7 @@ QString described(char32_t c)
 
 [[noreturn]] void unencodable(const QString& where, char32_t c)
 {
-    throw Error(QStringLiteral("%1 contém %2, que a codificação Windows-1252 não comporta. Nada foi gravado.")
+    throw CsvWriter::Unencodable(QStringLiteral("%1 contém %2, que a codificação Windows-1252 não comporta. Nada foi gravado.")
                     .arg(where, described(c)));
 }
 
@@ -33,12 +35,6 @@ std::uint64_t anyByte(std::uint64_t w, unsigned char c)
 {
     const std::uint64_t x = w ^ (ones * c);
     return (x - ones) & ~x & highs;
-}
-
-// Non-zero when a byte of w may need more than a copy.
-[[gnu::always_inline]] inline std::uint64_t marks(std::uint64_t w, unsigned char separatorStart)
-{
-    return (w & highs) | anyByte(w, '"') | anyByte(w, '\r') | anyByte(w, '\n') | anyByte(w, separatorStart);
 }
 
 template <class T>
@@ -53,6 +49,23 @@ template <class T>
 void store(char* p, T v)
 {
     std::memcpy(p, &v, sizeof v);
+}
+
+// Non-zero when a byte of w may call for quoting.
+[[gnu::always_inline]] inline std::uint64_t quoteMarks(std::uint64_t w, unsigned char separatorStart)
+{
+    return anyByte(w, '"') | anyByte(w, '\r') | anyByte(w, '\n') | anyByte(w, separatorStart);
+}
+
+// The offset of the first byte of s at or above 0x80; s holds one.
+std::size_t firstHighByte(const char* s, std::size_t n)
+{
+    std::size_t i = 0;
+    while (i + 8 <= n && (load<std::uint64_t>(s + i) & highs) == 0)
+        i += 8;
+    while ((static_cast<unsigned char>(s[i]) & 0x80) == 0)
+        ++i;
+    return i;
 }
 
 // The file's bytes on their way, gathered in a buffer that goes to the file when full.
@@ -86,9 +99,12 @@ private:
 
 }  // namespace
 
-CsvWriter::CsvWriter(const QString& separator) : separatorUtf8_(separator.toStdString())
+CsvWriter::CsvWriter(const QString& separator, Encoding encoding)
+    : encoding_(encoding), separatorUtf8_(separator.toStdString())
 {
-    if (const std::optional<char32_t> c = Windows1252::append(separator_, separatorUtf8_))
+    if (encoding_ == Encoding::Utf8)
+        separator_ = separatorUtf8_;
+    else if (const std::optional<char32_t> c = Windows1252::append(separator_, separatorUtf8_))
         unencodable(QStringLiteral("O separador de colunas"), *c);
     for (const unsigned char b : {'"', '\r', '\n'})
         classes_[b] |= Quote;
@@ -106,38 +122,57 @@ inline char* CsvWriter::put(char* out, std::string_view utf8, char32_t& bad) con
     // are plain ASCII and go out as they are.
     const char* in = utf8.data();
     const std::size_t n = utf8.size();
-    std::uint64_t found = 0;
+    const unsigned char separatorStart = separatorStart_;  // held in a register: the stores cannot change it
+    std::uint64_t quotes = 0;
+    std::uint64_t high = 0;
     if (n >= 8) {
         for (std::size_t i = 0; i + 8 < n; i += 8) {
             const auto w = load<std::uint64_t>(in + i);
             store(out + i, w);
-            found |= marks(w, separatorStart_);
+            quotes |= quoteMarks(w, separatorStart);
+            high |= w;
         }
         const auto last = load<std::uint64_t>(in + n - 8);
         store(out + n - 8, last);
-        found |= marks(last, separatorStart_);
+        quotes |= quoteMarks(last, separatorStart);
+        high = (high | last) & highs;
     } else if (n >= 4) {
         const auto first = load<std::uint32_t>(in);
         const auto last = load<std::uint32_t>(in + n - 4);
         store(out, first);
         store(out + n - 4, last);
-        found = marks(first | std::uint64_t(last) << 32, separatorStart_);
+        const std::uint64_t both = first | std::uint64_t(last) << 32;
+        quotes = quoteMarks(both, separatorStart);
+        high = both & highs;
     } else if (n > 0) {
         const char a = in[0], b = in[n / 2], c = in[n - 1];
         out[0] = a;
         out[n / 2] = b;
         out[n - 1] = c;
-        found = classes_[static_cast<unsigned char>(a)] | classes_[static_cast<unsigned char>(b)]
+        const unsigned char found = classes_[static_cast<unsigned char>(a)] | classes_[static_cast<unsigned char>(b)]
             | classes_[static_cast<unsigned char>(c)];
+        quotes = found & (Quote | SeparatorStart);
+        high = found & NotAscii;
     }
-    if (found == 0)
-        return out + n;
+    if (quotes == 0) {
+        if (high == 0)
+            return out + n;
+        // Letters outside ASCII, nothing to quote: encoded from the first of them, the ASCII
+        // before it being in place already.
+        const std::size_t ascii = firstHighByte(in, n);
+        return encode(out + ascii, utf8.substr(ascii), bad);
+    }
     unsigned char classes = 0;
     for (const char ch : utf8)
         classes |= classes_[static_cast<unsigned char>(ch)];
     if (classes == 0)
         return out + n;
     return putSpecial(out, utf8, classes, bad);
+}
+
+char* CsvWriter::encode(char* out, std::string_view utf8, char32_t& bad) const
+{
+    return encoding_ == Encoding::Utf8 ? Utf8::copyValid(utf8, out) : Windows1252::encode(utf8, out, bad);
 }
 
 char* CsvWriter::putValue(char* out, std::string_view utf8, char32_t& bad) const
@@ -149,13 +184,12 @@ char* CsvWriter::putSpecial(char* out, std::string_view utf8, unsigned char foun
 {
     const bool quoted = (found & Quote) != 0
         || ((found & SeparatorStart) != 0 && utf8.find(separatorUtf8_) != std::string_view::npos);
-    if (!quoted) {
-        return (found & NotAscii) != 0 ? Windows1252::encode(utf8, out, bad) : out + utf8.size();
-    }
+    if (!quoted)
+        return (found & NotAscii) != 0 ? encode(out, utf8, bad) : out + utf8.size();
     // Encoded into the upper part of the room, then copied down with its quotes doubled;
     // the copy never overtakes what it reads.
     char* text = out + utf8.size() + 2;
-    char* const end = Windows1252::encode(utf8, text, bad);
+    char* const end = encode(text, utf8, bad);
     if (!end)
         return nullptr;
     *out++ = '"';
@@ -168,55 +202,126 @@ char* CsvWriter::putSpecial(char* out, std::string_view utf8, unsigned char foun
     return out;
 }
 
+// One line at a time: its values, room made once for all of them, and the last value of each
+// column that took more than a copy with what it became (the timetable comes sorted by
+// teacher, so a name or a discipline returns on the next lines).
+class CsvWriter::Line {
+public:
+    Line(const CsvWriter& writer, Lines& lines, std::size_t count)
+        : writer_(writer), lines_(lines), values_(count), encoded_(count),
+          separators_(count == 0 ? 0 : (count - 1) * writer.separator_.size())
+    {
+    }
+
+    std::string_view& operator[](std::size_t i) { return values_[i]; }
+
+    // Writes the values and CR LF; the index of a value that cannot be encoded (nothing then
+    // counts as written), that character in `bad`.
+    std::optional<std::size_t> write(char32_t& bad)
+    {
+        std::size_t need = separators_ + 2;
+        for (const std::string_view value : values_)
+            need += room(value.size());
+        char* out = lines_.room(need);
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            if (i > 0)
+                out = putSeparator(out);
+            out = putValue(out, i, bad);
+            if (!out)
+                return i;
+        }
+        *out++ = '\r';
+        *out++ = '\n';
+        lines_.advance(out);
+        return std::nullopt;
+    }
+
+private:
+    struct Encoded {
+        std::string in;
+        std::string out;
+    };
+
+    char* putSeparator(char* out) const
+    {
+        const std::string& separator = writer_.separator_;
+        if (separator.size() == 1) {
+            *out = separator.front();
+            return out + 1;
+        }
+        std::memcpy(out, separator.data(), separator.size());
+        return out + separator.size();
+    }
+
+    char* putValue(char* out, std::size_t i, char32_t& bad)
+    {
+        const std::string_view value = values_[i];
+        Encoded& previous = encoded_[i];
+        if (value.size() == previous.in.size() && !value.empty()
+            && std::memcmp(value.data(), previous.in.data(), value.size()) == 0) {
+            std::memcpy(out, previous.out.data(), previous.out.size());
+            return out + previous.out.size();
+        }
+        char* const start = out;
+        out = writer_.put(out, value, bad);
+        if (out && std::size_t(out - start) != value.size()) {
+            previous.in.assign(value);
+            previous.out.assign(start, out);
+        }
+        return out;
+    }
+
+    const CsvWriter& writer_;
+    Lines& lines_;
+    std::vector<std::string_view> values_;
+    std::vector<Encoded> encoded_;
+    std::size_t separators_;
+};
+
 void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString& fileName,
                       ExportProgress& progress) const
 {
     AtomicFile file(fileName);
     int counter = 1;
     progress.setMaximum(tabela.recordCount());
+    const DatasetWalk walk(tabela, DatasetWalk::End::WhereItStopped);
     tabela.first();
 
     Lines lines(file);
+    if (encoding_ == Encoding::Utf8)
+        lines.advance(std::copy_n("\xEF\xBB\xBF", 3, lines.room(3)));
+    Line line(*this, lines, fields.size());
     char32_t bad = 0;
-    // One line of the values valueAt(0), valueAt(1), ...; the index of a value that cannot be encoded.
-    auto putLine = [&](auto valueAt) -> std::optional<std::size_t> {
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            const std::string_view value = valueAt(fields[i].position);
-            char* out = lines.room(room(value.size()) + separator_.size() + 2);
-            out = put(out, value, bad);
-            if (!out)
-                return i;
-            if (i + 1 < fields.size()) {
-                if (separator_.size() == 1) {
-                    *out++ = separator_.front();
-                } else {
-                    std::memcpy(out, separator_.data(), separator_.size());
-                    out += separator_.size();
-                }
-            }
-            lines.advance(out);
-        }
-        lines.advance(std::copy_n("\r\n", 2, lines.room(2)));
-        return std::nullopt;
-    };
 
-    QByteArray name;
-    if (const std::optional<std::size_t> i = putLine([&](int position) {
-            name = tabela.field(position).displayName().toUtf8();
-            return std::string_view(name.constData(), std::size_t(name.size()));
-        }))
-        unencodable(QStringLiteral("O nome do campo %1").arg(QString::fromUtf8(name)), bad);
+    std::vector<QByteArray> names;
+    for (const ChosenField& f : fields)
+        names.push_back(tabela.field(f.position).displayName().toUtf8());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        line[i] = std::string_view(names[i].constData(), std::size_t(names[i].size()));
+    if (const std::optional<std::size_t> i = line.write(bad))
+        unencodable(QStringLiteral("O nome do campo %1").arg(tabela.field(fields[*i].position).displayName()), bad);
 
-    while (!tabela.eof()) {
+    // Row by row from the first; the dataset ends on the last row (or on the row that stops
+    // the export), as a walk with next() would leave it.
+    std::vector<int> positions;
+    for (const ChosenField& f : fields)
+        positions.push_back(f.position);
+    const int rows = tabela.rowCount();
+    for (int row = 0; row < rows; ++row) {
         progress.setPosition(++counter);
-        const int row = tabela.recNo();
-        if (const std::optional<std::size_t> i = putLine([&](int position) { return tabela.utf8(row, position); }))
+        const Dataset::Row cells = tabela.rowAt(row);
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            line[i] = cells.utf8(positions[i]);
+        if (const std::optional<std::size_t> i = line.write(bad)) {
+            tabela.moveTo(row);
             unencodable(QStringLiteral("O campo %1 do registro %2")
                             .arg(tabela.field(fields[*i].position).displayName())
                             .arg(row + 1),
                         bad);
-        tabela.next();
+        }
     }
+    if (rows > 0)
+        tabela.last();
     lines.flush();
     file.commit();
 }

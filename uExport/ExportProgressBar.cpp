@@ -19,7 +19,8 @@ void ExportProgressBar::setPosition(int position)
 {
     position_ = position;
     const int shown = std::clamp(position_, 0, std::max(maximum_, 0));
-    // A thousand steps are more than the bar can show; every further one would only cost a repaint.
-    if (shown == 0 || shown == maximum_ || std::abs(qint64(shown) - value()) * 1000 >= maximum_)
+    // The bar repaints at once at each step (the export holds the event loop): steps of half a
+    // percent move it smoothly; finer ones would only cost repaints.
+    if (shown == 0 || shown == maximum_ || std::abs(qint64(shown) - value()) * 200 >= maximum_)
         setValue(shown);
 }

@@ -6,7 +6,7 @@
 
 // The export dialog's progress bar as the writers drive it. It keeps the maximum and
 // position it is given and shows a position above the maximum as full; a maximum of 0
-// shows an empty bar (not the busy indicator). It moves in steps of a thousandth at least.
+// shows an empty bar (not the busy indicator). It moves in steps of half a percent at least.
 class ExportProgressBar : public QProgressBar, public ExportProgress {
     Q_OBJECT
 public:

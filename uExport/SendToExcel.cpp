@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "CompoundFile.h"
 #include "Dataset.h"
+#include "DatasetWalk.h"
 #include "Error.h"
 #include "ExportProgress.h"
 #include "TypedNumber.h"
@@ -36,25 +37,6 @@ void checkFits(int records, std::size_t columns)
                         .arg(count(qlonglong(columns)), count(XlsWorkbookWriter::maxColumns)));
 }
 
-// Suspends the dataset's controls for the walk; puts the dataset back on its
-// record and resumes the controls however the walk ends.
-class Walk {
-public:
-    explicit Walk(Dataset& dataset) : dataset_(dataset), noted_(dataset.recNo()) { dataset_.disableControls(); }
-    Walk(const Walk&) = delete;
-    Walk& operator=(const Walk&) = delete;
-    ~Walk()
-    {
-        if (noted_ >= 0 && dataset_.isOpen())
-            dataset_.moveTo(noted_);
-        dataset_.enableControls();
-    }
-
-private:
-    Dataset& dataset_;
-    int noted_;
-};
-
 // A sheet column: the dataset field it shows and whether that field is numeric.
 struct Column {
     int field;
@@ -63,12 +45,12 @@ struct Column {
 
 void addRecord(XlsWorkbookWriter& book, const Dataset& dataset, const std::vector<Column>& columns, int sheetRow)
 {
-    const int record = dataset.recNo();
+    const Dataset::Row record = dataset.rowAt(dataset.recNo());
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const int field = columns[c].field;
-        if (dataset.isNull(record, field))
+        if (record.isNull(field))
             continue;
-        const std::string_view text = dataset.utf8(record, field);
+        const std::string_view text = record.utf8(field);
         if (text.empty())
             continue;
         const int column = int(c);
@@ -96,7 +78,7 @@ void fill(XlsWorkbookWriter& book, Dataset& tabela, const ChosenFields& fields, 
                          XlsWorkbookWriter::Style::Bold);
     }
     {
-        Walk walk(tabela);
+        const DatasetWalk walk(tabela, DatasetWalk::End::BackToNotedRecord);
         progress.setMaximum(tabela.recordCount());
         tabela.first();
         progress.setPosition(0);

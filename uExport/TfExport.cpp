@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
@@ -437,8 +436,7 @@ void TfExport::exportFile()
         sendToExcel(*tabela_, fields, name, *ProgressBar1, [this](const QString& f) { return askReplace(f); });
         break;
     case Csv:
-        CsvWriter(EditSeparador->text()).write(*tabela_, fields, name, *ProgressBar1);
-        showNotice(this, QStringLiteral("O ARQUIVO: ") + name + QStringLiteral(" FOI CRIADO COM SUCESSO."));
+        ParaTexto(fields, name);
         break;
     case Word:
         wordExporter_.paraWord(*tabela_, fields, name, ckNovoDst->isChecked(), *ProgressBar1);
@@ -446,16 +444,24 @@ void TfExport::exportFile()
     }
 }
 
+// CSV in Windows-1252; a text outside it is refused, and the user may have the whole
+// file written in UTF-8 instead. Não writes nothing.
+void TfExport::ParaTexto(const ChosenFields& fields, const QString& fileName)
+{
+    const QString separator = EditSeparador->text();
+    try {
+        CsvWriter(separator).write(*tabela_, fields, fileName, *ProgressBar1);
+    } catch (const CsvWriter::Unencodable& refusal) {
+        if (!askQuestion(this, refusal.text() + QStringLiteral(" Gravar o arquivo em UTF-8?")))
+            return;
+        CsvWriter(separator, CsvWriter::Encoding::Utf8).write(*tabela_, fields, fileName, *ProgressBar1);
+    }
+    showNotice(this, QStringLiteral("O ARQUIVO: ") + fileName + QStringLiteral(" FOI CRIADO COM SUCESSO."));
+}
+
 bool TfExport::askReplace(const QString& fileName)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Velunda"),
-                    QStringLiteral("O ARQUIVO: ") + fileName + QStringLiteral(" JÁ EXISTE. DESEJA SUBSTITUÍ-LO?"),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setObjectName(QStringLiteral("replaceQuestion"));
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return askQuestion(this, QStringLiteral("O ARQUIVO: ") + fileName + QStringLiteral(" JÁ EXISTE. DESEJA SUBSTITUÍ-LO?"));
 }
 
 void TfExport::btCancelarClick()

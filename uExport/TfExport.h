@@ -60,6 +60,7 @@ private:
     void VerBotoes();
 
     void exportFile();
+    void ParaTexto(const ChosenFields& fields, const QString& fileName);
     bool askReplace(const QString& fileName);
     QString browseFolder() const;
 

@@ -4,6 +4,7 @@
 # with a clear message; the rest of the program is unaffected either way.
 set(VELUNDA_OFFICE_PROGRAM /usr/lib/libreoffice/program CACHE PATH "LibreOffice program folder")
 set(VELUNDA_OFFICE_SDK /usr/lib/libreoffice/sdk CACHE PATH "LibreOffice SDK folder")
+option(VELUNDA_REQUIRE_OFFICE "Stop the configuration when the LibreOffice SDK is missing" "$ENV{CI}")
 
 find_program(VELUNDA_CPPUMAKER cppumaker PATHS ${VELUNDA_OFFICE_SDK}/bin NO_DEFAULT_PATH)
 find_library(VELUNDA_UNO_CPPU uno_cppu PATHS ${VELUNDA_OFFICE_SDK}/lib NO_DEFAULT_PATH)
@@ -15,7 +16,13 @@ if(VELUNDA_CPPUMAKER AND VELUNDA_UNO_CPPU AND VELUNDA_UNO_INCLUDE
   set(VELUNDA_HAVE_UNO ON)
 else()
   set(VELUNDA_HAVE_UNO OFF)
-  message(STATUS "LibreOffice SDK not found: the Word export is built without LibreOffice")
+  set(missing "LibreOffice SDK not found (Debian packages libreoffice-dev and libreoffice-writer): the Word \
+module velunda_writer.so, its test word_export and the Word benchmark are not built, and the Word export \
+tells the user that it is not available")
+  if(VELUNDA_REQUIRE_OFFICE)
+    message(FATAL_ERROR "${missing}. VELUNDA_REQUIRE_OFFICE is on (it is in CI).")
+  endif()
+  message(WARNING "${missing}.")
 endif()
 
 if(VELUNDA_HAVE_UNO)
@@ -122,7 +129,10 @@ endif()
 add_library(velunda_word STATIC WordExporter.cpp)
 target_include_directories(velunda_word PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(velunda_word PUBLIC velunda_db Qt6::Core)
-target_compile_definitions(velunda_word PRIVATE VELUNDA_WRITER_MODULE="${writer_module}")
+# Installed, the module lies in VELUNDA_MODULE_DIR; the program finds it from its own folder.
+file(RELATIVE_PATH writer_module_installed /${CMAKE_INSTALL_BINDIR} /${VELUNDA_MODULE_DIR}/velunda_writer.so)
+target_compile_definitions(velunda_word PRIVATE VELUNDA_WRITER_MODULE="${writer_module}"
+    VELUNDA_WRITER_MODULE_INSTALLED="${writer_module_installed}")
 if(TARGET velunda_writer)
   add_dependencies(velunda_word velunda_writer)
 endif()

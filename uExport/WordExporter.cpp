@@ -24,11 +24,21 @@ std::vector<int> positionsOf(const Dataset& tabela, const ChosenFields& fields)
     return positions;
 }
 
+// Writer empties a cell whose text holds a control character other than tab and line ends:
+// each such character goes in as U+FFFD, so that the rest of the text arrives.
+QString writerText(QString text)
+{
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            c = QChar(QChar::ReplacementCharacter);
+    return text;
+}
+
 QStringList headerOf(const Dataset& tabela, const std::vector<int>& positions)
 {
     QStringList names;
     for (int position : positions)
-        names << tabela.field(position).displayName();
+        names << writerText(tabela.field(position).displayName());
     return names;
 }
 
@@ -39,18 +49,20 @@ WordWriter::Rows rowsOf(Dataset& tabela, const std::vector<int>& positions)
     WordWriter::Rows rows(size_t(tabela.rowCount()));
     for (int r = 0; r < tabela.rowCount(); ++r)
         for (int position : positions)
-            rows[size_t(r)] << (tabela.isNull(r, position) ? QString() : tabela.text(r, position));
+            rows[size_t(r)] << (tabela.isNull(r, position) ? QString() : writerText(tabela.text(r, position)));
     return rows;
 }
 
-// The writer module: beside the program, else where this build made it.
+// The writer module where the installation puts it, found from the program's own folder;
+// else where this build made it (the program run from the build tree).
 QString modulePath()
 {
     const QString built = QStringLiteral(VELUNDA_WRITER_MODULE);
     if (built.isEmpty())
         return {};
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QFileInfo(built).fileName());
-    return QFileInfo::exists(beside) ? beside : built;
+    const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                              + QStringLiteral(VELUNDA_WRITER_MODULE_INSTALLED));
+    return QFileInfo::exists(installed) ? installed : built;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "XlsWorkbookWriter.h"
 
 #include "Error.h"
+#include "Utf8Text.h"
 
 #include <QLocale>
 #include <QString>
@@ -83,7 +84,7 @@ std::size_t encode(std::string_view utf8, std::string& out)
         out.append(utf8);
         return utf8.size();
     }
-    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    const QString text = textFromUtf8(utf8);
     const bool latin1 = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
     put8(out, latin1 ? 0 : wideFlag);
     for (const QChar c : text) {

@@ -125,10 +125,12 @@ int DataGrid::columnWidthFor(int column) const
     Dataset* dataset = model_->dataset();
     const Field* field = dataset ? dataset->findField(c.field) : nullptr;
     const int characters = field ? field->displayWidth() : 10;
-    // As wide as that many digits, and never narrower than the column's title.
-    const int cells = characters * QFontMetrics(font()).horizontalAdvance(QLatin1Char('0')) + cellPadding;
+    // That many average characters, never narrower than the title or the column's widest text.
+    const QFontMetrics cellMetrics(font());
+    const int cells = characters * cellMetrics.averageCharWidth() + cellPadding;
+    const int widest = cellMetrics.horizontalAdvance(c.widest) + cellPadding;
     const int title = QFontMetrics(horizontalHeader()->font()).horizontalAdvance(c.title) + cellPadding;
-    return std::max(cells, title);
+    return std::max({cells, widest, title});
 }
 
 void DataGrid::applyWidths()
@@ -137,8 +139,25 @@ void DataGrid::applyWidths()
         setColumnWidth(c, columnWidthFor(c));
 }
 
+// Right after a reset the grid takes its current row at once. Later moves are gathered
+// and shown once when control returns to the event loop: a walk over the dataset costs
+// the grid no layout or painting per step, and it ends on the row the walk ended on.
 void DataGrid::followDataset(int row)
 {
+    if (!currentIndex().isValid()) {
+        showCurrentRow();
+        return;
+    }
+    if (row < 0 || followPending_)
+        return;
+    followPending_ = true;
+    QMetaObject::invokeMethod(this, &DataGrid::showCurrentRow, Qt::QueuedConnection);
+}
+
+void DataGrid::showCurrentRow()
+{
+    followPending_ = false;
+    const int row = model_->currentRow();
     if (row < 0)
         return;
     following_ = true;
@@ -146,7 +165,7 @@ void DataGrid::followDataset(int row)
     const QModelIndex index = model_->index(row, column);
     if (!currentIndex().isValid())
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    else
+    else if (index != currentIndex())
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     following_ = false;
     scrollTo(index);

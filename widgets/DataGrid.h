@@ -12,7 +12,8 @@ class DatasetTableModel;
 // A read-only grid over a data source: a title row, an indicator column marking the
 // dataset's current row, vertical lines between columns, whole-row selection of one
 // or several rows (Ctrl, Shift). The row the user moves to becomes the dataset's
-// current row. Pale-yellow cells, blue titles and indicator.
+// current row; the grid follows the dataset's moves when control returns to the event
+// loop. Pale-yellow cells, blue titles and indicator.
 class DataGrid : public QTableView {
     Q_OBJECT
 
@@ -27,7 +28,8 @@ public:
     DatasetTableModel* tableModel() const { return model_; }
 
     // The width a column gets: its own, else the field's display width in characters
-    // times the average character width of the grid font.
+    // times the average character width of the grid font, never narrower than its title
+    // or its widest text.
     int columnWidthFor(int column) const;
 
     static QColor cellColor();   // RGB(251, 254, 199)
@@ -40,9 +42,11 @@ protected:
 private:
     void applyWidths();
     void followDataset(int row);
+    void showCurrentRow();
     void moveDataset(const QModelIndex& current);
 
     DatasetTableModel* model_;
     QAbstractButton* corner_ = nullptr;
     bool following_ = false;
+    bool followPending_ = false;
 };

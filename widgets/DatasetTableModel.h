@@ -28,6 +28,7 @@ public:
     Dataset* dataset() const { return link_.dataset(); }
     void setColumns(std::vector<GridColumn> columns);
     const std::vector<GridColumn>& columns() const { return columns_; }
+    int currentRow() const { return current_; }  // -1 without rows
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -2,6 +2,7 @@
 #include "Dataset.h"
 #include "DatasetObserver.h"
 #include "Error.h"
+#include "TdsServer.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -27,6 +28,11 @@ private slots:
     void resultFieldsAndLookup();
     void navigationAndObservers();
     void errors();
+    void typedParameters_data();
+    void typedParameters();
+    void hostileCells_data();
+    void hostileCells();
+    void resultPast4GiB();
     void convertStyle8_data();
     void convertStyle8();
 
@@ -43,14 +49,14 @@ void DatasetTest::initTestCase()
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(path_.toUtf8().constData(), &db), SQLITE_OK);
     execSql(db,
-         "CREATE TABLE T (ID INTEGER, NAME VARCHAR(10), SMALL SMALLINT, B TINYINT, T TEXT);"
+         QStringLiteral("CREATE TABLE T (ID INTEGER, NAME VARCHAR(10), SMALL SMALLINT, B TINYINT, T TEXT);"
          "INSERT INTO T VALUES (1, 'Ana', 5, 200, 'x');"
-         "INSERT INTO T VALUES (2, NULL, -40000, -1, NULL);"
+         "INSERT INTO T VALUES (2, NULL, -32768, 255, NULL);"
          "INSERT INTO T VALUES (3, 'Conceição Aparecida', 7, 3, 'z');"
          "CREATE TABLE uo_departamentos (cod_departamento SMALLINT, cod_pai SMALLINT);"
-         "INSERT INTO uo_departamentos VALUES (12, NULL), (40, 12), (41, 12), (50, 40);");
+         "INSERT INTO uo_departamentos VALUES (12, NULL), (40, 12), (41, 12), (50, 40);"));
     sqlite3_close(db);
-    connection_.open(QStringLiteral("Provider=SQLite;Data Source=") + path_);
+    connection_.open(fixtureConnectionString(path_));
 }
 
 void DatasetTest::statementAndParameters()
@@ -79,7 +85,7 @@ void DatasetTest::statementAndParameters()
     QVERIFY(!ds.isOpen());
     QCOMPARE(ds.param(QStringLiteral("FROM_ID")), std::optional<std::int64_t>(2));
     QCOMPARE(ds.param(QStringLiteral("TO_ID")), std::nullopt);
-    QCOMPARE(errorOf([&] { ds.setParam(QStringLiteral("TO_ID"), 1); }), QStringLiteral("Q: Parameter 'TO_ID' not found"));
+    QCOMPARE(errorOf([&] { ds.setParam(QStringLiteral("TO_ID"), 1); }), QStringLiteral("Q: Parâmetro 'TO_ID' não encontrado"));
 }
 
 void DatasetTest::declaredFields()
@@ -103,8 +109,8 @@ void DatasetTest::declaredFields()
     ds.next();
     QVERIFY(ds.field(0).isNull());
     QCOMPARE(ds.field(0).asString(), QString());
-    QCOMPARE(ds.field(1).asString(), QStringLiteral("25536"));  // -40000 as 16-bit signed
-    QCOMPARE(ds.field(2).asString(), QStringLiteral("65535"));  // a byte held as 16-bit unsigned
+    QCOMPARE(ds.field(1).asString(), QStringLiteral("-32768"));
+    QCOMPARE(ds.field(2).asString(), QStringLiteral("255"));
     QVERIFY(!ds.field(1).value().isNull());
     ds.next();
     QCOMPARE(ds.field(0).asString(), QStringLiteral("Conce"));  // cut to 5 characters, not bytes
@@ -154,10 +160,24 @@ void DatasetTest::navigationAndObservers()
     QCOMPARE(log.events, QList<DatasetEvent>({DatasetEvent::Opened, DatasetEvent::Scrolled, DatasetEvent::Scrolled,
                                               DatasetEvent::Scrolled}));
 
+    // Resumed controls are told once what they missed, and nothing when the row stands where it stood.
     log.events.clear();
     ds.disableControls();
     ds.first();
     ds.next();
+    ds.enableControls();
+    QCOMPARE(log.events, QList<DatasetEvent>());
+    ds.disableControls();
+    ds.disableControls();
+    ds.first();
+    ds.enableControls();
+    QCOMPARE(log.events, QList<DatasetEvent>());  // still disabled once
+    ds.enableControls();
+    QCOMPARE(log.events, QList<DatasetEvent>({DatasetEvent::Scrolled}));
+    log.events.clear();
+    ds.disableControls();
+    ds.close();
+    ds.open();
     ds.enableControls();
     QCOMPARE(log.events, QList<DatasetEvent>({DatasetEvent::Resynced}));
     ds.removeObserver(&log);
@@ -184,19 +204,150 @@ void DatasetTest::errors()
 
     Dataset bad(QStringLiteral("B"), &connection_);
     bad.addSql(QStringLiteral("select NOPE from T"));
-    QCOMPARE(errorOf([&] { bad.open(); }), QStringLiteral("no such column: NOPE"));
+    // Each back end's own words: SQLite's, or SQL Server's through FreeTDS.
+    QCOMPARE(errorOf([&] { bad.open(); }), onTdsBackend()
+                                               ? QStringLiteral("[FreeTDS][SQL Server]Invalid column name 'NOPE'.")
+                                               : QStringLiteral("no such column: NOPE"));
     QVERIFY(!bad.isOpen());
     bad.setSql({QStringLiteral("select * from NO_TABLE")});
-    QCOMPARE(errorOf([&] { bad.open(); }), QStringLiteral("no such table: NO_TABLE"));
+    QCOMPARE(errorOf([&] { bad.open(); }), onTdsBackend()
+                                               ? QStringLiteral("[FreeTDS][SQL Server]Invalid object name 'NO_TABLE'.")
+                                               : QStringLiteral("no such table: NO_TABLE"));
 
     Connection missing;
-    QVERIFY(errorOf([&] { missing.open(QStringLiteral("Provider=SQLite;Data Source=") + dir_.filePath("none.db")); })
-                .contains(QStringLiteral("does not exist")));
-    QVERIFY(!QFile::exists(dir_.filePath("none.db")));
+    QVERIFY(errorOf([&] { missing.open(QStringLiteral("Provider=SQLite;Data Source=") + dir_.filePath(QStringLiteral("none.db"))); })
+                .contains(QStringLiteral("não existe")));
+    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("none.db"))));
     // A failed connection answers every later statement with its message.
     Dataset later(QStringLiteral("L"), &missing);
     later.addSql(QStringLiteral("select 1"));
-    QVERIFY(errorOf([&] { later.open(); }).contains(QStringLiteral("does not exist")));
+    QVERIFY(errorOf([&] { later.open(); }).contains(QStringLiteral("não existe")));
+}
+
+void DatasetTest::typedParameters_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("smallint at its top") << int(FieldType::SmallInt) << qint64(32767) << true;
+    QTest::newRow("smallint at its bottom") << int(FieldType::SmallInt) << qint64(-32768) << true;
+    QTest::newRow("smallint past its top") << int(FieldType::SmallInt) << qint64(32768) << false;
+    QTest::newRow("smallint below its bottom") << int(FieldType::SmallInt) << qint64(-32769) << false;
+    QTest::newRow("byte 0") << int(FieldType::Word) << qint64(0) << true;
+    QTest::newRow("byte 255") << int(FieldType::Word) << qint64(255) << true;
+    QTest::newRow("byte 256") << int(FieldType::Word) << qint64(256) << false;
+    QTest::newRow("byte -1") << int(FieldType::Word) << qint64(-1) << false;
+    QTest::newRow("integer past 32 bits") << int(FieldType::Integer) << qint64(2147483648) << false;
+    QTest::newRow("integer at its bottom") << int(FieldType::Integer) << qint64(-2147483647 - 1) << true;
+}
+
+// A value travels as its declared type and comes back as sent; one outside the type is
+// refused before the statement runs, and the dataset stays closed.
+void DatasetTest::typedParameters()
+{
+    QFETCH(int, type);
+    QFETCH(qint64, value);
+    QFETCH(bool, fits);
+
+    Dataset ds(QStringLiteral("Q"), &connection_);
+    ds.declareParam(QStringLiteral("v"), FieldType(type));
+    ds.setSql({QStringLiteral("select :V as V")});
+    ds.setParam(QStringLiteral("V"), value);
+    if (!fits) {
+        QCOMPARE(errorOf([&] { ds.open(); }), QStringLiteral("'%1' is not a valid integer value").arg(value));
+        QVERIFY(!ds.isOpen());
+        return;
+    }
+    ds.open();
+    QCOMPARE(ds.text(0, 0), QString::number(value));
+}
+
+// A value read into a declared field: texts exactly as stored (invalid UTF-8 made valid),
+// integers exact or refused with the field's conversion error.
+void DatasetTest::hostileCells_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("expected");  // the cell's text, or the error of opening
+    const int text = int(FieldType::String);
+    const int integer = int(FieldType::Integer);
+    const QString feffA = QChar(0xFEFF) + QStringLiteral("A");
+    QTest::newRow("leading U+FEFF") << "CAST(x'EFBBBF41' AS TEXT)" << text << 0 << feffA;
+    QTest::newRow("two U+FEFF") << "CAST(x'EFBBBFEFBBBF' AS TEXT)" << text << 0 << QString(2, QChar(0xFEFF));
+    QTest::newRow("U+FEFF counts in the size") << "CAST(x'EFBBBF41424344' AS TEXT)" << text << 3
+                                               << feffA + QStringLiteral("B");
+    QTest::newRow("invalid UTF-8") << "CAST(x'41FF42C3' AS TEXT)" << text << 0
+                                   << QStringLiteral("A\uFFFDB\uFFFD");
+    QTest::newRow("surrogate in UTF-8") << "CAST(x'41EDA080' AS TEXT)" << text << 0
+                                        << QStringLiteral("A\uFFFD\uFFFD\uFFFD");
+    QTest::newRow("embedded NUL") << "CAST(x'41004200' AS TEXT)" << text << 0 << QString::fromUtf8("A\0B\0", 4);
+    QTest::newRow("blob in a text field") << "x'00FF10'" << text << 0 << QString::fromUtf16(u"\0\uFFFD\x10", 3);
+    QTest::newRow("integer in a text field") << "42" << text << 10 << "42";
+    QTest::newRow("real in a text field") << "2.5" << text << 10 << "2.5";
+    QTest::newRow("integer") << "-2147483648" << integer << 0 << "-2147483648";
+    QTest::newRow("integer text") << "' 7 '" << integer << 0 << "7";
+    QTest::newRow("whole real") << "12.0" << integer << 0 << "12";
+    QTest::newRow("whole text with fraction") << "'12.00'" << integer << 0 << "12";
+    QTest::newRow("int past 32 bits") << "2147483648" << integer << 0 << "'2147483648' is not a valid integer value";
+    QTest::newRow("huge real") << "1e300" << integer << 0 << "'1e+300' is not a valid integer value";
+    QTest::newRow("fraction") << "3.5" << integer << 0 << "'3.5' is not a valid integer value";
+    QTest::newRow("text past 64 bits") << "'99999999999999999999'" << int(FieldType::LargeInt) << 0
+                                       << "'99999999999999999999' is not a valid integer value";
+    QTest::newRow("largest 64-bit") << "'9223372036854775807'" << int(FieldType::LargeInt) << 0
+                                    << "9223372036854775807";
+    QTest::newRow("not a number") << "'abc'" << integer << 0 << "'abc' is not a valid integer value";
+    QTest::newRow("number then text") << "'12abc'" << integer << 0 << "'12abc' is not a valid integer value";
+    QTest::newRow("empty text") << "''" << integer << 0 << "'' is not a valid integer value";
+    QTest::newRow("two signs") << "'+-5'" << integer << 0 << "'+-5' is not a valid integer value";
+    QTest::newRow("blob in an integer field") << "x'FF'" << integer << 0
+                                              << QStringLiteral("'\uFFFD' is not a valid integer value");
+    QTest::newRow("small integer out of range") << "-40000" << int(FieldType::SmallInt) << 0
+                                                << "'-40000' is not a valid integer value";
+    QTest::newRow("byte below zero") << "-1" << int(FieldType::Word) << 0 << "'-1' is not a valid integer value";
+    QTest::newRow("byte as 16 bits") << "65535" << int(FieldType::Word) << 0 << "65535";
+}
+
+void DatasetTest::hostileCells()
+{
+    QFETCH(QString, expression);
+    QFETCH(int, type);
+    QFETCH(int, size);
+    QFETCH(QString, expected);
+    // A server column of a text or integer type cannot hold a blob: it reaches us as its type.
+    if (onTdsBackend() && expression.startsWith(QStringLiteral("x'")))
+        QSKIP("a blob in a typed column exists only in SQLite");
+    Dataset ds(QStringLiteral("H"), &connection_);
+    ds.declareFields({{QStringLiteral("V"), FieldType(type), size}});
+    ds.addSql(QStringLiteral("select ") + expression + QStringLiteral(" as V"));
+    const QString error = errorOf([&] { ds.open(); });
+    if (expected.endsWith(QStringLiteral("valid integer value"))) {
+        QCOMPARE(error, expected);
+        QVERIFY(!ds.isOpen());
+        return;
+    }
+    QCOMPARE(error, QStringLiteral("<no error>"));
+    QCOMPARE(ds.field(0).asString(), expected);
+    // The bytes the writers read are the valid UTF-8 of the same text.
+    const std::string_view bytes = ds.utf8(0, 0);
+    QCOMPARE(QByteArray(bytes.data(), qsizetype(bytes.size())), expected.toUtf8());
+}
+
+// 4,160 texts of 1 MiB: past 4 GiB the 32-bit cell offsets cannot reach, so opening is refused
+// instead of reading back wrong texts from row 4,096 on. Takes about 4.2 GB of memory and 8 s:
+// run by hand with VELUNDA_BIG_TESTS=1.
+void DatasetTest::resultPast4GiB()
+{
+    if (!qEnvironmentVariableIsSet("VELUNDA_BIG_TESTS"))
+        QSKIP("needs about 4.2 GB of memory; set VELUNDA_BIG_TESTS=1 to run it");
+    Dataset ds(QStringLiteral("ADOQryHorarios"), &connection_);
+    ds.addSql(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < 4159)"));
+    ds.addSql(QStringLiteral("select printf('%08d', i) || hex(zeroblob(524284)) as T from n"));
+    QCOMPARE(errorOf([&] { ds.open(); }),
+             QStringLiteral("ADOQryHorarios: o resultado da consulta passa de 4 GiB de texto e não pode ser carregado. "
+                            "Restrinja os filtros e consulte de novo."));
+    QVERIFY(!ds.isOpen());
 }
 
 void DatasetTest::convertStyle8_data()

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString sqliteOdbcDriver = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so");
+const QString sqliteOdbcDriver = QStringLiteral(VELUNDA_SQLITE_ODBC_DRIVER);
 
 bool exec(sqlite3* db, const QString& sql)
 {
@@ -92,6 +92,7 @@ QString BackendsTest::odbcString(const QString& database) const
 void BackendsTest::initTestCase()
 {
     QVERIFY(dir_.isValid());
+    qputenv("VELUNDA_CONNECTION_STRING", "Provider=SQLite");
     QVERIFY2(QFile::exists(sqliteOdbcDriver), "the SQLite ODBC driver (libsqliteodbc) is needed");
     path_ = dir_.filePath(QStringLiteral("fixture.sqlite"));
     longText_ = QString(QStringLiteral("Conceição ")).repeated(1500);
@@ -233,13 +234,13 @@ void BackendsTest::openErrors_data()
 
     QTest::newRow("missing SQLite file")
         << "Provider=SQLite;Data Source=%1/missing.sqlite"
-        << "ConnectionString: the database file named by key 'Data Source' does not exist";
+        << settingErrorText("indica na chave 'Data Source' um arquivo de banco de dados que não existe");
     QTest::newRow("folder as SQLite file")
         << "Provider=SQLite;Data Source=%1"
-        << "ConnectionString: the database file named by key 'Data Source' cannot be read";
+        << settingErrorText("indica na chave 'Data Source' um arquivo de banco de dados que não pode ser lido");
     QTest::newRow("missing ODBC driver file")
         << "Provider=MSDASQL;Driver=%1/libnothing.so;Database=x"
-        << "ConnectionString: the driver file named by key 'Driver' does not exist";
+        << settingErrorText("indica na chave 'Driver' um arquivo de driver que não existe");
     QTest::newRow("the driver's own message")
         << odbcString(QStringLiteral("%1/missing.sqlite")) << "[SQLite]connect failed";
 }

@@ -14,6 +14,9 @@ private slots:
     void cleanup();
     void reading_data();
     void reading();
+    void encoding_data();
+    void encoding();
+    void errorsSayWhereTheSettingLives();
 
 private:
     std::unique_ptr<QTemporaryDir> home_;
@@ -45,7 +48,7 @@ void ConnectionSettingTest::reading_data()
         "[General]\nConnectionString=\"Provider=SQLOLEDB.1;Data Source=srv\\\\INST,1433;User ID=u;Password=Pa55w0rd\"\n");
     const QString read = QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv\\INST,1433;User ID=u;Password=Pa55w0rd");
     const QString noPassword = QStringLiteral("[General]\nConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n");
-    const QString refused = QStringLiteral("holds a password and other users can read it");
+    const QString refused = QStringLiteral("contém uma senha e outros usuários podem lê-lo");
 
     QTest::newRow("neither") << "-" << "" << 0600 << "-" << "";
     QTest::newRow("ini, owner only") << "-" << withPassword << 0600 << read << "";
@@ -56,6 +59,15 @@ void ConnectionSettingTest::reading_data()
     QTest::newRow("readable by the group, PWD") << "-"
                                                 << "[General]\nConnectionString=\"Provider=MSDASQL;DSN=x;PWD=Pa55w0rd\"\n"
                                                 << 0640 << "" << refused;
+    QTest::newRow("readable, password in Extended Properties")
+        << "-" << "[General]\nConnectionString=\"Provider=MSDASQL;Extended Properties='DSN=x;pwd=Pa55w0rd'\"\n"
+        << 0644 << "" << refused;
+    QTest::newRow("readable, PWD in a braced driver string")
+        << "-" << "[General]\nConnectionString=\"Provider=MSDASQL;Driver=/d.so;Options={Pwd=Pa55w0rd}\"\n" << 0604
+        << "" << refused;
+    QTest::newRow("readable, a dialect's password key")
+        << "-" << "[General]\nConnectionString=\"Provider=x;Jet OLEDB:Database Password=Pa55w0rd\"\n" << 0644 << ""
+        << refused;
     QTest::newRow("no password, readable by all") << "-" << noPassword << 0644
                                                   << "Provider=SQLite;Data Source=/d/e.sqlite" << "";
     QTest::newRow("malformed string may hold a password")
@@ -63,10 +75,10 @@ void ConnectionSettingTest::reading_data()
     QTest::newRow("other keys only") << "-" << "[General]\nOther=1\n" << 0644 << "-" << "";
     QTest::newRow("unquoted with a comma")
         << "-" << "[General]\nConnectionString=Provider=SQLOLEDB;Data Source=srv,1433;Password=Pa55w0rd\n" << 0600 << ""
-        << "write the value of key ConnectionString in double quotes, each backslash doubled";
+        << "escreva o valor da chave ConnectionString entre aspas duplas, com cada barra invertida dobrada";
     QTest::newRow("single backslash")
         << "-" << "[General]\nConnectionString=\"Provider=SQLOLEDB;Data Source=srv\\SQL;Password=Pa55w0rd\"\n" << 0600
-        << "" << "write the value of key ConnectionString in double quotes, each backslash doubled";
+        << "" << "escreva o valor da chave ConnectionString entre aspas duplas, com cada barra invertida dobrada";
 }
 
 void ConnectionSettingTest::reading()
@@ -100,11 +112,60 @@ void ConnectionSettingTest::reading()
         QVERIFY2(!error.isEmpty(), qPrintable(e.text()));
         QVERIFY2(e.text().contains(error), qPrintable(e.text()));
         QVERIFY(e.text().contains(path));
-        if (error.contains(QLatin1String("password")))
+        if (error.contains(QLatin1String("senha")))
             QVERIFY(e.text().contains(QStringLiteral("chmod 600 ") + path));
         QVERIFY(!e.text().contains(QLatin1String("Pa55w0rd")));
         QVERIFY(!e.text().contains(QLatin1String("srv")));
     }
+}
+
+void ConnectionSettingTest::encoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("read");  // else refused
+    const QByteArray head("[General]\nConnectionString=\"Provider=SQLOLEDB;Data Source=SECRETARIA");
+    const QByteArray tail("\\\\SQLEXPRESS,1433;User ID=u\"\n");
+    QTest::newRow("UTF-8") << head + "\xC3\x89" + tail << true;
+    QTest::newRow("UTF-8 with a byte order mark") << "\xEF\xBB\xBF" + head + "\xC3\x89" + tail << true;
+    QTest::newRow("Windows-1252") << head + "\xC9" + tail << false;
+    QTest::newRow("a stray continuation byte") << head + "\x89" + tail << false;
+    QByteArray utf16("\xFF\xFE");
+    for (const char c : head + "E" + tail)
+        utf16 += QByteArray(1, c) + '\0';
+    QTest::newRow("UTF-16 (Notepad's Unicode)") << utf16 << false;
+}
+
+// A file that is not UTF-8 is refused with a message that names it, never misread.
+void ConnectionSettingTest::encoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, read);
+    const QString path = home_->filePath(QStringLiteral("velunda/velunda.ini"));
+    QVERIFY(QDir(home_->path()).mkpath(QStringLiteral("velunda")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    try {
+        const std::optional<QString> value = readConnectionSetting();
+        QVERIFY(read);
+        QCOMPARE(value.value_or(QString()),
+                 QStringLiteral("Provider=SQLOLEDB;Data Source=SECRETARIAÉ\\SQLEXPRESS,1433;User ID=u"));
+    } catch (const Error& e) {
+        QVERIFY2(!read, qPrintable(e.text()));
+        QCOMPARE(e.text(), QStringLiteral("O arquivo de configuração %1 não está em UTF-8. Abra-o num editor de texto e "
+                                          "salve-o com a codificação UTF-8.").arg(path));
+    }
+}
+
+void ConnectionSettingTest::errorsSayWhereTheSettingLives()
+{
+    QCOMPARE(settingError(QStringLiteral("está vazia")).text(),
+             QStringLiteral("A configuração ConnectionString (na chave ConnectionString de %1) está vazia")
+                 .arg(home_->filePath(QStringLiteral("velunda/velunda.ini"))));
+    qputenv("VELUNDA_CONNECTION_STRING", "Provider=SQLite");
+    QCOMPARE(settingError(QStringLiteral("está vazia")).text(),
+             QStringLiteral("A configuração ConnectionString (na variável de ambiente VELUNDA_CONNECTION_STRING) está vazia"));
 }
 
 QTEST_APPLESS_MAIN(ConnectionSettingTest)

@@ -1,11 +1,12 @@
 #include "ConnectionString.h"
 #include "Error.h"
+#include "TestSupport.h"
 
 #include <QtTest>
 
 namespace {
 
-const QString tds = QStringLiteral("Driver=/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so;");
+const QString tds = QStringLiteral("Driver=" VELUNDA_FREETDS_DRIVER ";");
 const QString tail = QStringLiteral("APP=Velunda;ClientCharset=UTF-8;TDS_Version=7.4;Encryption=request");
 
 }  // namespace
@@ -14,12 +15,15 @@ class ConnectionStringTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { qputenv("VELUNDA_CONNECTION_STRING", "Provider=SQLite"); }
     void parse_data();
     void parse();
     void mapping_data();
     void mapping();
     void errors_data();
     void errors();
+    void password_data();
+    void password();
 };
 
 void ConnectionStringTest::parse_data()
@@ -29,17 +33,17 @@ void ConnectionStringTest::parse_data()
 
     QTest::newRow("plain, blanks trimmed, empty parts skipped")
         << QStringLiteral(" Provider = SQLOLEDB.1 ;; Data Source=srv\\INST;")
-        << QStringList{"Provider", "SQLOLEDB.1", "Data Source", "srv\\INST"};
+        << QStringList{QStringLiteral("Provider"), QStringLiteral("SQLOLEDB.1"), QStringLiteral("Data Source"), QStringLiteral("srv\\INST")};
     QTest::newRow("double quotes, doubled inside")
         << QStringLiteral("Password=\"a;b\"\"c\" ;User ID=u")
-        << QStringList{"Password", "a;b\"c", "User ID", "u"};
+        << QStringList{QStringLiteral("Password"), QStringLiteral("a;b\"c"), QStringLiteral("User ID"), QStringLiteral("u")};
     QTest::newRow("single quotes keep blanks")
-        << QStringLiteral("Password=' it''s '") << QStringList{"Password", " it's "};
-    QTest::newRow("braces") << QStringLiteral("PWD={a;b=c};UID=u") << QStringList{"PWD", "a;b=c", "UID", "u"};
+        << QStringLiteral("Password=' it''s '") << QStringList{QStringLiteral("Password"), QStringLiteral(" it's ")};
+    QTest::newRow("braces") << QStringLiteral("PWD={a;b=c};UID=u") << QStringList{QStringLiteral("PWD"), QStringLiteral("a;b=c"), QStringLiteral("UID"), QStringLiteral("u")};
     QTest::newRow("equals sign in a value, doubled in a key")
-        << QStringLiteral("Password=a=b;x==y=1") << QStringList{"Password", "a=b", "x=y", "1"};
-    QTest::newRow("quote inside a plain value") << QStringLiteral("Password=ab\"c") << QStringList{"Password", "ab\"c"};
-    QTest::newRow("empty value") << QStringLiteral("Password=;UID=u") << QStringList{"Password", "", "UID", "u"};
+        << QStringLiteral("Password=a=b;x==y=1") << QStringList{QStringLiteral("Password"), QStringLiteral("a=b"), QStringLiteral("x=y"), QStringLiteral("1")};
+    QTest::newRow("quote inside a plain value") << QStringLiteral("Password=ab\"c") << QStringList{QStringLiteral("Password"), QStringLiteral("ab\"c")};
+    QTest::newRow("empty value") << QStringLiteral("Password=;UID=u") << QStringList{QStringLiteral("Password"), QStringLiteral(""), QStringLiteral("UID"), QStringLiteral("u")};
 }
 
 void ConnectionStringTest::parse()
@@ -64,26 +68,26 @@ void ConnectionStringTest::mapping_data()
                           "Initial Catalog=academico;Data Source=srv\\SQL2008;Use Procedure for Prepare=1;"
                           "Auto Translate=True;Packet Size=4096;Workstation ID=LAB01;Use Encryption for Data=False;"
                           "Tag with column collation when possible=False")
-        << tds + "Server=srv\\SQL2008;Database=academico;UID=velunda;PWD=pw;PacketSize=4096;WSID=LAB01;" + tail << 15;
+        << tds + QStringLiteral("Server=srv\\SQL2008;Database=academico;UID=velunda;PWD=pw;PacketSize=4096;WSID=LAB01;") + tail << 15;
     QTest::newRow("server,port gives Port; keys in any case")
         << QStringLiteral("provider=sqloledb;DATA SOURCE=10.0.0.5, 1433;user id=u;password=p")
-        << tds + "Server=10.0.0.5;Port=1433;UID=u;PWD=p;" + tail << 15;
+        << tds + QStringLiteral("Server=10.0.0.5;Port=1433;UID=u;PWD=p;") + tail << 15;
     QTest::newRow("instance and port")
         << QStringLiteral("Provider=SQLNCLI11;Data Source=srv\\INST,1500")
-        << tds + "Server=srv\\INST;Port=1500;" + tail << 15;
+        << tds + QStringLiteral("Server=srv\\INST;Port=1500;") + tail << 15;
     QTest::newRow("MSOLEDBSQL, encryption asked, own timeout and TDS version")
         << QStringLiteral("Provider=MSOLEDBSQL19;Data Source=srv;Use Encryption for Data=True;Connect Timeout=2;"
                           "TDS_Version=7.2")
-        << tds + "Server=srv;APP=Velunda;ClientCharset=UTF-8;TDS_Version=7.2;Encryption=require" << 2;
+        << tds + QStringLiteral("Server=srv;APP=Velunda;ClientCharset=UTF-8;TDS_Version=7.2;Encryption=require") << 2;
     QTest::newRow("Application Name")
         << QStringLiteral("Provider=SQLOLEDB;Data Source=srv;Application Name=Horarios")
-        << tds + "Server=srv;APP=Horarios;ClientCharset=UTF-8;TDS_Version=7.4;Encryption=request" << 15;
+        << tds + QStringLiteral("Server=srv;APP=Horarios;ClientCharset=UTF-8;TDS_Version=7.4;Encryption=request") << 15;
     QTest::newRow("values that would add keys are braced")
         << QStringLiteral("Provider=SQLOLEDB;Data Source=srv;Password=\"x;UID=sa\";Workstation ID={ pc;1}")
-        << tds + "Server=srv;PWD={x;UID=sa};WSID={ pc;1};" + tail << 15;
+        << tds + QStringLiteral("Server=srv;PWD={x;UID=sa};WSID={ pc;1};") + tail << 15;
     QTest::newRow("quotes, leading brace and a lone brace")
         << QStringLiteral("Provider=SQLOLEDB;Data Source=srv;User ID='{u';Password=a\"b}c")
-        << tds + "Server=srv;UID={{u};PWD=a\"b}c;" + tail << 15;
+        << tds + QStringLiteral("Server=srv;UID={{u};PWD=a\"b}c;") + tail << 15;
     QTest::newRow("MSDASQL passes the other keys on")
         << QStringLiteral("Provider=MSDASQL;Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;"
                           "Database=/tmp/a b.db;LoadExt=/x.so")
@@ -121,6 +125,36 @@ void ConnectionStringTest::mapping()
     QCOMPARE(t.driverFile, driver);
 }
 
+void ConnectionStringTest::password_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("holds");
+    const QString odbc = QStringLiteral("Provider=MSDASQL;");
+    QTest::newRow("Password") << "Provider=SQLOLEDB;Data Source=s;Password=x" << true;
+    QTest::newRow("any case") << "provider=sqloledb;data source=s;pAsSwOrD=x" << true;
+    QTest::newRow("PWD, blanks around the key") << odbc + QStringLiteral(" pwd =x;DSN=d") << true;
+    QTest::newRow("empty password") << odbc + QStringLiteral("DSN=d;PWD=") << true;
+    QTest::newRow("a dialect's password key") << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=x" << true;
+    QTest::newRow("Extended Properties, quoted") << odbc + QStringLiteral("Extended Properties=\"DSN=d;PWD=x\"") << true;
+    QTest::newRow("Extended Properties, single quotes, any case") << odbc + QStringLiteral("Extended Properties='DSN=d;Pwd=x'") << true;
+    QTest::newRow("Extended Properties, braced value inside")
+        << odbc + QStringLiteral("Extended Properties=\"DSN=d;PWD={a;b}\"") << true;
+    QTest::newRow("Extended Properties, doubled quotes inside")
+        << odbc + QStringLiteral("Extended Properties=\"DSN=d;Password=\"\"a;b\"\"\"") << true;
+    QTest::newRow("nested twice") << odbc + QStringLiteral("DSN=d;Extended Properties=\"Driver=/x.so;Options={Password=x}\"") << true;
+    QTest::newRow("braced driver string") << odbc + QStringLiteral("Driver=/x.so;Options={UID=u;pwd=x}") << true;
+    QTest::newRow("no password") << "Provider=SQLOLEDB;Data Source=s;User ID=u" << false;
+    QTest::newRow("Extended Properties without one") << odbc + QStringLiteral("Extended Properties=\"DSN=d;UID=u\"") << false;
+    QTest::newRow("SQLite") << "Provider=SQLite;Data Source=/d/escola.sqlite" << false;
+}
+
+void ConnectionStringTest::password()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, holds);
+    QCOMPARE(ConnectionString::parse(text).holdsPassword(), holds);
+}
+
 void ConnectionStringTest::errors_data()
 {
     QTest::addColumn<QString>("text");
@@ -128,70 +162,65 @@ void ConnectionStringTest::errors_data()
     QTest::addColumn<QString>("secret");  // must not appear in the message
 
     const QString ds = QStringLiteral("Provider=SQLOLEDB;Data Source=srv;");
-    QTest::newRow("empty") << QStringLiteral(" ; ") << QStringLiteral("ConnectionString is empty") << QStringLiteral("-");
+    QTest::newRow("empty") << QStringLiteral(" ; ") << settingErrorText("está vazia") << QStringLiteral("-");
     QTest::newRow("unquoted ;") << QStringLiteral("Provider=SQLOLEDB;Password=Se;cr3t")
-                                << QStringLiteral("ConnectionString is malformed: part 3 has no '=' (quote a value that holds ';')")
+                                << settingErrorText("está mal formada: a parte 3 não tem '=' (ponha entre aspas um valor que contenha ';')")
                                 << QStringLiteral("cr3t");
     QTest::newRow("no key") << QStringLiteral("Provider=SQLOLEDB;=Secr3t")
-                            << QStringLiteral("ConnectionString is malformed: part 2 has no key") << QStringLiteral("Secr3t");
+                            << settingErrorText("está mal formada: a parte 2 não tem chave") << QStringLiteral("Secr3t");
     QTest::newRow("open quote") << QStringLiteral("Provider=SQLOLEDB;Password=\"Secr3t")
-                                << QStringLiteral("ConnectionString is malformed: the value of key 'Password' is not closed")
+                                << settingErrorText("está mal formada: o valor da chave 'Password' não foi fechado")
                                 << QStringLiteral("Secr3t");
     QTest::newRow("open brace") << QStringLiteral("PWD={Secr3t")
-                                << QStringLiteral("ConnectionString is malformed: the value of key 'PWD' is not closed")
+                                << settingErrorText("está mal formada: o valor da chave 'PWD' não foi fechado")
                                 << QStringLiteral("Secr3t");
     QTest::newRow("text after the quote")
         << QStringLiteral("Password='Se'cr3t;Provider=SQLOLEDB")
-        << QStringLiteral("ConnectionString is malformed: the value of key 'Password' goes on after its closing quote")
+        << settingErrorText("está mal formada: o valor da chave 'Password' continua depois das aspas que o fecham")
         << QStringLiteral("cr3t");
     QTest::newRow("NUL") << QStringLiteral("Password=Se") + QChar(u'\0') + QStringLiteral("cr3t")
-                         << QStringLiteral("ConnectionString is malformed: the value of key 'Password' holds a NUL character")
+                         << settingErrorText("está mal formada: o valor da chave 'Password' contém um caractere NUL")
                          << QStringLiteral("cr3t");
     QTest::newRow("no provider") << QStringLiteral("Data Source=srv;Password=Secr3t")
-                                 << QStringLiteral("ConnectionString: key 'Provider' is missing") << QStringLiteral("Secr3t");
+                                 << settingErrorText("não tem a chave 'Provider'") << QStringLiteral("Secr3t");
     QTest::newRow("unknown provider")
         << QStringLiteral("Provider=Secr3t.1;Password=Secr3t")
-        << QStringLiteral("ConnectionString: the provider named by key 'Provider' is not supported "
-                          "(SQLOLEDB, SQLNCLI, MSOLEDBSQL, MSDASQL or SQLite)")
+        << settingErrorText("indica na chave 'Provider' um provedor não aceito (SQLOLEDB, SQLNCLI, MSOLEDBSQL, MSDASQL ou SQLite)")
         << QStringLiteral("Secr3t");
     QTest::newRow("no server") << QStringLiteral("Provider=SQLOLEDB;Password=Secr3t")
-                               << QStringLiteral("ConnectionString: key 'Data Source' is missing") << QStringLiteral("Secr3t");
+                               << settingErrorText("não tem a chave 'Data Source'") << QStringLiteral("Secr3t");
     QTest::newRow("bad port") << QStringLiteral("Provider=SQLOLEDB;Data Source=srv,Secr3t")
-                              << QStringLiteral("ConnectionString: the value of key 'Data Source' has a port that is not "
-                                                "a number from 1 to 65535")
+                              << settingErrorText("tem um valor inválido na chave 'Data Source': tem uma porta que não é um número de 1 a 65535")
                               << QStringLiteral("Secr3t");
-    QTest::newRow("bad timeout") << ds + "Connect Timeout=Secr3t"
-                                 << QStringLiteral("ConnectionString: the value of key 'Connect Timeout' must be a whole "
-                                                   "number of seconds")
+    QTest::newRow("bad timeout") << ds + QStringLiteral("Connect Timeout=Secr3t")
+                                 << settingErrorText("tem um valor inválido na chave 'Connect Timeout': deve ser um número inteiro de segundos")
                                  << QStringLiteral("Secr3t");
-    QTest::newRow("bad packet size") << ds + "Packet Size=99999"
-                                     << QStringLiteral("ConnectionString: the value of key 'Packet Size' must be a number "
-                                                       "from 512 to 32767")
+    QTest::newRow("bad packet size") << ds + QStringLiteral("Packet Size=99999")
+                                     << settingErrorText("tem um valor inválido na chave 'Packet Size': deve ser um número de 512 a 32767")
                                      << QStringLiteral("99999");
-    QTest::newRow("bad encryption") << ds + "Use Encryption for Data=Secr3t"
-                                    << QStringLiteral("ConnectionString: the value of key 'Use Encryption for Data' must "
-                                                      "be True or False")
+    QTest::newRow("bad encryption") << ds + QStringLiteral("Use Encryption for Data=Secr3t")
+                                    << settingErrorText("tem um valor inválido na chave 'Use Encryption for Data': deve ser True ou False")
                                     << QStringLiteral("Secr3t");
-    QTest::newRow("Windows login") << ds + "Integrated Security=SSPI;Password=Secr3t"
-                                   << QStringLiteral("ConnectionString: Windows authentication (key 'Integrated Security') "
-                                                     "is not available here; give keys 'User ID' and 'Password'")
+    QTest::newRow("Windows login") << ds + QStringLiteral("Integrated Security=SSPI;Password=Secr3t")
+                                   << settingErrorText("pede a autenticação do Windows (chave 'Integrated Security'), que não está disponível "
+                                           "aqui; informe as chaves 'User ID' e 'Password'")
                                    << QStringLiteral("Secr3t");
     QTest::newRow("brace that could end the value early")
-        << ds + "Password=\"Se};UID=sa;cr3t\""
-        << QStringLiteral("ConnectionString: the value of key 'Password' holds '}' together with ';', braces or outer "
-                          "blanks, which ODBC cannot carry safely")
+        << ds + QStringLiteral("Password=\"Se};UID=sa;cr3t\"")
+        << settingErrorText("tem um valor inválido na chave 'Password': contém '}' junto com ';', '{' ou espaços nas "
+                   "pontas, o que o ODBC não transmite com segurança")
         << QStringLiteral("cr3t");
     QTest::newRow("MSDASQL braced value with a brace")
         << QStringLiteral("Provider=MSDASQL;DSN=x;PWD={Se}}cr3t}")
-        << QStringLiteral("ConnectionString: the value of key 'PWD' holds '}' together with ';', braces or outer "
-                          "blanks, which ODBC cannot carry safely")
+        << settingErrorText("tem um valor inválido na chave 'PWD': contém '}' junto com ';', '{' ou espaços nas "
+                   "pontas, o que o ODBC não transmite com segurança")
         << QStringLiteral("cr3t");
     QTest::newRow("MSDASQL key ODBC does not allow")
         << QStringLiteral("Provider=MSDASQL;DSN=x;{PWD}=Secr3t")
-        << QStringLiteral("ConnectionString is malformed: a key holds a character that ODBC does not allow")
+        << settingErrorText("está mal formada: uma chave contém um caractere que o ODBC não aceita")
         << QStringLiteral("Secr3t");
     QTest::newRow("SQLite without a file") << QStringLiteral("Provider=SQLite;Password=Secr3t")
-                                           << QStringLiteral("ConnectionString: key 'Data Source' is missing")
+                                           << settingErrorText("não tem a chave 'Data Source'")
                                            << QStringLiteral("Secr3t");
 }
 

@@ -3,6 +3,8 @@
 #include "ChosenField.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
 #include <sqlite3.h>
 
 namespace {
@@ -93,4 +95,34 @@ QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QJsonArray pythonCsvRows(const QString& path, const QString& encoding)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, json, sys\n"
+                                 "with open(sys.argv[1], newline='', encoding=sys.argv[2]) as f:\n"
+                                 "    json.dump(list(csv.reader(f, delimiter=';')), sys.stdout)\n"),
+                  path, encoding});
+    if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+}
+
+QJsonArray datasetRows(const Dataset& dataset)
+{
+    QJsonArray rows;
+    QStringList names;
+    for (int f = 0; f < dataset.fieldCount(); ++f)
+        names << dataset.field(f).displayName();
+    rows.append(QJsonArray::fromStringList(names));
+    for (int r = 0; r < dataset.rowCount(); ++r) {
+        QStringList row;
+        for (int f = 0; f < dataset.fieldCount(); ++f)
+            row << dataset.text(r, f);
+        rows.append(QJsonArray::fromStringList(row));
+    }
+    return rows;
 }

@@ -5,6 +5,7 @@
 #include "SqliteFixture.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QStringList>
 #include <QString>
 #include <memory>
@@ -35,3 +36,10 @@ ChosenFields chosen(const Dataset& dataset, const QStringList& names);
 
 // The bytes of a file; empty when it does not exist.
 QByteArray fileBytes(const QString& path);
+
+// The rows of a CSV file as Python's csv module reads them (";" between values), as a
+// JSON array of arrays of texts; an empty array when /usr/bin/python3 fails.
+QJsonArray pythonCsvRows(const QString& path, const QString& encoding);
+
+// The header and every row of a dataset's fields as texts, as pythonCsvRows() gives them.
+QJsonArray datasetRows(const Dataset& dataset);

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Records what a writer does with the progress bar.
@@ -24,9 +26,9 @@ public:
     QList<int> positions_;
 };
 
-const QStringList workedExample = {QStringLiteral("NOME_PESSOA"), QStringLiteral("DIA_SEM"),
-                                   QStringLiteral("HORA_INICIO"), QStringLiteral("HORA_FINAL"),
-                                   QStringLiteral("SIGLA_SALA")};
+const QStringList workedExample = {u"NOME_PESSOA"_s, u"DIA_SEM"_s,
+                                   u"HORA_INICIO"_s, u"HORA_FINAL"_s,
+                                   u"SIGLA_SALA"_s};
 
 QStringList folderEntries(const QString& path)
 {
@@ -38,21 +40,21 @@ class SmallTmpfs {
 public:
     explicit SmallTmpfs(const char* size)
     {
-        mounted_ = QProcess::execute(QStringLiteral("mount"),
-                                     {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                      QStringLiteral("size=%1").arg(QLatin1String(size)), QStringLiteral("tmpfs"),
+        mounted_ = QProcess::execute(u"mount"_s,
+                                     {u"-t"_s, u"tmpfs"_s, u"-o"_s,
+                                      u"size=%1"_s.arg(QLatin1String(size)), u"tmpfs"_s,
                                       dir_.path()})
             == 0;
     }
     ~SmallTmpfs()
     {
         if (mounted_)
-            QProcess::execute(QStringLiteral("umount"), {dir_.path()});
+            QProcess::execute(u"umount"_s, {dir_.path()});
     }
     bool mounted() const { return mounted_; }
     bool remountReadOnly() const
     {
-        return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), dir_.path()}) == 0;
+        return QProcess::execute(u"mount"_s, {u"-o"_s, u"remount,ro"_s, dir_.path()}) == 0;
     }
     QString path() const { return dir_.path(); }
 
@@ -76,13 +78,17 @@ private slots:
     void encoding();
     void unencodable_data();
     void unencodable();
+    void repeatedValues();
     void walkAndProgress();
     void emptyDataset();
     void closedDataset();
     void existingFileReplaced();
     void fileErrors_data();
     void fileErrors();
+    void readBackByPython_data();
     void readBackByPython();
+    void utf8Values_data();
+    void utf8Values();
 };
 
 void TestCsvWriter::bytes_data()
@@ -95,17 +101,17 @@ void TestCsvWriter::bytes_data()
                                     << QByteArray("NOME_PESSOA;DIA_SEM;HORA_INICIO;HORA_FINAL;SIGLA_SALA\r\n"
                                                   "PROFESSOR UM;2;07:00:00;07:50:00;B-12\r\n"
                                                   "PROFESSOR DOIS;5;19:00:00;19:50:00;\r\n");
-    QTest::newRow("one field") << QStringList{"NOME_PESSOA"} << ";"
+    QTest::newRow("one field") << QStringList{u"NOME_PESSOA"_s} << ";"
                                << QByteArray("NOME_PESSOA\r\nPROFESSOR UM\r\nPROFESSOR DOIS\r\n");
-    QTest::newRow("empty separator") << QStringList{"NOME_PESSOA", "DIA_SEM"} << ""
+    QTest::newRow("empty separator") << QStringList{u"NOME_PESSOA"_s, u"DIA_SEM"_s} << ""
                                      << QByteArray("NOME_PESSOADIA_SEM\r\nPROFESSOR UM2\r\nPROFESSOR DOIS5\r\n");
-    QTest::newRow("several characters") << QStringList{"NOME_PESSOA", "DIA_SEM", "COD_TURNO"} << " | "
+    QTest::newRow("several characters") << QStringList{u"NOME_PESSOA"_s, u"DIA_SEM"_s, u"COD_TURNO"_s} << " | "
                                         << QByteArray("NOME_PESSOA | DIA_SEM | COD_TURNO\r\n"
                                                       "PROFESSOR UM | 2 | M\r\nPROFESSOR DOIS | 5 | N\r\n");
-    QTest::newRow("order of the list, null first") << QStringList{"SIGLA_SALA", "NOME_PESSOA"} << ";"
+    QTest::newRow("order of the list, null first") << QStringList{u"SIGLA_SALA"_s, u"NOME_PESSOA"_s} << ";"
                                                    << QByteArray("SIGLA_SALA;NOME_PESSOA\r\nB-12;PROFESSOR UM\r\n"
                                                                  ";PROFESSOR DOIS\r\n");
-    QTest::newRow("null between, accents") << QStringList{"DESC_DISCIPLINA", "SIGLA_SALA", "ANO_LET"} << ","
+    QTest::newRow("null between, accents") << QStringList{u"DESC_DISCIPLINA"_s, u"SIGLA_SALA"_s, u"ANO_LET"_s} << ","
                                            << QByteArray("DESC_DISCIPLINA,SIGLA_SALA,ANO_LET\r\n"
                                                          "MATEM\xC1TICA,B-12,2026\r\nF\xCDSICA,,2026\r\n");
 }
@@ -118,11 +124,11 @@ void TestCsvWriter::bytes()
     ExportFixture fixture;
     fixture.horarios().open();
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("horarios.CSV"));
+    const QString path = dir.filePath(u"horarios.CSV"_s);
     ProgressRecorder progress;
     CsvWriter(separator).write(fixture.horarios(), chosen(fixture.horarios(), fields), path, progress);
     QCOMPARE(fileBytes(path), expected);
-    QCOMPARE(folderEntries(dir.path()), QStringList{"horarios.CSV"});
+    QCOMPARE(folderEntries(dir.path()), QStringList{u"horarios.CSV"_s});
 }
 
 // One value in a one-field file: quoted exactly when it holds the separator, a quote, CR or LF.
@@ -158,9 +164,9 @@ void TestCsvWriter::quoting()
     ExportFixture fixture;
     const auto dataset = fixture.single(value);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("v.CSV"));
+    const QString path = dir.filePath(u"v.CSV"_s);
     ProgressRecorder progress;
-    CsvWriter(separator).write(*dataset, {{QStringLiteral("texto"), 0}}, path, progress);
+    CsvWriter(separator).write(*dataset, {{u"texto"_s, 0}}, path, progress);
     QCOMPARE(fileBytes(path), "texto\r\n" + written + "\r\n");
 }
 
@@ -168,7 +174,7 @@ void TestCsvWriter::quoting()
 // value is quoted or encoded exactly as it would be byte by byte.
 void TestCsvWriter::everyLengthAndPlace()
 {
-    const CsvWriter writer(QStringLiteral(";"));
+    const CsvWriter writer(u";"_s);
     struct Mark {
         QByteArray utf8;
         QByteArray written;  // in Windows-1252, doubled where a quote
@@ -264,7 +270,7 @@ void TestCsvWriter::unencodable()
     if (!label.isEmpty())
         fixture.horarios().field(0).setDisplayLabel(label);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("horarios.CSV"));
+    const QString path = dir.filePath(u"horarios.CSV"_s);
     QFile earlier(path);
     QVERIFY(earlier.open(QIODevice::WriteOnly));
     earlier.write("earlier\r\n");
@@ -277,7 +283,26 @@ void TestCsvWriter::unencodable()
         QCOMPARE(e.text(), error);
     }
     QCOMPARE(fileBytes(path), QByteArray("earlier\r\n"));
-    QCOMPARE(folderEntries(dir.path()), QStringList{"horarios.CSV"});
+    QCOMPARE(folderEntries(dir.path()), QStringList{u"horarios.CSV"_s});
+}
+
+// A value like the one above it in its column is written as that one was; one that differs
+// (by a byte, a letter more or less) is written anew.
+void TestCsvWriter::repeatedValues()
+{
+    ExportFixture fixture;
+    fixture.addLessons({"JO\xC3\x83O", "JO\xC3\x83O", "JO\xC3\x83O;", "JO\xC3\x83O;", "JO\xC3\x83", "JO\xC3\x83O",
+                        "JO\xC3\x83" "A", "ANA", "ANA", "JO\xC3\x83O", ""});
+    Dataset& horarios = fixture.horarios();
+    horarios.open();
+    QTemporaryDir dir;
+    ProgressRecorder progress;
+    CsvWriter(u";"_s).write(horarios, chosen(horarios, {u"NOME_PESSOA"_s, u"COD_TURNO"_s}), dir.filePath(u"r.CSV"_s),
+                                         progress);
+    QCOMPARE(fileBytes(dir.filePath(u"r.CSV"_s)),
+             QByteArray("NOME_PESSOA;COD_TURNO\r\nPROFESSOR UM;M\r\nPROFESSOR DOIS;N\r\n"
+                        "JO\xC3O;M\r\nJO\xC3O;M\r\n\"JO\xC3O;\";M\r\n\"JO\xC3O;\";M\r\nJO\xC3;M\r\nJO\xC3O;M\r\n"
+                        "JO\xC3" "A;M\r\nANA;M\r\nANA;M\r\nJO\xC3O;M\r\n;M\r\n"));
 }
 
 // The bar's maximum is the record count, its position the counter (2 for the first record);
@@ -291,26 +316,26 @@ void TestCsvWriter::walkAndProgress()
     horarios.moveTo(2);
     QTemporaryDir dir;
     ProgressRecorder progress;
-    CsvWriter(QStringLiteral(";")).write(horarios, chosen(horarios, {"NOME_PESSOA"}), dir.filePath("h.CSV"), progress);
+    CsvWriter(u";"_s).write(horarios, chosen(horarios, {u"NOME_PESSOA"_s}), dir.filePath(u"h.CSV"_s), progress);
     QCOMPARE(progress.maximum_, 4);
     QCOMPARE(progress.positions_, (QList<int>{2, 3, 4, 5}));
     QCOMPARE(horarios.recNo(), 3);
-    QCOMPARE(fileBytes(dir.filePath("h.CSV")),
+    QCOMPARE(fileBytes(dir.filePath(u"h.CSV"_s)),
              QByteArray("NOME_PESSOA\r\nPROFESSOR UM\r\nPROFESSOR DOIS\r\nTRES\r\nQUATRO\r\n"));
 }
 
 void TestCsvWriter::emptyDataset()
 {
     ExportFixture fixture;
-    Dataset empty(QStringLiteral("ADOVazio"), &fixture.connection());
-    empty.setSql({QStringLiteral("SELECT NOME_PESSOA, SIGLA_SALA FROM horarios WHERE 0")});
+    Dataset empty(u"ADOVazio"_s, &fixture.connection());
+    empty.setSql({u"SELECT NOME_PESSOA, SIGLA_SALA FROM horarios WHERE 0"_s});
     empty.open();
-    empty.field(0).setDisplayLabel(QStringLiteral("Professor"));
+    empty.field(0).setDisplayLabel(u"Professor"_s);
     QTemporaryDir dir;
     ProgressRecorder progress;
     // The header names come from the fields (display label, else name), not from the entries.
-    CsvWriter(QStringLiteral(";")).write(empty, {{"x", 1}, {"y", 0}}, dir.filePath("v.CSV"), progress);
-    QCOMPARE(fileBytes(dir.filePath("v.CSV")), QByteArray("SIGLA_SALA;Professor\r\n"));
+    CsvWriter(u";"_s).write(empty, {{u"x"_s, 1}, {u"y"_s, 0}}, dir.filePath(u"v.CSV"_s), progress);
+    QCOMPARE(fileBytes(dir.filePath(u"v.CSV"_s)), QByteArray("SIGLA_SALA;Professor\r\n"));
     QCOMPARE(progress.maximum_, 0);
     QVERIFY(progress.positions_.isEmpty());
 }
@@ -321,21 +346,21 @@ void TestCsvWriter::closedDataset()
     ExportFixture fixture;
     QTemporaryDir dir;
     ProgressRecorder progress;
-    const QString fresh = dir.filePath("novo.CSV");
-    const QString existing = dir.filePath("antigo.CSV");
+    const QString fresh = dir.filePath(u"novo.CSV"_s);
+    const QString existing = dir.filePath(u"antigo.CSV"_s);
     QFile f(existing);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("antigo");
     f.close();
     for (const QString& path : {fresh, existing}) {
         try {
-            CsvWriter(QStringLiteral(";")).write(fixture.horarios(), chosen(fixture.horarios(), workedExample), path, progress);
+            CsvWriter(u";"_s).write(fixture.horarios(), chosen(fixture.horarios(), workedExample), path, progress);
             QFAIL("no error");
         } catch (const Error& e) {
-            QCOMPARE(e.text(), QStringLiteral("ADOQryHorarios: Cannot perform this operation on a closed dataset"));
+            QCOMPARE(e.text(), u"ADOQryHorarios: Cannot perform this operation on a closed dataset"_s);
         }
     }
-    QCOMPARE(folderEntries(dir.path()), QStringList{"antigo.CSV"});
+    QCOMPARE(folderEntries(dir.path()), QStringList{u"antigo.CSV"_s});
     QCOMPARE(fileBytes(existing), QByteArray("antigo"));
 }
 
@@ -344,15 +369,15 @@ void TestCsvWriter::existingFileReplaced()
     ExportFixture fixture;
     fixture.horarios().open();
     QTemporaryDir dir;
-    const QString path = dir.filePath("h.CSV");
+    const QString path = dir.filePath(u"h.CSV"_s);
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(100000, 'x'));
     f.close();
     ProgressRecorder progress;
-    CsvWriter(QStringLiteral(";")).write(fixture.horarios(), chosen(fixture.horarios(), {"COD_TURNO"}), path, progress);
+    CsvWriter(u";"_s).write(fixture.horarios(), chosen(fixture.horarios(), {u"COD_TURNO"_s}), path, progress);
     QCOMPARE(fileBytes(path), QByteArray("COD_TURNO\r\nM\r\nN\r\n"));
-    QCOMPARE(folderEntries(dir.path()), QStringList{"h.CSV"});
+    QCOMPARE(folderEntries(dir.path()), QStringList{u"h.CSV"_s});
 }
 
 // Real file errors; each leaves the earlier file as it was and no temporary file.
@@ -376,31 +401,31 @@ void TestCsvWriter::fileErrors()
     fixture.horarios().open();
 
     QTemporaryDir plain;
-    SmallTmpfs tmpfs(kind == "full" ? "64k" : "1m");
+    SmallTmpfs tmpfs(kind == u"full"_s ? "64k" : "1m");
     QString folder = plain.path();
-    if (kind == "read-only" || kind == "full") {
+    if (kind == u"read-only"_s || kind == u"full"_s) {
         if (!tmpfs.mounted())
             QSKIP("mounting a small tmpfs is not permitted here (needs root and mount rights)");
         folder = tmpfs.path();
     }
-    const QString earlier = QDir(folder).filePath("horarios.CSV");
+    const QString earlier = QDir(folder).filePath(u"horarios.CSV"_s);
     QFile f(earlier);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("earlier\r\n");
     f.close();
     QString target = earlier;
-    if (kind == "read-only")
+    if (kind == u"read-only"_s)
         QVERIFY(tmpfs.remountReadOnly());
-    if (kind == "missing")
-        target = QDir(folder).filePath("falta/horarios.CSV");
-    if (kind == "folder") {
-        QVERIFY(QDir(folder).mkdir("pasta.CSV"));
-        target = QDir(folder).filePath("pasta.CSV");
+    if (kind == u"missing"_s)
+        target = QDir(folder).filePath(u"falta/horarios.CSV"_s);
+    if (kind == u"folder"_s) {
+        QVERIFY(QDir(folder).mkdir(u"pasta.CSV"_s));
+        target = QDir(folder).filePath(u"pasta.CSV"_s);
     }
     const QStringList before = folderEntries(folder);
     ProgressRecorder progress;
     try {
-        CsvWriter(QStringLiteral(";")).write(fixture.horarios(), chosen(fixture.horarios(), workedExample), target, progress);
+        CsvWriter(u";"_s).write(fixture.horarios(), chosen(fixture.horarios(), workedExample), target, progress);
         QFAIL("no error");
     } catch (const Error& e) {
         QCOMPARE(e.text(), error);
@@ -409,45 +434,68 @@ void TestCsvWriter::fileErrors()
     QCOMPARE(folderEntries(folder), before);
 }
 
+void TestCsvWriter::readBackByPython_data()
+{
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QByteArray>("more");  // a further name, in UTF-8
+    QTest::newRow("Windows-1252") << false << QByteArray("\xC2\xA0");
+    QTest::newRow("UTF-8") << true << QByteArray("\xC5\x81UKASZ \xF0\x9F\x8E\xB5; \xCE\xA9 \"x\"");
+}
+
 // An independent reader (Python's csv module) reads back what the dataset holds.
 void TestCsvWriter::readBackByPython()
 {
-    const QString python = QStringLiteral("/usr/bin/python3");
+    QFETCH(bool, utf8);
+    QFETCH(QByteArray, more);
+    const QString python = u"/usr/bin/python3"_s;
     if (!QFileInfo::exists(python))
         QSKIP("/usr/bin/python3 is not installed");
     ExportFixture fixture;
     fixture.addLessons({QByteArray("D'\xC3\x81VILA; \"JUCA\""), QByteArray("LINHA 1\r\nLINHA 2"), QByteArray("\xE2\x82\xAC 5"),
-                        QByteArray("")});
+                        QByteArray(""), more});
     Dataset& horarios = fixture.horarios();
     horarios.open();
     QStringList all;
     for (int i = 0; i < horarios.fieldCount(); ++i)
         all << horarios.field(i).fieldName();
     QTemporaryDir dir;
-    const QString path = dir.filePath("h.CSV");
+    const QString path = dir.filePath(u"h.CSV"_s);
     ProgressRecorder progress;
-    CsvWriter(QStringLiteral(";")).write(horarios, chosen(horarios, all), path, progress);
+    const auto encoding = utf8 ? CsvWriter::Encoding::Utf8 : CsvWriter::Encoding::Windows1252;
+    CsvWriter(u";"_s, encoding).write(horarios, chosen(horarios, all), path, progress);
 
-    QProcess reader;
-    reader.start(python, {QStringLiteral("-c"),
-                          QStringLiteral("import csv, json, sys\n"
-                                         "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
-                                         "    json.dump(list(csv.reader(f, delimiter=';')), sys.stdout)\n"),
-                          path});
-    QVERIFY(reader.waitForFinished(30000));
-    QCOMPARE(reader.exitCode(), 0);
-    const QJsonArray rows = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+    QCOMPARE(fileBytes(path).startsWith("\xEF\xBB\xBF"), utf8);  // a byte-order mark for UTF-8 only
+    const QJsonArray rows = pythonCsvRows(path, utf8 ? u"utf-8-sig"_s : u"cp1252"_s);
+    QCOMPARE(rows.size(), 8);
+    QCOMPARE(rows, datasetRows(horarios));
+}
 
-    QJsonArray expected;
-    expected.append(QJsonArray::fromStringList(all));
-    for (int r = 0; r < horarios.rowCount(); ++r) {
-        QStringList row;
-        for (int f = 0; f < horarios.fieldCount(); ++f)
-            row << horarios.text(r, f);
-        expected.append(QJsonArray::fromStringList(row));
-    }
-    QCOMPARE(rows.size(), 7);
-    QCOMPARE(rows, expected);
+// In UTF-8 every character is written as it is, quoted as in Windows-1252; bytes that are not
+// UTF-8 become U+FFFD.
+void TestCsvWriter::utf8Values_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("plain") << QByteArray("PROFESSOR UM") << QByteArray("PROFESSOR UM");
+    QTest::newRow("outside Windows-1252") << QByteArray("\xC5\x81 \xF0\x9F\x8E\xB5") << QByteArray("\xC5\x81 \xF0\x9F\x8E\xB5");
+    QTest::newRow("quoted") << QByteArray("\xCE\xA9;\"") << QByteArray("\"\xCE\xA9;\"\"\"");
+    QTest::newRow("not UTF-8") << QByteArray("\xE9t\xE9") << QByteArray("\xEF\xBF\xBDt\xEF\xBF\xBD");
+    QTest::newRow("not UTF-8, quoted") << QByteArray("\"\xFF\xFF\xFF")
+                                       << QByteArray("\"\"\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
+    QTest::newRow("U+FFFD itself") << QByteArray("\xEF\xBF\xBD") << QByteArray("\xEF\xBF\xBD");
+    QTest::newRow("cut short") << QByteArray("ab\xE2\x82") << QByteArray("ab\xEF\xBF\xBD");
+}
+
+void TestCsvWriter::utf8Values()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, written);
+    const CsvWriter writer(u";"_s, CsvWriter::Encoding::Utf8);
+    std::string out(CsvWriter::room(std::size_t(value.size())), '\0');
+    char32_t bad = 0;
+    const char* end = writer.putValue(out.data(), std::string_view(value.constData(), std::size_t(value.size())), bad);
+    QVERIFY(end);
+    QCOMPARE(QByteArray(out.data(), int(end - out.data())), written);
 }
 
 QTEST_GUILESS_MAIN(TestCsvWriter)

@@ -19,6 +19,8 @@
 #include <QtTest>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 template <class T = QWidget>
@@ -93,8 +95,8 @@ void showAndWait(TfExport& dialog)
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
 }
 
-const QStringList timetableFields = {"NOME_PESSOA", "MATR_SIAPE", "ANO_LET", "PERIODO_LET", "DESC_DISCIPLINA", "DIA_SEM",
-                                     "HORA_INICIO", "HORA_FINAL", "SIGLA_TURMA", "COD_TURNO", "SIGLA_SALA"};
+const QStringList timetableFields = {u"NOME_PESSOA"_s, u"MATR_SIAPE"_s, u"ANO_LET"_s, u"PERIODO_LET"_s, u"DESC_DISCIPLINA"_s, u"DIA_SEM"_s,
+                                     u"HORA_INICIO"_s, u"HORA_FINAL"_s, u"SIGLA_TURMA"_s, u"COD_TURNO"_s, u"SIGLA_SALA"_s};
 
 }  // namespace
 
@@ -119,6 +121,8 @@ private slots:
     void okOnFailingWriter();
     void closing_data();
     void closing();
+    void csvOutsideWindows1252_data();
+    void csvOutsideWindows1252();
     void excelAsksBeforeReplacing_data();
     void excelAsksBeforeReplacing();
     void browse_data();
@@ -150,20 +154,20 @@ void TestExportDialog::firstShowing()
     TfExport dialog;
     dialog.setTabela(&fixture.horarios());
     showAndWait(dialog);
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Exportação de dados"));
-    QCOMPARE(dialog.objectName(), QStringLiteral("fExport"));
+    QCOMPARE(dialog.windowTitle(), u"Exportação de dados"_s);
+    QCOMPARE(dialog.objectName(), u"fExport"_s);
     QVERIFY(dialog.isModal());
     QCOMPARE(dialog.size(), QSize(566, 425));
-    QVERIFY(control<QRadioButton>(dialog, "RadioGroup1_1")->isChecked());
-    QCOMPARE(control<QLineEdit>(dialog, "edNomDst")->text(), dir_->path() + "/ADOQryHorarios");
-    QCOMPARE(control<QLineEdit>(dialog, "EditSeparador")->text(), QStringLiteral(";"));
-    const auto* source = control<QListWidget>(dialog, "lbOrigem");
+    QVERIFY(control<QRadioButton>(dialog, u"RadioGroup1_1"_s)->isChecked());
+    QCOMPARE(control<QLineEdit>(dialog, u"edNomDst"_s)->text(), dir_->path() + u"/ADOQryHorarios"_s);
+    QCOMPARE(control<QLineEdit>(dialog, u"EditSeparador"_s)->text(), u";"_s);
+    const auto* source = control<QListWidget>(dialog, u"lbOrigem"_s);
     QCOMPARE(texts(source), timetableFields);
     for (int i = 0; i < source->count(); ++i)
         QCOMPARE(source->item(i)->data(Qt::UserRole).toInt(), i);
-    QCOMPARE(control<QListWidget>(dialog, "lbDestino")->count(), 0);
-    QVERIFY(control<QCheckBox>(dialog, "ckNovoDst")->isChecked());
-    QCOMPARE(control<QProgressBar>(dialog, "ProgressBar1")->value(), 0);
+    QCOMPARE(control<QListWidget>(dialog, u"lbDestino"_s)->count(), 0);
+    QVERIFY(control<QCheckBox>(dialog, u"ckNovoDst"_s)->isChecked());
+    QCOMPARE(control<QProgressBar>(dialog, u"ProgressBar1"_s)->value(), 0);
 }
 
 void TestExportDialog::layout_data()
@@ -178,29 +182,29 @@ void TestExportDialog::layout_data()
     auto row = [](const char* name, QRect r, const QString& text, QColor colour, bool bold) {
         QTest::newRow(name) << QString::fromLatin1(name) << r << text << colour << bold;
     };
-    row("RadioGroup1", {0, 0, 566, 47}, "Tipo de Arquivo destino:  ", navy, false);
-    row("RadioGroup1_0", {-1, -1, -1, -1}, "Microsoft &Excel", navy, false);
-    row("Bevel1", {0, 47, 566, 82}, "", QColor(), false);
-    row("lbObs", {3, 48, 561, 16}, "Texto CSV (Pode ser aberto com brOffice.org Calc, bloco de notas, etc.)", black, true);
-    row("lblNomDst", {5, 72, -1, -1}, "Nome do Arquivo:", navy, true);
+    row("RadioGroup1", {0, 0, 566, 47}, u"Tipo de Arquivo destino:  "_s, navy, false);
+    row("RadioGroup1_0", {-1, -1, -1, -1}, u"Microsoft &Excel"_s, navy, false);
+    row("Bevel1", {0, 47, 566, 82}, u""_s, QColor(), false);
+    row("lbObs", {3, 48, 561, 16}, u"Texto CSV (Pode ser aberto com brOffice.org Calc, bloco de notas, etc.)"_s, black, true);
+    row("lblNomDst", {5, 72, -1, -1}, u"Nome do Arquivo:"_s, navy, true);
     row("edNomDst", {127, 68, 402, 24}, QString(), QColor(), false);
-    row("BtnBuscaArquivo", {540, 69, 18, 22}, "...", QColor(), true);
-    row("Label1", {203, 92, -1, -1}, "não colocar a extensão do arquivo", red, true);
-    row("ckNovoDst", {8, 100, 177, 17}, "Nova pasta", navy, false);
-    row("LabelSeparador", {8, 102, -1, -1}, "Separador de colunas:", navy, false);
-    row("EditSeparador", {137, 98, 17, 21}, ";", QColor(), true);
-    row("Bevel2", {0, 129, 566, 243}, "", QColor(), false);
-    row("lblOrigem", {88, 136, -1, -1}, "Campos da tabela:", navy, false);
-    row("lbOrigem", {88, 152, 144, 201}, "", QColor(), false);
-    row("btIncluir", {257, 161, 65, 28}, ">", QColor(), true);
-    row("btIncTudo", {257, 211, 65, 28}, ">>", QColor(), true);
-    row("btExcluir", {257, 261, 65, 28}, "<", QColor(), true);
-    row("btExcTudo", {257, 311, 65, 28}, "<<", QColor(), true);
-    row("lblDestino", {346, 136, -1, -1}, "Campos a exportar:", navy, false);
-    row("lbDestino", {346, 152, 144, 201}, "", QColor(), false);
-    row("btOk", {137, 381, 75, 25}, "&OK", QColor(), false);
-    row("btCancelar", {345, 381, 75, 25}, "&Cancelar", QColor(), false);
-    row("ProgressBar1", {0, 407, 566, 18}, "", QColor(), false);
+    row("BtnBuscaArquivo", {540, 69, 18, 22}, u"..."_s, QColor(), true);
+    row("Label1", {203, 92, -1, -1}, u"não colocar a extensão do arquivo"_s, red, true);
+    row("ckNovoDst", {8, 100, 177, 17}, u"Nova pasta"_s, navy, false);
+    row("LabelSeparador", {8, 102, -1, -1}, u"Separador de colunas:"_s, navy, false);
+    row("EditSeparador", {137, 98, 17, 21}, u";"_s, QColor(), true);
+    row("Bevel2", {0, 129, 566, 243}, u""_s, QColor(), false);
+    row("lblOrigem", {88, 136, -1, -1}, u"Campos da tabela:"_s, navy, false);
+    row("lbOrigem", {88, 152, 144, 201}, u""_s, QColor(), false);
+    row("btIncluir", {257, 161, 65, 28}, u">"_s, QColor(), true);
+    row("btIncTudo", {257, 211, 65, 28}, u">>"_s, QColor(), true);
+    row("btExcluir", {257, 261, 65, 28}, u"<"_s, QColor(), true);
+    row("btExcTudo", {257, 311, 65, 28}, u"<<"_s, QColor(), true);
+    row("lblDestino", {346, 136, -1, -1}, u"Campos a exportar:"_s, navy, false);
+    row("lbDestino", {346, 152, 144, 201}, u""_s, QColor(), false);
+    row("btOk", {137, 381, 75, 25}, u"&OK"_s, QColor(), false);
+    row("btCancelar", {345, 381, 75, 25}, u"&Cancelar"_s, QColor(), false);
+    row("ProgressBar1", {0, 407, 566, 18}, u""_s, QColor(), false);
 }
 
 void TestExportDialog::layout()
@@ -221,12 +225,12 @@ void TestExportDialog::layout()
     if (colour.isValid())
         QCOMPARE(w->palette().color(QPalette::WindowText), colour);
     QCOMPARE(w->font().bold(), bold);
-    if (name == "lbObs") {
+    if (name == u"lbObs"_s) {
         QVERIFY(w->autoFillBackground());
         QCOMPARE(w->palette().color(QPalette::Window), QColor(255, 255, 0));
     }
-    if (name == "BtnBuscaArquivo")
-        QCOMPARE(w->toolTip(), QStringLiteral("BUSCA ARQUIVO"));
+    if (name == u"BtnBuscaArquivo"_s)
+        QCOMPARE(w->toolTip(), u"BUSCA ARQUIVO"_s);
 }
 
 void TestExportDialog::accessibleNamesAndKeyboard()
@@ -235,27 +239,27 @@ void TestExportDialog::accessibleNamesAndKeyboard()
     TfExport dialog;
     dialog.setTabela(&fixture.horarios());
     showAndWait(dialog);
-    control<QRadioButton>(dialog, "RadioGroup1_0")->click();  // the check box shows for Excel
+    control<QRadioButton>(dialog, u"RadioGroup1_0"_s)->click();  // the check box shows for Excel
     const QList<QPair<QString, QString>> names = {
-        {"RadioGroup1", "Tipo de Arquivo destino:  "},
-        {"RadioGroup1_0", "Microsoft Excel"},
-        {"RadioGroup1_1", "Texto CSV"},
-        {"RadioGroup1_2", "Microsoft Word"},
-        {"edNomDst", "Nome do Arquivo:"},
-        {"BtnBuscaArquivo", "BUSCA ARQUIVO"},
-        {"ckNovoDst", "Nova pasta"},
-        {"EditSeparador", "Separador de colunas:"},
-        {"lbOrigem", "Campos da tabela"},
-        {"lbDestino", "Campos a exportar"},
-        {"btIncluir", "Incluir os campos selecionados"},
-        {"btIncTudo", "Incluir todos os campos"},
-        {"btExcluir", "Excluir os campos selecionados"},
-        {"btExcTudo", "Excluir todos os campos"},
-        {"btOk", "OK"},
-        {"btCancelar", "Cancelar"},
-        {"ProgressBar1", "Progresso da exportação"},
-        {"lbObs", "Microsoft Excel (Somente para computadores que possuem o Excel instalado)"},
-        {"Label1", "não colocar a extensão do arquivo"},
+        {u"RadioGroup1"_s, u"Tipo de Arquivo destino:  "_s},
+        {u"RadioGroup1_0"_s, u"Microsoft Excel"_s},
+        {u"RadioGroup1_1"_s, u"Texto CSV"_s},
+        {u"RadioGroup1_2"_s, u"Microsoft Word"_s},
+        {u"edNomDst"_s, u"Nome do Arquivo:"_s},
+        {u"BtnBuscaArquivo"_s, u"BUSCA ARQUIVO"_s},
+        {u"ckNovoDst"_s, u"Nova pasta"_s},
+        {u"EditSeparador"_s, u"Separador de colunas:"_s},
+        {u"lbOrigem"_s, u"Campos da tabela"_s},
+        {u"lbDestino"_s, u"Campos a exportar"_s},
+        {u"btIncluir"_s, u"Incluir os campos selecionados"_s},
+        {u"btIncTudo"_s, u"Incluir todos os campos"_s},
+        {u"btExcluir"_s, u"Excluir os campos selecionados"_s},
+        {u"btExcTudo"_s, u"Excluir todos os campos"_s},
+        {u"btOk"_s, u"OK"_s},
+        {u"btCancelar"_s, u"Cancelar"_s},
+        {u"ProgressBar1"_s, u"Progresso da exportação"_s},
+        {u"lbObs"_s, u"Microsoft Excel (Somente para computadores que possuem o Excel instalado)"_s},
+        {u"Label1"_s, u"não colocar a extensão do arquivo"_s},
     };
     for (const auto& [name, accessible] : names) {
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control(dialog, name));
@@ -264,19 +268,19 @@ void TestExportDialog::accessibleNamesAndKeyboard()
     }
 
     // Keyboard order; the speed buttons take no focus.
-    const QStringList order = {"edNomDst", "ckNovoDst", "lbOrigem", "lbDestino", "btOk", "btCancelar",
-                               "RadioGroup1_0", "RadioGroup1_1", "RadioGroup1_2", "BtnBuscaArquivo", "EditSeparador"};
+    const QStringList order = {u"edNomDst"_s, u"ckNovoDst"_s, u"lbOrigem"_s, u"lbDestino"_s, u"btOk"_s, u"btCancelar"_s,
+                               u"RadioGroup1_0"_s, u"RadioGroup1_1"_s, u"RadioGroup1_2"_s, u"BtnBuscaArquivo"_s, u"EditSeparador"_s};
     QStringList chain;
-    QWidget* w = control(dialog, "edNomDst");
+    QWidget* w = control(dialog, u"edNomDst"_s);
     do {
         if (order.contains(w->objectName()) && !chain.contains(w->objectName()))
             chain << w->objectName();
         w = w->nextInFocusChain();
-    } while (w != control(dialog, "edNomDst"));
+    } while (w != control(dialog, u"edNomDst"_s));
     QCOMPARE(chain, order);
-    for (const char* b : {"btIncluir", "btIncTudo", "btExcluir", "btExcTudo"})
+    for (const QString& b : {u"btIncluir"_s, u"btIncTudo"_s, u"btExcluir"_s, u"btExcTudo"_s})
         QCOMPARE(control(dialog, b)->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(QApplication::focusWidget(), control(dialog, "edNomDst"));
+    QCOMPARE(QApplication::focusWidget(), control(dialog, u"edNomDst"_s));
 }
 
 // Scripts of clicks on a dataset of the fields A, B, C, D: "src=B,D" selects source entries,
@@ -290,24 +294,24 @@ void TestExportDialog::moves_data()
     QTest::addColumn<QString>("enabled");
     QTest::addColumn<QString>("focus");
 
-    QTest::newRow("first showing") << "" << QStringList{"A", "B", "C", "D"} << QStringList{} << QStringList{}
+    QTest::newRow("first showing") << "" << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s} << QStringList{} << QStringList{}
                                    << "> >>" << "";
-    QTest::newRow("> with nothing selected") << ">" << QStringList{"A", "B", "C", "D"} << QStringList{}
-                                             << QStringList{"A"} << "> >>" << "lbOrigem";
-    QTest::newRow("B and D arrive as D, B") << "src=B,D >" << QStringList{"A", "C"} << QStringList{"D", "B"}
-                                            << QStringList{"C"} << "> >> < << OK" << "lbOrigem";
-    QTest::newRow("last entry: the new last selected") << "src=D >" << QStringList{"A", "B", "C"} << QStringList{"D"}
-                                                       << QStringList{"C"} << "> >> < << OK" << "lbOrigem";
-    QTest::newRow("< empties the target") << "src=B > dst=B <" << QStringList{"A", "C", "D", "B"} << QStringList{}
-                                          << QStringList{"C"} << "> >>" << "lbDestino";
-    QTest::newRow("< several reversed") << ">> dst=A,C <" << QStringList{"C", "A"} << QStringList{"B", "D"}
+    QTest::newRow("> with nothing selected") << ">" << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s} << QStringList{}
+                                             << QStringList{u"A"_s} << "> >>" << "lbOrigem";
+    QTest::newRow("B and D arrive as D, B") << "src=B,D >" << QStringList{u"A"_s, u"C"_s} << QStringList{u"D"_s, u"B"_s}
+                                            << QStringList{u"C"_s} << "> >> < << OK" << "lbOrigem";
+    QTest::newRow("last entry: the new last selected") << "src=D >" << QStringList{u"A"_s, u"B"_s, u"C"_s} << QStringList{u"D"_s}
+                                                       << QStringList{u"C"_s} << "> >> < << OK" << "lbOrigem";
+    QTest::newRow("< empties the target") << "src=B > dst=B <" << QStringList{u"A"_s, u"C"_s, u"D"_s, u"B"_s} << QStringList{}
+                                          << QStringList{u"C"_s} << "> >>" << "lbDestino";
+    QTest::newRow("< several reversed") << ">> dst=A,C <" << QStringList{u"C"_s, u"A"_s} << QStringList{u"B"_s, u"D"_s}
                                         << QStringList{} << "> >> < << OK" << "lbDestino";
-    QTest::newRow(">> keeps the order") << "src=C >>" << QStringList{} << QStringList{"A", "B", "C", "D"}
+    QTest::newRow(">> keeps the order") << "src=C >>" << QStringList{} << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}
                                         << QStringList{} << "< << OK" << "lbOrigem";
-    QTest::newRow(">> then << reverses") << ">> <<" << QStringList{"D", "C", "B", "A"} << QStringList{}
+    QTest::newRow(">> then << reverses") << ">> <<" << QStringList{u"D"_s, u"C"_s, u"B"_s, u"A"_s} << QStringList{}
                                          << QStringList{} << "> >>" << "lbDestino";
-    QTest::newRow("appended at the end") << "src=C > src=A > dst=C <" << QStringList{"B", "D", "C"}
-                                         << QStringList{"A"} << QStringList{"B"} << "> >> < << OK" << "lbDestino";
+    QTest::newRow("appended at the end") << "src=C > src=A > dst=C <" << QStringList{u"B"_s, u"D"_s, u"C"_s}
+                                         << QStringList{u"A"_s} << QStringList{u"B"_s} << "> >> < << OK" << "lbDestino";
 }
 
 void TestExportDialog::moves()
@@ -319,19 +323,19 @@ void TestExportDialog::moves()
     QFETCH(QString, enabled);
     QFETCH(QString, focus);
     ExportFixture fixture;
-    Dataset letters(QStringLiteral("ADOLetras"), &fixture.connection());
-    letters.declareFields({{"A", FieldType::Integer, 0}, {"B", FieldType::Integer, 0},
-                           {"C", FieldType::Integer, 0}, {"D", FieldType::Integer, 0}});
+    Dataset letters(u"ADOLetras"_s, &fixture.connection());
+    letters.declareFields({{u"A"_s, FieldType::Integer, 0}, {u"B"_s, FieldType::Integer, 0},
+                           {u"C"_s, FieldType::Integer, 0}, {u"D"_s, FieldType::Integer, 0}});
     TfExport dialog;
     dialog.setTabela(&letters);
     showAndWait(dialog);
-    auto* lbOrigem = control<QListWidget>(dialog, "lbOrigem");
-    auto* lbDestino = control<QListWidget>(dialog, "lbDestino");
-    const QHash<QString, QString> buttons = {{">", "btIncluir"}, {">>", "btIncTudo"}, {"<", "btExcluir"}, {"<<", "btExcTudo"}};
+    auto* lbOrigem = control<QListWidget>(dialog, u"lbOrigem"_s);
+    auto* lbDestino = control<QListWidget>(dialog, u"lbDestino"_s);
+    const QHash<QString, QString> buttons = {{u">"_s, u"btIncluir"_s}, {u">>"_s, u"btIncTudo"_s}, {u"<"_s, u"btExcluir"_s}, {u"<<"_s, u"btExcTudo"_s}};
     for (const QString& step : script.split(u' ', Qt::SkipEmptyParts)) {
-        if (step.startsWith("src="))
+        if (step.startsWith(u"src="_s))
             select(lbOrigem, step.mid(4).split(u','));
-        else if (step.startsWith("dst="))
+        else if (step.startsWith(u"dst="_s))
             select(lbDestino, step.mid(4).split(u','));
         else
             control<QToolButton>(dialog, buttons.value(step))->click();
@@ -341,13 +345,13 @@ void TestExportDialog::moves()
     QCOMPARE(selected(lbOrigem), sourceSelection);
     for (const QListWidget* list : {lbOrigem, lbDestino})
         for (int i = 0; i < list->count(); ++i)
-            QCOMPARE(list->item(i)->data(Qt::UserRole).toInt(), int(QStringLiteral("ABCD").indexOf(list->item(i)->text())));
+            QCOMPARE(list->item(i)->data(Qt::UserRole).toInt(), int(u"ABCD"_s.indexOf(list->item(i)->text())));
     const ChosenFields chosen = dialog.chosenFields();
     QCOMPARE(int(chosen.size()), target.size());
     for (std::size_t i = 0; i < chosen.size(); ++i)
         QCOMPARE(chosen[i].text, target[int(i)]);
     QStringList on;
-    for (const char* b : {"btIncluir", "btIncTudo", "btExcluir", "btExcTudo", "btOk"})
+    for (const QString& b : {u"btIncluir"_s, u"btIncTudo"_s, u"btExcluir"_s, u"btExcTudo"_s, u"btOk"_s})
         if (control(dialog, b)->isEnabled())
             on << controlText(control(dialog, b)).remove(u'&');
     QCOMPARE(on.join(u' '), enabled);
@@ -358,14 +362,14 @@ void TestExportDialog::moves()
 void TestExportDialog::noFields()
 {
     ExportFixture fixture;
-    Dataset bare(QStringLiteral("ADONada"), &fixture.connection());
+    Dataset bare(u"ADONada"_s, &fixture.connection());
     TfExport dialog;
     dialog.setTabela(&bare);
     showAndWait(dialog);
-    QCOMPARE(control<QListWidget>(dialog, "lbOrigem")->count(), 0);
-    for (const char* b : {"btIncluir", "btIncTudo", "btExcluir", "btExcTudo", "btOk"})
+    QCOMPARE(control<QListWidget>(dialog, u"lbOrigem"_s)->count(), 0);
+    for (const QString& b : {u"btIncluir"_s, u"btIncTudo"_s, u"btExcluir"_s, u"btExcTudo"_s, u"btOk"_s})
         QVERIFY(!control(dialog, b)->isEnabled());
-    for (const char* w : {"btCancelar", "BtnBuscaArquivo", "RadioGroup1", "edNomDst", "EditSeparador"})
+    for (const QString& w : {u"btCancelar"_s, u"BtnBuscaArquivo"_s, u"RadioGroup1"_s, u"edNomDst"_s, u"EditSeparador"_s})
         QVERIFY(control(dialog, w)->isEnabled());
 }
 
@@ -399,29 +403,29 @@ void TestExportDialog::fileType()
     TfExport dialog;
     dialog.setTabela(&fixture.horarios());
     showAndWait(dialog);
-    select(control<QListWidget>(dialog, "lbOrigem"), {"DIA_SEM"});
-    control<QToolButton>(dialog, "btIncluir")->click();
-    control<QLineEdit>(dialog, "edNomDst")->setText("nome");
-    control<QLineEdit>(dialog, "EditSeparador")->setText("|");
-    control<QCheckBox>(dialog, "ckNovoDst")->setChecked(false);
-    control<QRadioButton>(dialog, item == 2 ? "RadioGroup1_0" : "RadioGroup1_2")->click();
-    control<QRadioButton>(dialog, QStringLiteral("RadioGroup1_%1").arg(item))->click();
+    select(control<QListWidget>(dialog, u"lbOrigem"_s), {u"DIA_SEM"_s});
+    control<QToolButton>(dialog, u"btIncluir"_s)->click();
+    control<QLineEdit>(dialog, u"edNomDst"_s)->setText(u"nome"_s);
+    control<QLineEdit>(dialog, u"EditSeparador"_s)->setText(u"|"_s);
+    control<QCheckBox>(dialog, u"ckNovoDst"_s)->setChecked(false);
+    control<QRadioButton>(dialog, item == 2 ? u"RadioGroup1_0"_s : u"RadioGroup1_2"_s)->click();
+    control<QRadioButton>(dialog, u"RadioGroup1_%1"_s.arg(item))->click();
 
-    QCOMPARE(control<QLabel>(dialog, "lblNomDst")->text(), nameLabel);
-    const auto* check = control<QCheckBox>(dialog, "ckNovoDst");
+    QCOMPARE(control<QLabel>(dialog, u"lblNomDst"_s)->text(), nameLabel);
+    const auto* check = control<QCheckBox>(dialog, u"ckNovoDst"_s);
     QCOMPARE(check->isVisible(), !checkBox.isEmpty());
     if (!checkBox.isEmpty())
         QCOMPARE(check->text(), checkBox);
-    QCOMPARE(control(dialog, "BtnBuscaArquivo")->isVisible(), browse);
-    QCOMPARE(control(dialog, "LabelSeparador")->isVisible(), separator);
-    QCOMPARE(control(dialog, "EditSeparador")->isVisible(), separator);
-    QCOMPARE(control<QLabel>(dialog, "lbObs")->text(), banner);
-    QVERIFY(control(dialog, "Label1")->isVisible());
+    QCOMPARE(control(dialog, u"BtnBuscaArquivo"_s)->isVisible(), browse);
+    QCOMPARE(control(dialog, u"LabelSeparador"_s)->isVisible(), separator);
+    QCOMPARE(control(dialog, u"EditSeparador"_s)->isVisible(), separator);
+    QCOMPARE(control<QLabel>(dialog, u"lbObs"_s)->text(), banner);
+    QVERIFY(control(dialog, u"Label1"_s)->isVisible());
 
-    QCOMPARE(texts(control<QListWidget>(dialog, "lbDestino")), QStringList{"DIA_SEM"});
-    QCOMPARE(control<QListWidget>(dialog, "lbOrigem")->count(), 10);
-    QCOMPARE(control<QLineEdit>(dialog, "edNomDst")->text(), QStringLiteral("nome"));
-    QCOMPARE(control<QLineEdit>(dialog, "EditSeparador")->text(), QStringLiteral("|"));
+    QCOMPARE(texts(control<QListWidget>(dialog, u"lbDestino"_s)), QStringList{u"DIA_SEM"_s});
+    QCOMPARE(control<QListWidget>(dialog, u"lbOrigem"_s)->count(), 10);
+    QCOMPARE(control<QLineEdit>(dialog, u"edNomDst"_s)->text(), u"nome"_s);
+    QCOMPARE(control<QLineEdit>(dialog, u"EditSeparador"_s)->text(), u"|"_s);
     QVERIFY(!check->isChecked());
 }
 
@@ -440,30 +444,30 @@ void TestExportDialog::okWritesCsv()
 {
     QFETCH(QString, name);
     QFETCH(QString, file);
-    if (name.contains("%1"))
+    if (name.contains(u"%1"_s))
         name = name.arg(dir_->path());
     ExportFixture fixture;
     fixture.horarios().open();
     TfExport dialog;
     dialog.setTabela(&fixture.horarios());
     showAndWait(dialog);
-    auto* source = control<QListWidget>(dialog, "lbOrigem");
-    select(source, {"SIGLA_SALA"});
-    control<QToolButton>(dialog, "btIncluir")->click();
-    select(source, {"NOME_PESSOA"});
-    control<QToolButton>(dialog, "btIncluir")->click();
-    control<QLineEdit>(dialog, "edNomDst")->setText(name);
+    auto* source = control<QListWidget>(dialog, u"lbOrigem"_s);
+    select(source, {u"SIGLA_SALA"_s});
+    control<QToolButton>(dialog, u"btIncluir"_s)->click();
+    select(source, {u"NOME_PESSOA"_s});
+    control<QToolButton>(dialog, u"btIncluir"_s)->click();
+    control<QLineEdit>(dialog, u"edNomDst"_s)->setText(name);
     MessageBoxRecorder boxes;
-    control<QPushButton>(dialog, "btOk")->click();
+    control<QPushButton>(dialog, u"btOk"_s)->click();
 
-    QCOMPARE(boxes.texts(), QStringList{"O ARQUIVO: " + name + ".CSV FOI CRIADO COM SUCESSO."});
+    QCOMPARE(boxes.texts(), QStringList{u"O ARQUIVO: "_s + name + u".CSV FOI CRIADO COM SUCESSO."_s});
     QCOMPARE(boxes.boxes().first().icon, QMessageBox::NoIcon);
     QCOMPARE(fileBytes(QDir(dir_->path()).filePath(file)),
              QByteArray("SIGLA_SALA;NOME_PESSOA\r\nB-12;PROFESSOR UM\r\n;PROFESSOR DOIS\r\n"));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(fixture.horarios().recNo(), 1);
-    const auto* bar = control<ExportProgressBar>(dialog, "ProgressBar1");
+    const auto* bar = control<ExportProgressBar>(dialog, u"ProgressBar1"_s);
     QCOMPARE(bar->exportMaximum(), 2);
     QCOMPARE(bar->position(), 3);
     QCOMPARE(bar->value(), bar->maximum());
@@ -491,10 +495,10 @@ void TestExportDialog::okOnFailingWriter()
     TfExport dialog;
     dialog.setTabela(&fixture.horarios());
     showAndWait(dialog);
-    control<QToolButton>(dialog, "btIncTudo")->click();
-    control<QLineEdit>(dialog, "edNomDst")->setText(name);
+    control<QToolButton>(dialog, u"btIncTudo"_s)->click();
+    control<QLineEdit>(dialog, u"edNomDst"_s)->setText(name);
     MessageBoxRecorder boxes;
-    control<QPushButton>(dialog, "btOk")->click();
+    control<QPushButton>(dialog, u"btOk"_s)->click();
     QCOMPARE(boxes.texts(), QStringList{error});
     QCOMPARE(boxes.boxes().first().icon, QMessageBox::Critical);
     QVERIFY(!dialog.isVisible());
@@ -502,10 +506,10 @@ void TestExportDialog::okOnFailingWriter()
     QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{});
 
     showAndWait(dialog);
-    QCOMPARE(texts(control<QListWidget>(dialog, "lbOrigem")), timetableFields);
-    QCOMPARE(control<QListWidget>(dialog, "lbDestino")->count(), 0);
-    QVERIFY(!control(dialog, "btOk")->isEnabled());
-    QCOMPARE(control<QLineEdit>(dialog, "edNomDst")->text(), name);
+    QCOMPARE(texts(control<QListWidget>(dialog, u"lbOrigem"_s)), timetableFields);
+    QCOMPARE(control<QListWidget>(dialog, u"lbDestino"_s)->count(), 0);
+    QVERIFY(!control(dialog, u"btOk"_s)->isEnabled());
+    QCOMPARE(control<QLineEdit>(dialog, u"edNomDst"_s)->text(), name);
 }
 
 void TestExportDialog::closing_data()
@@ -529,21 +533,86 @@ void TestExportDialog::closing()
     TfExport dialog;
     dialog.setTabela(&fixture.horarios());
     showAndWait(dialog);
-    control<QToolButton>(dialog, "btIncTudo")->click();
-    control<QLineEdit>(dialog, "edNomDst")->setFocus();
+    control<QToolButton>(dialog, u"btIncTudo"_s)->click();
+    control<QLineEdit>(dialog, u"edNomDst"_s)->setFocus();
     MessageBoxRecorder boxes;
-    if (way == "Cancelar")
-        control<QPushButton>(dialog, "btCancelar")->click();
-    else if (way == "Esc")
-        QTest::keyClick(control(dialog, "edNomDst"), Qt::Key_Escape);
-    else if (way == "Enter")
-        QTest::keyClick(control(dialog, "edNomDst"), Qt::Key_Return);
+    if (way == u"Cancelar"_s)
+        control<QPushButton>(dialog, u"btCancelar"_s)->click();
+    else if (way == u"Esc"_s)
+        QTest::keyClick(control(dialog, u"edNomDst"_s), Qt::Key_Escape);
+    else if (way == u"Enter"_s)
+        QTest::keyClick(control(dialog, u"edNomDst"_s), Qt::Key_Return);
     else
         dialog.close();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), result);
-    QCOMPARE(QFileInfo::exists(dir_->filePath("ADOQryHorarios.CSV")), written);
+    QCOMPARE(QFileInfo::exists(dir_->filePath(u"ADOQryHorarios.CSV"_s)), written);
     QCOMPARE(boxes.boxes().size(), written ? 1 : 0);
+}
+
+void TestExportDialog::csvOutsideWindows1252_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("Sim") << true << ";"
+                         << "O campo NOME_PESSOA do registro 3 contém o caractere \"Ł\" (U+0141), que a codificação "
+                            "Windows-1252 não comporta. Nada foi gravado.";
+    QTest::newRow("Não") << false << ";"
+                         << "O campo NOME_PESSOA do registro 3 contém o caractere \"Ł\" (U+0141), que a codificação "
+                            "Windows-1252 não comporta. Nada foi gravado.";
+    QTest::newRow("separator, Sim") << true << "→"
+                                    << "O separador de colunas contém o caractere \"→\" (U+2192), que a codificação "
+                                       "Windows-1252 não comporta. Nada foi gravado.";
+}
+
+// A text outside Windows-1252 is refused, and the user is asked whether to write UTF-8 instead:
+// Sim writes the whole file in UTF-8 with a byte-order mark, Não writes nothing.
+void TestExportDialog::csvOutsideWindows1252()
+{
+    QFETCH(bool, yes);
+    QFETCH(QString, separator);
+    QFETCH(QString, refusal);
+    if (!QFileInfo::exists(u"/usr/bin/python3"_s))
+        QSKIP("/usr/bin/python3 is not installed");
+    ExportFixture fixture;
+    fixture.addLessons({QByteArray("\xC5\x81UKASZ \xF0\x9F\x8E\xB5"), QByteArray("ZECA")});
+    Dataset& horarios = fixture.horarios();
+    horarios.open();
+    const QString path = dir_->filePath(u"horarios.CSV"_s);
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    TfExport dialog;
+    dialog.setTabela(&horarios);
+    showAndWait(dialog);
+    control<QToolButton>(dialog, u"btIncTudo"_s)->click();
+    control<QLineEdit>(dialog, u"edNomDst"_s)->setText(dir_->filePath(u"horarios"_s));
+    control<QLineEdit>(dialog, u"EditSeparador"_s)->setText(separator);
+    MessageBoxRecorder boxes;
+    boxes.answer(yes ? QMessageBox::Yes : QMessageBox::No);
+    control<QPushButton>(dialog, u"btOk"_s)->click();
+
+    QStringList shown{refusal + u" Gravar o arquivo em UTF-8?"_s};
+    if (yes)
+        shown << u"O ARQUIVO: "_s + path + u" FOI CRIADO COM SUCESSO."_s;
+    QCOMPARE(boxes.texts(), shown);
+    QCOMPARE(boxes.boxes().first().icon, QMessageBox::Question);
+    QCOMPARE(boxes.boxes().first().buttons, QMessageBox::Yes | QMessageBox::No);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"horarios.CSV"_s});
+    if (!yes) {
+        QCOMPARE(fileBytes(path), QByteArray("earlier"));
+        return;
+    }
+    const QByteArray bytes = fileBytes(path);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF" "NOME_PESSOA" + separator.toUtf8() + "MATR_SIAPE"));
+    QVERIFY(bytes.contains("\xC5\x81UKASZ \xF0\x9F\x8E\xB5"));
+    QCOMPARE(horarios.recNo(), horarios.rowCount() - 1);
+    if (separator == u";"_s)
+        QCOMPARE(pythonCsvRows(path, u"utf-8-sig"_s), datasetRows(horarios));
 }
 
 void TestExportDialog::excelAsksBeforeReplacing_data()
@@ -559,7 +628,7 @@ void TestExportDialog::excelAsksBeforeReplacing()
     QFETCH(bool, yes);
     ExportFixture fixture;
     fixture.horarios().open();
-    const QString path = dir_->filePath("planilha.XLS");
+    const QString path = dir_->filePath(u"planilha.XLS"_s);
     QFile earlier(path);
     QVERIFY(earlier.open(QIODevice::WriteOnly));
     earlier.write("earlier");
@@ -567,26 +636,15 @@ void TestExportDialog::excelAsksBeforeReplacing()
     TfExport dialog;
     dialog.setTabela(&fixture.horarios());
     showAndWait(dialog);
-    control<QRadioButton>(dialog, "RadioGroup1_0")->click();
-    control<QToolButton>(dialog, "btIncTudo")->click();
-    control<QLineEdit>(dialog, "edNomDst")->setText(dir_->filePath("planilha"));
-    QString question;
-    QStringList buttons;
-    whenModalOpens(dialog, [&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box)
-            return;
-        question = box->text();
-        for (QAbstractButton* b : box->buttons())
-            buttons << b->text();
-        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-    });
+    control<QRadioButton>(dialog, u"RadioGroup1_0"_s)->click();
+    control<QToolButton>(dialog, u"btIncTudo"_s)->click();
+    control<QLineEdit>(dialog, u"edNomDst"_s)->setText(dir_->filePath(u"planilha"_s));
     MessageBoxRecorder boxes;
-    control<QPushButton>(dialog, "btOk")->click();
-    QCOMPARE(question, "O ARQUIVO: " + path + " JÁ EXISTE. DESEJA SUBSTITUÍ-LO?");
-    buttons.sort();
-    QCOMPARE(buttons, (QStringList{"&Não", "&Sim"}));
-    QCOMPARE(boxes.texts(), QStringList{});
+    boxes.answer(yes ? QMessageBox::Yes : QMessageBox::No);
+    control<QPushButton>(dialog, u"btOk"_s)->click();
+    QCOMPARE(boxes.texts(), QStringList{u"O ARQUIVO: "_s + path + u" JÁ EXISTE. DESEJA SUBSTITUÍ-LO?"_s});
+    QCOMPARE(boxes.boxes().first().icon, QMessageBox::Question);
+    QCOMPARE(boxes.boxes().first().buttons, QMessageBox::Yes | QMessageBox::No);
     QVERIFY(!dialog.isVisible());
     const QByteArray now = fileBytes(path);
     if (yes)
@@ -621,19 +679,19 @@ void TestExportDialog::browse()
     QFETCH(QString, start);
     QFETCH(QString, after);
     const QString folder = QDir(dir_->path()).canonicalPath();
-    QVERIFY(QDir(folder).mkdir("sub"));
+    QVERIFY(QDir(folder).mkdir(u"sub"_s));
     ExportFixture fixture;
     TfExport dialog;
     dialog.setTabela(&fixture.horarios());
     showAndWait(dialog);
-    control<QRadioButton>(dialog, QStringLiteral("RadioGroup1_%1").arg(item))->click();
-    auto* name = control<QLineEdit>(dialog, "edNomDst");
+    control<QRadioButton>(dialog, u"RadioGroup1_%1"_s.arg(item))->click();
+    auto* name = control<QLineEdit>(dialog, u"edNomDst"_s);
     name->setText(before.arg(folder));
-    QString startedIn = QStringLiteral("(no file dialog)");
+    QString startedIn = u"(no file dialog)"_s;
     QString typed;
     whenModalOpens(dialog, [&](QWidget* modal) {
         auto* sd1 = qobject_cast<QFileDialog*>(modal);
-        auto* edit = sd1 ? sd1->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        auto* edit = sd1 ? sd1->findChild<QLineEdit*>(u"fileNameEdit"_s) : nullptr;
         if (!edit)
             return;
         startedIn = sd1->directory().absolutePath();
@@ -645,12 +703,12 @@ void TestExportDialog::browse()
             static_cast<QDialog*>(sd1)->accept();
         }
     });
-    control<QPushButton>(dialog, "BtnBuscaArquivo")->click();
+    control<QPushButton>(dialog, u"BtnBuscaArquivo"_s)->click();
     QCOMPARE(startedIn, start.arg(folder));
     QCOMPARE(typed, QString());
     QCOMPARE(name->text(), after.arg(folder));
     QVERIFY(dialog.isVisible());
-    QCOMPARE(control<QListWidget>(dialog, "lbOrigem")->count(), 11);
+    QCOMPARE(control<QListWidget>(dialog, u"lbOrigem"_s)->count(), 11);
 }
 
 // The bar as the writers drive it: a position above the maximum shows full, a maximum of 0

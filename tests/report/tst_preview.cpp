@@ -1,6 +1,7 @@
 #include "AttendanceSheet.h"
 #include "PageView.h"
 #include "PdfProbe.h"
+#include "PreviewFit.h"
 #include "ReportPreview.h"
 #include "ShadingRule.h"
 #include "SheetFixture.h"
@@ -25,11 +26,11 @@ QAction* action(ReportPreview& p, const char* name)
 // The fill of each detail line of the page shown, read from the view's own painting.
 QString shownShades(ReportPreview& preview, int lines)
 {
-    auto* view = preview.findChild<PageView*>("PageView");
+    auto* view = preview.findChild<PageView*>(QStringLiteral("PageView"));
     const QImage img = view->grab().toImage();
     QString out;
     for (int i = 0; i < lines; ++i) {
-        const double microns[2] = {6350 + 1000, 6350 + 32279 + i * 8467 + 1000};
+        const double microns[2] = {6350 + 1000, 6350.0 + 32279 + i * 8467 + 1000};
         const QPoint at(PageView::kBorder + int(microns[0] * view->logicalDpiX() / 25400.0 * view->zoom()),
                         PageView::kBorder + int(microns[1] * view->logicalDpiY() / 25400.0 * view->zoom()));
         const QRgb c = img.pixel(at * img.devicePixelRatio());
@@ -46,6 +47,7 @@ class PreviewTest : public QObject {
 private slots:
     void pagingAndPageText();
     void zoomFitsAndSteps();
+    void fitsHoldStill();
     void printFromPreviewPrintsTheDetailBandAnew();
     void printOpensModalPreview();
 };
@@ -57,24 +59,24 @@ void PreviewTest::pagingAndPageText()
     ReportPreview preview(sheet);
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
-    auto* pageBox = preview.findChild<QSpinBox*>("PageNumber");
+    auto* pageBox = preview.findChild<QSpinBox*>(QStringLiteral("PageNumber"));
     QCOMPARE(preview.pageCount(), 3);
-    QCOMPARE(preview.pageText(), QString("Página 1 de 3"));
-    QCOMPARE(pageBox->text(), QString("Página 1 de 3"));
+    QCOMPARE(preview.pageText(), QStringLiteral("Página 1 de 3"));
+    QCOMPARE(pageBox->text(), QStringLiteral("Página 1 de 3"));
     QVERIFY(!action(preview, "actionPaginaAnterior")->isEnabled());
 
     action(preview, "actionProximaPagina")->trigger();
     QCOMPARE(preview.currentPage(), 1);
-    QCOMPARE(pageBox->text(), QString("Página 2 de 3"));
+    QCOMPARE(pageBox->text(), QStringLiteral("Página 2 de 3"));
     action(preview, "actionUltimaPagina")->trigger();
-    QCOMPARE(preview.pageText(), QString("Página 3 de 3"));
+    QCOMPARE(preview.pageText(), QStringLiteral("Página 3 de 3"));
     QVERIFY(!action(preview, "actionProximaPagina")->isEnabled());
     action(preview, "actionProximaPagina")->trigger();  // stays on the last page
     QCOMPARE(preview.currentPage(), 2);
     pageBox->setValue(2);
     QCOMPARE(preview.currentPage(), 1);
     action(preview, "actionPrimeiraPagina")->trigger();
-    QCOMPARE(preview.pageText(), QString("Página 1 de 3"));
+    QCOMPARE(preview.pageText(), QStringLiteral("Página 1 de 3"));
     QVERIFY(!pageBox->accessibleName().isEmpty());
 }
 
@@ -86,8 +88,8 @@ void PreviewTest::zoomFitsAndSteps()
     preview.resize(1000, 800);
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
-    auto* view = preview.findChild<PageView*>("PageView");
-    auto* area = preview.findChild<QScrollArea*>("PageArea");
+    auto* view = preview.findChild<PageView*>(QStringLiteral("PageView"));
+    auto* area = preview.findChild<QScrollArea*>(QStringLiteral("PageArea"));
 
     action(preview, "actionPaginaInteira")->trigger();
     QCOMPARE(preview.fit(), ReportPreview::Fit::Page);
@@ -107,12 +109,35 @@ void PreviewTest::zoomFitsAndSteps()
     action(preview, "actionReduzir")->trigger();
     action(preview, "actionReduzir")->trigger();
     QCOMPARE(preview.zoom(), 0.75);
-    auto* zoomBox = preview.findChild<QComboBox*>("Zoom");
-    QCOMPARE(zoomBox->currentText(), QString("75%"));
-    zoomBox->lineEdit()->setText("150");
+    auto* zoomBox = preview.findChild<QComboBox*>(QStringLiteral("Zoom"));
+    QCOMPARE(zoomBox->currentText(), QStringLiteral("75%"));
+    zoomBox->lineEdit()->setText(QStringLiteral("150"));
     QTest::keyClick(zoomBox->lineEdit(), Qt::Key_Return);
     QCOMPARE(preview.zoom(), 1.5);
     QCOMPARE(view->width(), int(std::ceil(view->paperSize().width() * 1.5)) + 2 * PageView::kBorder);
+}
+
+// The scroll bars a fitted page brings leave its zoom as it is, and the fit width never needs
+// the horizontal bar: rooms all around the point where the vertical bar comes and goes.
+void PreviewTest::fitsHoldStill()
+{
+    const QSizeF paper(297 / 25.4 * 96, 210 / 25.4 * 96);
+    const int border = PageView::kBorder;
+    const int bar = 15;
+    for (int width = 300; width <= 4000; width += 37) {
+        const int edge = PreviewFit::viewSize(paper, (width - 2 * border) / paper.width(), border).height();
+        for (int height = edge - 40; height <= edge + 40; height += 3) {
+            const QSize room(width, height);
+            const double z = PreviewFit::width(paper, room, border, bar);
+            const QSize view = PreviewFit::viewSize(paper, z, border);
+            const bool vertical = view.height() > room.height();
+            const int viewportWidth = room.width() - (vertical ? bar : 0);
+            QVERIFY2(view.width() <= viewportWidth, qPrintable(QStringLiteral("%1x%2").arg(width).arg(height)));
+            QVERIFY(view.width() >= viewportWidth - 2 || view.height() >= room.height() - 1);
+            const QSize whole = PreviewFit::viewSize(paper, PreviewFit::page(paper, room, border), border);
+            QVERIFY(whole.width() <= room.width() && whole.height() <= room.height());
+        }
+    }
 }
 
 void PreviewTest::printFromPreviewPrintsTheDetailBandAnew()
@@ -121,8 +146,8 @@ void PreviewTest::printFromPreviewPrintsTheDetailBandAnew()
     AttendanceSheet sheet(fx.dsHorarios());
     installShading(sheet);
     int printed = 0;
-    ReportRegion& region = sheet.region("ppRegion1");
-    ReportBand& detail = sheet.band("ppDetailBand1");
+    ReportRegion& region = sheet.region(QStringLiteral("ppRegion1"));
+    ReportBand& detail = sheet.band(QStringLiteral("ppDetailBand1"));
     detail.setBeforePrint([&] {
         ++printed;
         region.setFill(region.fill().rgb() == qRgb(255, 255, 255) ? QColor(244, 244, 244) : QColor(Qt::white));
@@ -132,29 +157,29 @@ void PreviewTest::printFromPreviewPrintsTheDetailBandAnew()
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     QCOMPARE(printed, 3);
-    QCOMPARE(shownShades(preview, 3), QString("GWG"));
+    QCOMPARE(shownShades(preview, 3), QStringLiteral("GWG"));
     // Repainting and zooming show the same lines; the band is not printed again.
     preview.setZoom(2.0);
     preview.setZoom(0.5);
-    QCOMPARE(shownShades(preview, 3), QString("GWG"));
+    QCOMPARE(shownShades(preview, 3), QStringLiteral("GWG"));
     QCOMPARE(printed, 3);
 
     // The paper copy after a one-page preview with an odd number of lines starts white.
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setFullPage(true);
-    const QString paper = fx.filePath("paper.pdf");
+    const QString paper = fx.filePath(QStringLiteral("paper.pdf"));
     printer.setOutputFileName(paper);
     preview.printOn(printer);
     QCOMPARE(printed, 6);
     QCOMPARE(PdfProbe::pageCount(paper), 1);
-    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(paper, 1, 100), 3, 100), QString("WGW"));
-    QCOMPARE(shownShades(preview, 3), QString("GWG"));
+    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(paper, 1, 100), 3, 100), QStringLiteral("WGW"));
+    QCOMPARE(shownShades(preview, 3), QStringLiteral("GWG"));
 
     // Saving as PDF from the preview is one more printing.
-    const QString saved = fx.filePath("saved.pdf");
+    const QString saved = fx.filePath(QStringLiteral("saved.pdf"));
     preview.savePdf(saved);
-    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(saved, 1, 100), 3, 100), QString("GWG"));
+    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(saved, 1, 100), 3, 100), QStringLiteral("GWG"));
     const QSizeF size = PdfProbe::pageSize(paper);
     QVERIFY(size.width() > size.height());
 }
@@ -171,11 +196,11 @@ void PreviewTest::printOpensModalPreview()
             return;
         modal = preview->isModal();
         seen = preview->pageText();
-        preview->findChild<QAction*>("actionFechar")->trigger();
+        preview->findChild<QAction*>(QStringLiteral("actionFechar"))->trigger();
     });
     sheet.print(nullptr);  // returns when the preview closes
     QVERIFY(modal);
-    QCOMPARE(seen, QString("Página 1 de 2"));
+    QCOMPARE(seen, QStringLiteral("Página 1 de 2"));
 }
 
 QTEST_MAIN(PreviewTest)

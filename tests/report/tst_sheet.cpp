@@ -4,7 +4,10 @@
 #include "ShadingRule.h"
 #include "SheetFixture.h"
 
+#include <QProcess>
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 using PdfProbe::pt;
 using PdfProbe::px;
@@ -19,15 +22,16 @@ constexpr int kDpi = 100;
 // Top of a detail line in the page, in thousandths of a millimetre.
 int lineTop(int line) { return kMargin + kHeader + line * kDetail; }
 
-const QStringList kHeaderTexts = {"MARVENTO", "FOLHA", "DE", "PONTO", "DOS", "PROFESSORES", "Local:", "Data:",
-                                  "Turno:", "Nome", "Disciplina", "Turma", "Horário", "Sala", "ASSINATURA"};
+const QStringList kHeaderTexts = {u"MARVENTO"_s,    u"FOLHA"_s,  u"DE"_s,      u"PONTO"_s,  u"DOS"_s,
+                                  u"PROFESSORES"_s, u"Local:"_s, u"Data:"_s,   u"Turno:"_s, u"Nome"_s,
+                                  u"Disciplina"_s,  u"Turma"_s,  u"Horário"_s, u"Sala"_s,   u"ASSINATURA"_s};
 
 void fillHeader(AttendanceSheet& sheet)
 {
-    sheet.label("ppLabelNomeCampus").setCaption("CAMPUS CENTRO");
-    sheet.label("pplbData").setCaption("18/12/2026");
-    sheet.label("pplbTurno").setCaption("Matutino");
-    sheet.label("ppLabelDepartamento2").setCaption("INFORMÁTICA");
+    sheet.label(u"ppLabelNomeCampus"_s).setCaption(u"CAMPUS CENTRO"_s);
+    sheet.label(u"pplbData"_s).setCaption(u"18/12/2026"_s);
+    sheet.label(u"pplbTurno"_s).setCaption(u"Matutino"_s);
+    sheet.label(u"ppLabelDepartamento2"_s).setCaption(u"INFORMÁTICA"_s);
 }
 
 bool darkIn(const QImage& img, const QRect& r)
@@ -52,6 +56,7 @@ private slots:
     void departmentLabels_data();
     void departmentLabels();
     void longNameCutAtItsBox();
+    void characterOutsideArialPrints();
     void shadingCarriesOverRuns();
     void noRowsIsOneBlankPage();
     void closedDatasetReopenedWithItsStatement();
@@ -64,23 +69,23 @@ void SheetTest::pagesAndHeader()
     SheetFixture fx(19);
     AttendanceSheet sheet(fx.dsHorarios());
     fillHeader(sheet);
-    const QString pdf = fx.filePath("sheet.pdf");
+    const QString pdf = fx.filePath(u"sheet.pdf"_s);
     sheet.writePdf(pdf);
 
     QCOMPARE(PdfProbe::pageCount(pdf), 2);
     const QSizeF size = PdfProbe::pageSize(pdf);
     QVERIFY2(qAbs(size.width() - 841.89) < 0.5 && qAbs(size.height() - 595.28) < 0.5,
-             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+             qPrintable(u"%1 x %2"_s.arg(size.width()).arg(size.height())));
     for (int page = 1; page <= 2; ++page) {
         const QStringList texts = PdfProbe::pageTexts(pdf, page);
-        for (const QString& t : kHeaderTexts + QStringList{"CAMPUS", "CENTRO", "18/12/2026", "Matutino"})
-            QVERIFY2(texts.contains(t), qPrintable(QStringLiteral("page %1 lacks %2").arg(page).arg(t)));
-        QCOMPARE(texts.count("PROFESSOR"), page == 1 ? 18 : 1);
+        for (const QString& t : kHeaderTexts + QStringList{u"CAMPUS"_s, u"CENTRO"_s, u"18/12/2026"_s, u"Matutino"_s})
+            QVERIFY2(texts.contains(t), qPrintable(u"page %1 lacks %2"_s.arg(page).arg(t)));
+        QCOMPARE(texts.count(u"PROFESSOR"_s), page == 1 ? 18 : 1);
     }
-    QVERIFY(PdfProbe::pageTexts(pdf, 1).contains("018"));
-    QVERIFY(!PdfProbe::pageTexts(pdf, 1).contains("019"));
-    QVERIFY(PdfProbe::pageTexts(pdf, 2).contains("019"));
-    QVERIFY(!PdfProbe::pageTexts(pdf, 1).contains("PASSADO"));
+    QVERIFY(PdfProbe::pageTexts(pdf, 1).contains(u"018"_s));
+    QVERIFY(!PdfProbe::pageTexts(pdf, 1).contains(u"019"_s));
+    QVERIFY(PdfProbe::pageTexts(pdf, 2).contains(u"019"_s));
+    QVERIFY(!PdfProbe::pageTexts(pdf, 1).contains(u"PASSADO"_s));
 }
 
 void SheetTest::positions_data()
@@ -111,13 +116,13 @@ void SheetTest::positions_data()
     const auto detail = [](const char* tag, int page, int line, const QString& word, int left) {
         QTest::newRow(tag) << page << word << kMargin + left << lineTop(line) + 2381;
     };
-    detail("ppDBText1 first line", 1, 0, "PROFESSOR", 2381);
-    detail("ppDBText2 first line", 1, 0, "DISCIPLINA", 75142);
-    detail("ppDBText3 first line", 1, 0, "T001", 124884);
-    detail("ppDBText4 first line", 1, 0, "07:30:00", 159279);
-    detail("ppDBText5 first line", 1, 0, "S001", 179123);
-    detail("ppDBText3 last line of page 1", 1, 17, "T018", 124884);
-    detail("ppDBText5 first line of page 2", 2, 0, "S019", 179123);
+    detail("ppDBText1 first line", 1, 0, u"PROFESSOR"_s, 2381);
+    detail("ppDBText2 first line", 1, 0, u"DISCIPLINA"_s, 75142);
+    detail("ppDBText3 first line", 1, 0, u"T001"_s, 124884);
+    detail("ppDBText4 first line", 1, 0, u"07:30:00"_s, 159279);
+    detail("ppDBText5 first line", 1, 0, u"S001"_s, 179123);
+    detail("ppDBText3 last line of page 1", 1, 17, u"T018"_s, 124884);
+    detail("ppDBText5 first line of page 2", 2, 0, u"S019"_s, 179123);
 }
 
 void SheetTest::positions()
@@ -130,7 +135,7 @@ void SheetTest::positions()
     static const QString pdf = [] {
         AttendanceSheet sheet(fx.dsHorarios());
         fillHeader(sheet);
-        const QString path = fx.filePath("positions.pdf");
+        const QString path = fx.filePath(u"positions.pdf"_s);
         sheet.writePdf(path);
         return path;
     }();
@@ -140,16 +145,16 @@ void SheetTest::positions()
     QVERIFY2(it != words.end(), qPrintable(word));
     // pdftotext puts a word's top at its baseline less the font's ascent: the top of the text box.
     QVERIFY2(qAbs(it->box.left() - pt(left)) < 0.8,
-             qPrintable(QStringLiteral("left %1, expected %2").arg(it->box.left()).arg(pt(left))));
+             qPrintable(u"left %1, expected %2"_s.arg(it->box.left()).arg(pt(left))));
     QVERIFY2(qAbs(it->box.top() - pt(top)) < 0.8,
-             qPrintable(QStringLiteral("top %1, expected %2").arg(it->box.top()).arg(pt(top))));
+             qPrintable(u"top %1, expected %2"_s.arg(it->box.top()).arg(pt(top))));
 }
 
 void SheetTest::rulesAndSignatureLine()
 {
     SheetFixture fx(2);
     AttendanceSheet sheet(fx.dsHorarios());
-    const QString pdf = fx.filePath("lines.pdf");
+    const QString pdf = fx.filePath(u"lines.pdf"_s);
     sheet.writePdf(pdf);
     const int dpi = 300;
     const QImage page = PdfProbe::render(pdf, 1, dpi);
@@ -157,7 +162,7 @@ void SheetTest::rulesAndSignatureLine()
     // Rules along the top of their boxes, the whole width of the band.
     for (int y : {24606, 31750}) {
         for (int x : {300, 100000, 283800})
-            QVERIFY2(inkAt(kMargin + x, kMargin + y + 132), qPrintable(QStringLiteral("rule at %1, %2").arg(x).arg(y)));
+            QVERIFY2(inkAt(kMargin + x, kMargin + y + 132), qPrintable(u"rule at %1, %2"_s.arg(x).arg(y)));
         QVERIFY(!inkAt(kMargin + 100000, kMargin + y + 800));
     }
     // The signature line: along the bottom of its box (7144 into the band), from 202142 for 80963.
@@ -183,14 +188,14 @@ void SheetTest::departmentLabels()
     SheetFixture fx(1);
     AttendanceSheet sheet(fx.dsHorarios());
     fillHeader(sheet);
-    sheet.label("ppLabelDepartamento1").setVisible(shown);
-    sheet.label("ppLabelDepartamento2").setVisible(shown);
-    const QString pdf = fx.filePath("department.pdf");
+    sheet.label(u"ppLabelDepartamento1"_s).setVisible(shown);
+    sheet.label(u"ppLabelDepartamento2"_s).setVisible(shown);
+    const QString pdf = fx.filePath(u"department.pdf"_s);
     sheet.writePdf(pdf);
     const QStringList texts = PdfProbe::pageTexts(pdf, 1);
-    QCOMPARE(texts.contains("Departamento:"), shown);
-    QCOMPARE(texts.contains("INFORMÁTICA"), shown);
-    QVERIFY(texts.contains("Turno:"));
+    QCOMPARE(texts.contains(u"Departamento:"_s), shown);
+    QCOMPARE(texts.contains(u"INFORMÁTICA"_s), shown);
+    QVERIFY(texts.contains(u"Turno:"_s));
     // The space stays empty when hidden: nothing is moved into it.
     const QImage page = PdfProbe::render(pdf, 1, kDpi);
     QCOMPARE(darkIn(page, QRect(px(kMargin + 129911, kDpi), px(kMargin + 14817 + 800, kDpi),
@@ -202,7 +207,7 @@ void SheetTest::longNameCutAtItsBox()
 {
     SheetFixture fx(1, QString(90, QLatin1Char('W')));
     AttendanceSheet sheet(fx.dsHorarios());
-    const QString pdf = fx.filePath("long.pdf");
+    const QString pdf = fx.filePath(u"long.pdf"_s);
     sheet.writePdf(pdf);
     const int dpi = 300;
     const QImage page = PdfProbe::render(pdf, 1, dpi);
@@ -211,9 +216,30 @@ void SheetTest::longNameCutAtItsBox()
     const int boxRight = kMargin + 2381 + 69586;
     // Ink up to the box's right edge, none between it and the next column.
     QVERIFY(darkIn(page, QRect(px(boxRight - 1200, dpi), textTop, px(1000, dpi), textHeight)));
-    QVERIFY(!darkIn(page, QRect(px(boxRight + 150, dpi), textTop, px(kMargin + 75142 - boxRight - 300, dpi), textHeight)));
+    QVERIFY(
+        !darkIn(page, QRect(px(boxRight + 150, dpi), textTop, px(kMargin + 75142 - boxRight - 300, dpi), textHeight)));
     // The discipline still starts at its own box.
     QVERIFY(darkIn(page, QRect(px(kMargin + 75142, dpi), textTop, px(1500, dpi), textHeight)));
+}
+
+// 🎵 is in no font of the sheet (Liberation Sans for Arial): a fallback font prints it, embedded in the PDF.
+void SheetTest::characterOutsideArialPrints()
+{
+    SheetFixture fx(1, QString::fromUtf8("ANA \U0001F3B5"));
+    AttendanceSheet sheet(fx.dsHorarios());
+    const QString pdf = fx.filePath(u"note.pdf"_s);
+    sheet.writePdf(pdf);
+    QVERIFY(PdfProbe::pageTexts(pdf, 1).contains(u"ANA"_s));
+    QProcess fonts;
+    fonts.start(u"pdffonts"_s, {pdf});
+    QVERIFY(fonts.waitForFinished(60000));
+    const QList<QByteArray> lines = fonts.readAllStandardOutput().split('\n');
+    QVERIFY(lines.size() > 2);  // the table's head: titles and a rule
+    QStringList fallbacks;
+    for (const QByteArray& line : lines.mid(2))
+        if (!line.isEmpty() && !line.startsWith("LiberationSans"))
+            fallbacks << QString::fromUtf8(line.left(line.indexOf(' ')));
+    QVERIFY2(!fallbacks.isEmpty(), "no fallback font in the PDF");
 }
 
 void SheetTest::shadingCarriesOverRuns()
@@ -221,20 +247,20 @@ void SheetTest::shadingCarriesOverRuns()
     SheetFixture fx(21);
     AttendanceSheet sheet(fx.dsHorarios());
     installShading(sheet);
-    QCOMPARE(sheet.region("ppRegion1").fill().rgb(), qRgb(255, 255, 255));
+    QCOMPARE(sheet.region(u"ppRegion1"_s).fill().rgb(), qRgb(255, 255, 255));
 
     // 21 lines: the first grey, alternating across the page break; the fill is never reset.
-    const QString first = fx.filePath("first.pdf");
+    const QString first = fx.filePath(u"first.pdf"_s);
     sheet.writePdf(first);
-    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(first, 1, kDpi), 18, kDpi), QString("GWGWGWGWGWGWGWGWGW"));
-    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(first, 2, kDpi), 3, kDpi), QString("GWG"));
-    QCOMPARE(sheet.region("ppRegion1").fill().rgb(), qRgb(244, 244, 244));
+    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(first, 1, kDpi), 18, kDpi), u"GWGWGWGWGWGWGWGWGW"_s);
+    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(first, 2, kDpi), 3, kDpi), u"GWG"_s);
+    QCOMPARE(sheet.region(u"ppRegion1"_s).fill().rgb(), qRgb(244, 244, 244));
 
     // An odd count: the next run starts white.
-    const QString second = fx.filePath("second.pdf");
+    const QString second = fx.filePath(u"second.pdf"_s);
     sheet.writePdf(second);
-    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(second, 1, kDpi), 4, kDpi), QString("WGWG"));
-    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(second, 2, kDpi), 3, kDpi), QString("WGW"));
+    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(second, 1, kDpi), 4, kDpi), u"WGWG"_s);
+    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(second, 2, kDpi), 3, kDpi), u"WGW"_s);
 }
 
 void SheetTest::noRowsIsOneBlankPage()
@@ -243,8 +269,8 @@ void SheetTest::noRowsIsOneBlankPage()
     AttendanceSheet sheet(fx.dsHorarios());
     fillHeader(sheet);
     int printed = 0;
-    sheet.band("ppDetailBand1").setBeforePrint([&] { ++printed; });
-    const QString pdf = fx.filePath("empty.pdf");
+    sheet.band(u"ppDetailBand1"_s).setBeforePrint([&] { ++printed; });
+    const QString pdf = fx.filePath(u"empty.pdf"_s);
     sheet.writePdf(pdf);
     QCOMPARE(PdfProbe::pageCount(pdf), 1);
     QVERIFY(PdfProbe::words(pdf).isEmpty());
@@ -265,18 +291,18 @@ void SheetTest::closedDatasetReopenedWithItsStatement()
 
     AttendanceSheet sheet(fx.dsHorarios());
     QList<int> rowsSeen;
-    sheet.band("ppDetailBand1").setBeforePrint([&] { rowsSeen << horarios.recNo(); });
-    const QString pdf = fx.filePath("reopened.pdf");
+    sheet.band(u"ppDetailBand1"_s).setBeforePrint([&] { rowsSeen << horarios.recNo(); });
+    const QString pdf = fx.filePath(u"reopened.pdf"_s);
     sheet.writePdf(pdf);
 
     QVERIFY(horarios.isOpen());
     QCOMPARE(horarios.sql(), sql);
-    QCOMPARE(horarios.param("ANO"), std::optional<std::int64_t>(2026));
+    QCOMPARE(horarios.param(u"ANO"_s), std::optional<std::int64_t>(2026));
     QCOMPARE(horarios.recNo(), 0);
     QCOMPARE(rowsSeen, QList<int>({0, 1, 2}));  // walked from the first row, in order
     const QStringList texts = PdfProbe::pageTexts(pdf, 1);
-    QVERIFY(texts.contains("003"));
-    QVERIFY(!texts.contains("PASSADO"));
+    QVERIFY(texts.contains(u"003"_s));
+    QVERIFY(!texts.contains(u"PASSADO"_s));
 
     // An open dataset is walked as it stands, and its current row is kept.
     horarios.moveTo(1);
@@ -289,16 +315,16 @@ void SheetTest::closedDatasetReopenedWithItsStatement()
 void SheetTest::failingOpenPrintsNothing()
 {
     SheetFixture fx(3);
-    fx.horarios().setSql({"SELECT NOME_PESSOA FROM TABELA_QUE_NAO_EXISTE"});
+    fx.horarios().setSql({u"SELECT NOME_PESSOA FROM TABELA_QUE_NAO_EXISTE"_s});
     AttendanceSheet sheet(fx.dsHorarios());
-    const QString pdf = fx.filePath("never.pdf");
+    const QString pdf = fx.filePath(u"never.pdf"_s);
     QString error;
     try {
         sheet.writePdf(pdf);
     } catch (const Error& e) {
         error = e.text();
     }
-    QVERIFY2(error.contains("TABELA_QUE_NAO_EXISTE"), qPrintable(error));
+    QVERIFY2(error.contains(u"TABELA_QUE_NAO_EXISTE"_s), qPrintable(error));
     QVERIFY(!QFile::exists(pdf));
 }
 
@@ -306,9 +332,9 @@ void SheetTest::pdfOutputDevice()
 {
     SheetFixture fx(19);
     AttendanceSheet sheet(fx.dsHorarios());
-    QCOMPARE(sheet.objectName(), QString("ppReportHorarios"));
+    QCOMPARE(sheet.objectName(), u"ppReportHorarios"_s);
     QCOMPARE(sheet.outputDevice(), Report::OutputDevice::Screen);
-    const QString pdf = fx.filePath("device.pdf");
+    const QString pdf = fx.filePath(u"device.pdf"_s);
     sheet.setOutputDevice(Report::OutputDevice::PdfFile);
     sheet.setOutputFile(pdf);
     sheet.print(nullptr);  // no window: the run goes to the file
@@ -316,11 +342,11 @@ void SheetTest::pdfOutputDevice()
 
     QString error;
     try {
-        sheet.label("ppLabelQueNaoExiste");
+        sheet.label(u"ppLabelQueNaoExiste"_s);
     } catch (const Error& e) {
         error = e.text();
     }
-    QVERIFY(error.contains("ppLabelQueNaoExiste"));
+    QVERIFY(error.contains(u"ppLabelQueNaoExiste"_s));
 }
 
 QTEST_MAIN(SheetTest)

@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 // "Imprimir" of the main window, read back from the PDF the sheet prints.
 class WindowSheetTest : public QObject {
     Q_OBJECT
@@ -22,13 +24,15 @@ private slots:
 
     void header_data();
     void header();
+    void headerOfTheConsultedRows();
     void shadingAcrossRuns();
     void placeholderCampusReprintsTheLastQuery();
     void beforeAnyConsultarOneBlankPage();
 
 private:
     // Campus 2, year 2025, semester 1, all days, the given shift, then "Consultar": 5 lessons.
-    void consult(int shift);
+    // More filters after the campus, when given.
+    void consult(int shift, const std::function<void()>& filters = {});
     // "Imprimir" into a PDF of its own; returns its path.
     QString imprimir(const QString& name);
 
@@ -42,14 +46,14 @@ private:
 void WindowSheetTest::initTestCase()
 {
     QVERIFY(dir_.isValid());
-    connection_ = SchoolFixture::write(dir_.filePath("school.sqlite"));
+    connection_ = SchoolFixture::write(dir_.filePath(u"school.sqlite"_s));
 }
 
 void WindowSheetTest::init()
 {
     boxes_ = std::make_unique<MessageBoxRecorder>();
     p_ = std::make_unique<WindowProbe>(connection_);
-    sheet_ = p_->window->findChild<AttendanceSheet*>("ppReportHorarios");
+    sheet_ = p_->window->findChild<AttendanceSheet*>(u"ppReportHorarios"_s);
     QVERIFY(sheet_);
     sheet_->setOutputDevice(Report::OutputDevice::PdfFile);
 }
@@ -60,21 +64,23 @@ void WindowSheetTest::cleanup()
     boxes_.reset();
 }
 
-void WindowSheetTest::consult(int shift)
+void WindowSheetTest::consult(int shift, const std::function<void()>& filters)
 {
-    p_->choose("DBLookupComboBoxUnidades", "2");
-    p_->control<QLineEdit>("EditAno")->setText(QString::number(SchoolFixture::year));
-    p_->control<QLineEdit>("EditSemestre")->setText("1");
-    p_->box("CheckBoxTodososdias")->click();
-    p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(shift);
-    p_->control<QToolButton>("SpeedButton4")->click();
+    p_->choose(u"DBLookupComboBoxUnidades"_s, u"2"_s);
+    if (filters)
+        filters();
+    p_->control<QLineEdit>(u"EditAno"_s)->setText(QString::number(SchoolFixture::year));
+    p_->control<QLineEdit>(u"EditSemestre"_s)->setText(u"1"_s);
+    p_->box(u"CheckBoxTodososdias"_s)->click();
+    p_->control<RadioGroup>(u"RadioGroupTurno"_s)->setItemIndex(shift);
+    p_->control<QToolButton>(u"SpeedButton4"_s)->click();
 }
 
 QString WindowSheetTest::imprimir(const QString& name)
 {
     const QString pdf = dir_.filePath(name);
     sheet_->setOutputFile(pdf);
-    p_->control<QToolButton>("SpeedButtonImprimir")->click();
+    p_->control<QToolButton>(u"SpeedButtonImprimir"_s)->click();
     return pdf;
 }
 
@@ -88,59 +94,94 @@ void WindowSheetTest::header_data()
 void WindowSheetTest::header()
 {
     QFETCH(bool, department);
-    consult(0);
-    if (department) {
-        p_->box("CheckBoxDepartamento")->click();
-        p_->choose("DBLookupComboBoxDepartamentos", "40");
-    }
-    // "Todos os dias" is checked: the header still shows the picker's date.
-    QVERIFY(p_->box("CheckBoxTodososdias")->isChecked());
-    p_->control<QDateEdit>("DateTimePickerDiaAula")->setDate(QDate(2025, 3, 4));
-    p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(2);
+    consult(0, [&] {
+        if (department) {
+            p_->box(u"CheckBoxDepartamento"_s)->click();
+            p_->choose(u"DBLookupComboBoxDepartamentos"_s, u"40"_s);
+        }
+        // "Todos os dias" is checked: the header still shows the picker's date.
+        p_->control<QDateEdit>(u"DateTimePickerDiaAula"_s)->setDate(QDate(2025, 3, 4));
+    });
+    QVERIFY(p_->box(u"CheckBoxTodososdias"_s)->isChecked());
     boxes_->clear();
-    const QString pdf = imprimir("header.pdf");
+    const QString pdf = imprimir(u"header.pdf"_s);
     QCOMPARE(boxes_->texts(), QStringList{});
 
     QCOMPARE(PdfProbe::pageCount(pdf), 1);
     const QStringList texts = PdfProbe::pageTexts(pdf, 1);
-    for (const char* t : {"Local:", "Campus", "Norte", "Data:", "04/03/2025", "Turno:", "Vespertino"})
+    for (const char* t : {"Local:", "Campus", "Norte", "Data:", "04/03/2025", "Turno:", "TODOS"})
         QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
-    QCOMPARE(texts.contains("Departamento:"), department);
-    QCOMPARE(texts.contains("Física"), department);
-    QCOMPARE(texts.count("Lima"), 2);  // Bruno Lima's two lessons
-    QCOMPARE(texts.count("07:30:00"), 2);  // Monday 07:30, Bruno Lima and Ana Souza
+    QCOMPARE(texts.contains(u"Departamento:"_s), department);
+    QCOMPARE(texts.contains(u"Física"_s), department);
+    QCOMPARE(texts.count(u"Lima"_s), 2);  // Bruno Lima's two lessons
+    QCOMPARE(texts.count(u"07:30:00"_s),
+             department ? 1 : 2);  // Monday 07:30: Bruno Lima, and Ana Souza of department 12
+}
+
+// The header names the campus, date, shift and department that "Consultar" used, not what
+// the controls show when "Imprimir" is pressed; after a failed "Consultar", the controls.
+void WindowSheetTest::headerOfTheConsultedRows()
+{
+    p_->control<QDateEdit>(u"DateTimePickerDiaAula"_s)->setDate(QDate(2025, 3, 4));
+    consult(0);
+    p_->choose(u"DBLookupComboBoxUnidades"_s, u"1"_s);  // closes the timetable
+    p_->box(u"CheckBoxDepartamento"_s)->click();
+    p_->choose(u"DBLookupComboBoxDepartamentos"_s, u"459"_s);
+    p_->control<QDateEdit>(u"DateTimePickerDiaAula"_s)->setDate(QDate(2025, 5, 6));
+    p_->control<RadioGroup>(u"RadioGroupTurno"_s)->setItemIndex(3);
+    QStringList texts = PdfProbe::pageTexts(imprimir(u"consulted.pdf"_s), 1);
+    QCOMPARE(boxes_->texts(), QStringList{});
+    for (const char* t : {"Norte", "04/03/2025", "TODOS", "Lima", "Souza", "Rocha"})
+        QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
+    for (const char* t : {"Central", "06/05/2025", "Noturno", "Departamento:", "Letras"})
+        QVERIFY2(!texts.contains(QString::fromUtf8(t)), t);
+
+    p_->control<QLineEdit>(u"EditAno"_s)->setText(u"abc"_s);
+    p_->control<QToolButton>(u"SpeedButton4"_s)->click();
+    QCOMPARE(boxes_->texts(), QStringList{u"'abc' is not a valid integer value."_s});
+    boxes_->clear();
+    imprimir(u"failed.pdf"_s);  // no rows: a blank page, the header as the controls show it
+    QCOMPARE(boxes_->texts(), QStringList{});
+    QCOMPARE(sheet_->label(u"ppLabelNomeCampus"_s).caption(), u"Campus Central"_s);
+    QCOMPARE(sheet_->label(u"pplbData"_s).caption(), u"06/05/2025"_s);
+    QCOMPARE(sheet_->label(u"pplbTurno"_s).caption(), u"Noturno"_s);
+    QVERIFY(sheet_->label(u"ppLabelDepartamento2"_s).isVisible());
+    QCOMPARE(sheet_->label(u"ppLabelDepartamento2"_s).caption(), u"Letras"_s);
 }
 
 void WindowSheetTest::shadingAcrossRuns()
 {
     consult(0);
-    const QString first = imprimir("first.pdf");
-    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(first, 1, 100), 5, 100), QString("GWGWG"));  // the first line after start-up is grey
-    const QString second = imprimir("second.pdf");
-    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(second, 1, 100), 5, 100), QString("WGWGW"));  // five lines: the next run starts white
+    const QString first = imprimir(u"first.pdf"_s);
+    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(first, 1, 100), 5, 100),
+             u"GWGWG"_s);  // the first line after start-up is grey
+    const QString second = imprimir(u"second.pdf"_s);
+    QCOMPARE(PdfProbe::lineShades(PdfProbe::render(second, 1, 100), 5, 100),
+             u"WGWGW"_s);  // five lines: the next run starts white
 }
 
 void WindowSheetTest::placeholderCampusReprintsTheLastQuery()
 {
     consult(0);
-    const QStringList statement = p_->dataset("ADOQryHorarios").sql();
-    p_->choose("DBLookupComboBoxUnidades", "-1");  // closes the timetable
-    QVERIFY(!p_->dataset("ADOQryHorarios").isOpen());
+    const QStringList statement = p_->dataset(u"ADOQryHorarios"_s).sql();
+    p_->choose(u"DBLookupComboBoxUnidades"_s, u"-1"_s);  // closes the timetable
+    QVERIFY(!p_->dataset(u"ADOQryHorarios"_s).isOpen());
 
-    const QString pdf = imprimir("placeholder.pdf");
+    const QString pdf = imprimir(u"placeholder.pdf"_s);
     QCOMPARE(boxes_->texts(), QStringList{});
-    QVERIFY(p_->dataset("ADOQryHorarios").isOpen());
-    QCOMPARE(p_->dataset("ADOQryHorarios").sql(), statement);
+    QVERIFY(p_->dataset(u"ADOQryHorarios"_s).isOpen());
+    QCOMPARE(p_->dataset(u"ADOQryHorarios"_s).sql(), statement);
     const QStringList texts = PdfProbe::pageTexts(pdf, 1);
-    for (const char* t : {"SELECIONE", "O", "CAMPUS", "Souza", "Lima", "Rocha"})
+    for (const char* t : {"Norte", "Souza", "Lima", "Rocha"})  // under the campus it was fetched for
         QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
-    QCOMPARE(texts.count("Lima"), 2);
+    QVERIFY(!texts.contains(u"SELECIONE"_s));
+    QCOMPARE(texts.count(u"Lima"_s), 2);
 }
 
 void WindowSheetTest::beforeAnyConsultarOneBlankPage()
 {
-    p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(0);
-    const QString pdf = imprimir("blank.pdf");
+    p_->control<RadioGroup>(u"RadioGroupTurno"_s)->setItemIndex(0);
+    const QString pdf = imprimir(u"blank.pdf"_s);
     QCOMPARE(boxes_->texts(), QStringList{});
     QCOMPARE(PdfProbe::pageCount(pdf), 1);
     QVERIFY(PdfProbe::words(pdf).isEmpty());

@@ -18,5 +18,10 @@ SqliteFixture::SqliteFixture(const char* sql) : path_(dir_.filePath(QStringLiter
     sqlite3_close(db);
     if (rc != SQLITE_OK)
         throw Error(text);
-    connection_.open(QStringLiteral("Provider=SQLite;Data Source=") + path_);
+    if (onTdsBackend()) {
+        server_ = std::make_unique<TdsServer>(path_);
+        connection_.open(server_->connectionString());
+    } else {
+        connection_.open(QStringLiteral("Provider=SQLite;Data Source=") + path_);
+    }
 }

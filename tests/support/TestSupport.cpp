@@ -23,3 +23,9 @@ QString errorOf(const std::function<void()>& f)
     }
     return QStringLiteral("<no error>");
 }
+
+QString settingErrorText(const char* what)
+{
+    return QStringLiteral("A configuração ConnectionString (na variável de ambiente VELUNDA_CONNECTION_STRING) ")
+        + QString::fromUtf8(what);
+}

@@ -69,15 +69,15 @@ void DataGridTest::columnsAndWidths()
     QAbstractItemModel* m = h.grid.model();
     QCOMPARE(m->columnCount(), 4);
     QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome do Professor"));
-    // A width from the field: its display width in digits fits, and so does its title.
+    // A width from the field: its display width in average characters, and never narrower than its title.
     const QFontMetrics cells(h.grid.font());
     const QFontMetrics titles(h.grid.horizontalHeader()->font());
     const int characters[] = {1, 20, h.timetable.fieldByName(QStringLiteral("DIA_SEM")).displayWidth()};
     for (int c = 0; c < 3; ++c) {
         const int width = h.grid.columnWidth(c);
-        QVERIFY(cells.horizontalAdvance(QString(characters[c], QLatin1Char('0'))) < width);
+        QVERIFY(characters[c] * cells.averageCharWidth() < width);
         QVERIFY(titles.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) < width);
-        QVERIFY(width < cells.horizontalAdvance(QString(characters[c], QLatin1Char('0'))) + 20
+        QVERIFY(width < characters[c] * cells.averageCharWidth() + 20
                 || width < titles.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + 20);
     }
     QCOMPARE(h.grid.columnWidth(3), 236);
@@ -131,7 +131,7 @@ void DataGridTest::indicatorFollowsCurrentRow()
     QCOMPARE(h.grid.currentIndex().row(), 0);
     h.timetable.moveTo(4);
     QCOMPARE(marked(), QList<int>{4});
-    QCOMPARE(h.grid.currentIndex().row(), 4);
+    QTRY_COMPARE(h.grid.currentIndex().row(), 4);  // once control is back in the event loop
     h.timetable.last();
     QCOMPARE(marked(), QList<int>{5});
     h.timetable.close();

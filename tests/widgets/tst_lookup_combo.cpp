@@ -10,6 +10,8 @@
 #include <QtTest>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Rows, in order: -1, 1, 2, 3, 2 again, 4.
@@ -22,8 +24,8 @@ const char* const kLists =
 // and the list's current row at that moment.
 struct Harness {
     SqliteFixture fixture{kLists};
-    Dataset list{QStringLiteral("ADOUnidades"), &fixture.connection()};
-    DataSource source{QStringLiteral("DSUnidades"), &list};
+    Dataset list{u"ADOUnidades"_s, &fixture.connection()};
+    DataSource source{u"DSUnidades"_s, &list};
     QWidget window;
     QLineEdit* other = new QLineEdit(&window);
     LookupComboBox* combo = new LookupComboBox(&window);
@@ -32,18 +34,18 @@ struct Harness {
 
     Harness()
     {
-        list.setSql({QStringLiteral("select COD, DESCR from LISTA"), QStringLiteral("where POS <= :ATE"),
-                     QStringLiteral("order by POS")});
-        list.setParam(QStringLiteral("ATE"), 99);
+        list.setSql({u"select COD, DESCR from LISTA"_s, u"where POS <= :ATE"_s,
+                     u"order by POS"_s});
+        list.setParam(u"ATE"_s, 99);
         combo->setDataSource(&source);
-        combo->setKeyField(QStringLiteral("COD"));
-        combo->setListField(QStringLiteral("DESCR"));
+        combo->setKeyField(u"COD"_s);
+        combo->setListField(u"DESCR"_s);
         auto* layout = new QHBoxLayout(&window);
         layout->addWidget(combo);
         layout->addStretch();
         layout->addWidget(other);
-        QObject::connect(combo, &LookupComboBox::clicked, [this] { log << QStringLiteral("clicked:") + state(); });
-        QObject::connect(combo, &LookupComboBox::closeUp, [this] { log << QStringLiteral("closeUp:") + state(); });
+        QObject::connect(combo, &LookupComboBox::clicked, [this] { log << u"clicked:"_s + state(); });
+        QObject::connect(combo, &LookupComboBox::closeUp, [this] { log << u"closeUp:"_s + state(); });
         window.resize(500, 60);
         window.show();
         exposed = QTest::qWaitForWindowExposed(&window);
@@ -53,14 +55,14 @@ struct Harness {
     // key@current row
     QString state() const
     {
-        return (combo->hasKey() ? combo->keyValue() : QStringLiteral("none")) + u'@'
+        return (combo->hasKey() ? combo->keyValue() : u"none"_s) + u'@'
             + QString::number(list.recNo());
     }
 
     void openList(int upTo = 99)
     {
         list.close();
-        list.setParam(QStringLiteral("ATE"), upTo);
+        list.setParam(u"ATE"_s, upTo);
         list.open();
     }
 
@@ -127,7 +129,7 @@ void LookupComboTest::openingStandsOnHeldKey()
     QCOMPARE(h.combo->currentText(), QString());  // closed: shows nothing
     h.openList();
     QCOMPARE(h.combo->count(), 6);
-    QCOMPARE(h.combo->itemText(3), QStringLiteral("Centro"));
+    QCOMPARE(h.combo->itemText(3), u"Centro"_s);
     QCOMPARE(h.list.recNo(), row);
     QCOMPARE(h.combo->currentText(), shown);
     QCOMPARE(h.combo->hasKey(), !key.isNull());
@@ -139,24 +141,24 @@ void LookupComboTest::programSelection()
 {
     Harness h;
     h.openList();
-    h.combo->setKeyValue(QStringLiteral("3"));
+    h.combo->setKeyValue(u"3"_s);
     QCOMPARE(h.list.recNo(), 3);
-    QCOMPARE(h.combo->currentText(), QStringLiteral("Centro"));
+    QCOMPARE(h.combo->currentText(), u"Centro"_s);
 
     h.list.moveTo(1);
-    h.combo->setKeyValue(QStringLiteral("3"));  // the key it holds: nothing changes
+    h.combo->setKeyValue(u"3"_s);  // the key it holds: nothing changes
     QCOMPARE(h.list.recNo(), 1);
-    QCOMPARE(h.combo->currentText(), QStringLiteral("Centro"));
+    QCOMPARE(h.combo->currentText(), u"Centro"_s);
 
     h.list.moveTo(5);
-    h.combo->setKeyValue(QStringLiteral("2"));  // first row with the key
+    h.combo->setKeyValue(u"2"_s);  // first row with the key
     QCOMPARE(h.list.recNo(), 2);
-    QCOMPARE(h.combo->currentText(), QStringLiteral("Campus Sul"));
+    QCOMPARE(h.combo->currentText(), u"Campus Sul"_s);
 
-    h.combo->setKeyValue(QStringLiteral("9"));  // not among the rows: shows nothing, row stays
+    h.combo->setKeyValue(u"9"_s);  // not among the rows: shows nothing, row stays
     QCOMPARE(h.list.recNo(), 2);
     QCOMPARE(h.combo->currentText(), QString());
-    QCOMPARE(h.combo->keyValue(), QStringLiteral("9"));
+    QCOMPARE(h.combo->keyValue(), u"9"_s);
 
     h.combo->clearKey();
     QVERIFY(!h.combo->hasKey());
@@ -170,18 +172,18 @@ void LookupComboTest::closingKeepsKey()
 {
     Harness h;
     h.openList();
-    h.combo->setKeyValue(QStringLiteral("4"));
+    h.combo->setKeyValue(u"4"_s);
     h.list.close();
     QCOMPARE(h.combo->currentText(), QString());
     QCOMPARE(h.combo->count(), 0);
-    QCOMPARE(h.combo->keyValue(), QStringLiteral("4"));
+    QCOMPARE(h.combo->keyValue(), u"4"_s);
     h.openList();
-    QCOMPARE(h.combo->currentText(), QStringLiteral("Bairro"));
+    QCOMPARE(h.combo->currentText(), u"Bairro"_s);
     QCOMPARE(h.list.recNo(), 5);
     h.openList(3);  // reopened without the key's row: first row, nothing shown, key kept
     QCOMPARE(h.list.recNo(), 0);
     QCOMPARE(h.combo->currentText(), QString());
-    QCOMPARE(h.combo->keyValue(), QStringLiteral("4"));
+    QCOMPARE(h.combo->keyValue(), u"4"_s);
 }
 
 void LookupComboTest::refreshSelection_data()
@@ -221,14 +223,14 @@ void LookupComboTest::dropDownEvents_data()
 {
     QTest::addColumn<Close>("how");
     QTest::addColumn<QStringList>("log");
-    QTest::newRow("Escape") << Close::Escape << QStringList{"closeUp:1@1"};
-    QTest::newRow("click outside") << Close::ClickOutside << QStringList{"closeUp:1@1"};
-    QTest::newRow("F4") << Close::F4 << QStringList{"closeUp:1@1"};
-    QTest::newRow("closed by the program") << Close::Program << QStringList{"closeUp:1@1"};
-    QTest::newRow("hidden by the window system") << Close::WindowSystem << QStringList{"closeUp:1@1"};
-    QTest::newRow("click an item") << Close::ClickItem << QStringList{"clicked:3@3", "closeUp:3@3"};
-    QTest::newRow("click the held item") << Close::ClickHeldItem << QStringList{"clicked:1@1", "closeUp:1@1"};
-    QTest::newRow("Down, Enter") << Close::DownEnter << QStringList{"clicked:2@2", "closeUp:2@2"};
+    QTest::newRow("Escape") << Close::Escape << QStringList{u"closeUp:1@1"_s};
+    QTest::newRow("click outside") << Close::ClickOutside << QStringList{u"closeUp:1@1"_s};
+    QTest::newRow("F4") << Close::F4 << QStringList{u"closeUp:1@1"_s};
+    QTest::newRow("closed by the program") << Close::Program << QStringList{u"closeUp:1@1"_s};
+    QTest::newRow("hidden by the window system") << Close::WindowSystem << QStringList{u"closeUp:1@1"_s};
+    QTest::newRow("click an item") << Close::ClickItem << QStringList{u"clicked:3@3"_s, u"closeUp:3@3"_s};
+    QTest::newRow("click the held item") << Close::ClickHeldItem << QStringList{u"clicked:1@1"_s, u"closeUp:1@1"_s};
+    QTest::newRow("Down, Enter") << Close::DownEnter << QStringList{u"clicked:2@2"_s, u"closeUp:2@2"_s};
 }
 
 void LookupComboTest::dropDownEvents()
@@ -237,7 +239,7 @@ void LookupComboTest::dropDownEvents()
     QFETCH(QStringList, log);
     Harness h;
     h.openList();
-    h.combo->setKeyValue(QStringLiteral("1"));
+    h.combo->setKeyValue(u"1"_s);
     h.dropDown();
     QVERIFY(h.log.isEmpty());  // opening raises nothing
     QAbstractItemView* view = h.combo->view();
@@ -279,7 +281,7 @@ void LookupComboTest::keysWithDropDownClosed()
 {
     Harness h;
     h.openList();
-    h.combo->setKeyValue(QStringLiteral("1"));
+    h.combo->setKeyValue(u"1"_s);
     h.combo->setFocus();
     QTest::keyClick(h.combo, Qt::Key_Down);
     QTest::keyClick(h.combo, Qt::Key_Down);
@@ -287,16 +289,16 @@ void LookupComboTest::keysWithDropDownClosed()
     QTest::keyClick(h.combo, Qt::Key_Up);
     QTest::keyClick(h.combo, Qt::Key_Up);  // to the first row
     QTest::keyClick(h.combo, Qt::Key_Up);  // already there: still a selection
-    QCOMPARE(h.log, (QStringList{"clicked:2@2", "clicked:3@3", "clicked:2@2", "clicked:1@1", "clicked:-1@0",
-                                 "clicked:-1@0"}));
-    QCOMPARE(h.combo->currentText(), QStringLiteral("SELECIONE O CAMPUS"));
+    QCOMPARE(h.log, (QStringList{u"clicked:2@2"_s, u"clicked:3@3"_s, u"clicked:2@2"_s, u"clicked:1@1"_s,
+                                 u"clicked:-1@0"_s, u"clicked:-1@0"_s}));
+    QCOMPARE(h.combo->currentText(), u"SELECIONE O CAMPUS"_s);
 
     h.log.clear();
-    h.combo->setKeyValue(QStringLiteral("4"));
+    h.combo->setKeyValue(u"4"_s);
     QTest::keyClick(h.combo, Qt::Key_Down);  // at the end
-    h.combo->setKeyValue(QStringLiteral("9"));
+    h.combo->setKeyValue(u"9"_s);
     QTest::keyClick(h.combo, Qt::Key_Down);  // key not among the rows: the first row
-    QCOMPARE(h.log, (QStringList{"clicked:4@5", "clicked:-1@0"}));
+    QCOMPARE(h.log, (QStringList{u"clicked:4@5"_s, u"clicked:-1@0"_s}));
     QVERIFY(!h.popupShown());
 }
 
@@ -306,22 +308,22 @@ void LookupComboTest::typingSelects()
     h.openList();
     h.combo->setFocus();
     const int pause = QApplication::keyboardInputInterval() + 100;
-    QTest::keyClicks(h.combo, QStringLiteral("ce"));
-    QCOMPARE(h.combo->currentText(), QStringLiteral("Centro"));
+    QTest::keyClicks(h.combo, u"ce"_s);
+    QCOMPARE(h.combo->currentText(), u"Centro"_s);
     QTest::qWait(pause);
-    QTest::keyClicks(h.combo, QStringLiteral("CAMPUS S"));  // case-insensitive, blank inside the search
-    QCOMPARE(h.combo->currentText(), QStringLiteral("Campus Sul"));
+    QTest::keyClicks(h.combo, u"CAMPUS S"_s);  // case-insensitive, blank inside the search
+    QCOMPARE(h.combo->currentText(), u"Campus Sul"_s);
     QTest::qWait(pause);
-    QTest::keyClicks(h.combo, QStringLiteral("c"));  // first item starting with it
+    QTest::keyClicks(h.combo, u"c"_s);  // first item starting with it
     QTest::qWait(pause);
-    QTest::keyClicks(h.combo, QStringLiteral("c"));  // the item already selected
+    QTest::keyClicks(h.combo, u"c"_s);  // the item already selected
     QTest::qWait(pause);
-    QTest::keyClicks(h.combo, QStringLiteral("zz"));  // no item: nothing
+    QTest::keyClicks(h.combo, u"zz"_s);  // no item: nothing
     // Every keystroke that finds an item is a selection, also of the item already selected.
-    QStringList expected{"clicked:1@1", "clicked:3@3"};
+    QStringList expected{u"clicked:1@1"_s, u"clicked:3@3"_s};
     for (int i = 0; i < 7; ++i)
-        expected << "clicked:1@1";
-    expected << "clicked:2@2" << "clicked:1@1" << "clicked:1@1";
+        expected << u"clicked:1@1"_s;
+    expected << u"clicked:2@2"_s << u"clicked:1@1"_s << u"clicked:1@1"_s;
     QCOMPARE(h.log, expected);
     QVERIFY(!h.popupShown());
 }
@@ -330,14 +332,14 @@ void LookupComboTest::noUserSelectionWithoutUser()
 {
     Harness h;
     h.openList();
-    h.combo->setKeyValue(QStringLiteral("2"));
+    h.combo->setKeyValue(u"2"_s);
     QWheelEvent wheel(QPointF(5, 5), h.combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(h.combo, &wheel);
-    h.combo->setKeyValue(QStringLiteral("3"));
+    h.combo->setKeyValue(u"3"_s);
     h.combo->refreshSelection();
     h.openList();
-    QCOMPARE(h.combo->keyValue(), QStringLiteral("3"));
+    QCOMPARE(h.combo->keyValue(), u"3"_s);
     QVERIFY(h.log.isEmpty());
 }
 
@@ -352,7 +354,7 @@ void LookupComboTest::emptyAndClosedLists()
     h.openList(0);  // open, no rows: drops down empty and closes at once
     h.combo->showPopup();
     QVERIFY(!h.popupShown());
-    QCOMPARE(h.log, QStringList{"closeUp:none@-1"});
+    QCOMPARE(h.log, QStringList{u"closeUp:none@-1"_s});
 }
 
 QTEST_MAIN(LookupComboTest)

@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "SchoolSchema.h"
+#include "TdsServer.h"
 
 #include <QFile>
 #include <QtTest>
@@ -84,7 +85,7 @@ QString write(const QString& path)
     if (sqlite3_exec(db, rows, nullptr, nullptr, &message) != SQLITE_OK)
         qFatal("fixture rows: %s", message);
     sqlite3_close(db);
-    return QStringLiteral("Provider=SQLite;Data Source=") + path;
+    return fixtureConnectionString(path);
 }
 
 }  // namespace SchoolFixture

@@ -14,11 +14,13 @@
 #include <QtTest>
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString campusCombo = QStringLiteral("DBLookupComboBoxUnidades");
-const QString departmentCombo = QStringLiteral("DBLookupComboBoxDepartamentos");
-const QStringList rowFields{"NOME_PESSOA", "DESC_DISCIPLINA", "DIA_SEM", "SIGLA_TURMA"};
+const QString campusCombo = u"DBLookupComboBoxUnidades"_s;
+const QString departmentCombo = u"DBLookupComboBoxDepartamentos"_s;
+const QStringList rowFields{u"NOME_PESSOA"_s, u"DESC_DISCIPLINA"_s, u"DIA_SEM"_s, u"SIGLA_TURMA"_s};
 
 }  // namespace
 
@@ -67,14 +69,14 @@ private:
 void CascadeTest::initTestCase()
 {
     QVERIFY(dir_.isValid());
-    connection_ = SchoolFixture::write(dir_.filePath("school.sqlite"));
+    connection_ = SchoolFixture::write(dir_.filePath(u"school.sqlite"_s));
 }
 
 void CascadeTest::init()
 {
     boxes_ = std::make_unique<MessageBoxRecorder>();
     p_ = std::make_unique<WindowProbe>(connection_);
-    p_->control<QLineEdit>("EditAno")->setText(QString::number(SchoolFixture::year));
+    p_->control<QLineEdit>(u"EditAno"_s)->setText(QString::number(SchoolFixture::year));
 }
 
 void CascadeTest::cleanup()
@@ -86,10 +88,10 @@ void CascadeTest::cleanup()
 // All days, the given shift, Consultar.
 void CascadeTest::consult(int shift)
 {
-    if (!p_->box("CheckBoxTodososdias")->isChecked())
-        p_->box("CheckBoxTodososdias")->click();
-    p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(shift);
-    p_->control<QToolButton>("SpeedButton4")->click();
+    if (!p_->box(u"CheckBoxTodososdias"_s)->isChecked())
+        p_->box(u"CheckBoxTodososdias"_s)->click();
+    p_->control<RadioGroup>(u"RadioGroupTurno"_s)->setItemIndex(shift);
+    p_->control<QToolButton>(u"SpeedButton4"_s)->click();
 }
 
 void CascadeTest::campusCloseUpAgain_data()
@@ -102,57 +104,57 @@ void CascadeTest::campusCloseUpAgain_data()
 void CascadeTest::campusCloseUpAgain()
 {
     QFETCH(bool, dismissed);
-    p_->choose(campusCombo, "2");
-    p_->box("CheckBoxDepartamento")->click();
-    p_->choose(departmentCombo, "40");
-    p_->box("CheckBoxTurma")->click();
-    p_->box("CheckBoxSala")->click();
-    p_->combo("DBLookupComboBoxSalas")->setKeyValue("601");
-    p_->box("CheckBoxDisciplina")->click();
+    p_->choose(campusCombo, u"2"_s);
+    p_->box(u"CheckBoxDepartamento"_s)->click();
+    p_->choose(departmentCombo, u"40"_s);
+    p_->box(u"CheckBoxTurma"_s)->click();
+    p_->box(u"CheckBoxSala"_s)->click();
+    p_->combo(u"DBLookupComboBoxSalas"_s)->setKeyValue(u"601"_s);
+    p_->box(u"CheckBoxDisciplina"_s)->click();
     consult();
-    QVERIFY(p_->dataset("ADOQryHorarios").isOpen());
+    QVERIFY(p_->dataset(u"ADOQryHorarios"_s).isOpen());
 
     boxes_->clear();
     MessageBoxRecorder& boxes = *boxes_;
     if (dismissed)
         p_->dismiss(campusCombo);
     else
-        p_->choose(campusCombo, "2");
+        p_->choose(campusCombo, u"2"_s);
     QCOMPARE(boxes.texts(), QStringList{});
-    QVERIFY(!p_->dataset("ADOQryHorarios").isOpen());
-    QVERIFY(!p_->dataset("ADODisciplinas").isOpen());
+    QVERIFY(!p_->dataset(u"ADOQryHorarios"_s).isOpen());
+    QVERIFY(!p_->dataset(u"ADODisciplinas"_s).isOpen());
     // Unchecking the department box reopened the course and teacher lists without restriction.
-    QCOMPARE(p_->dataset("ADOCursos").rowCount(), 3);
-    QCOMPARE(p_->dataset("ADOQryProfessor").rowCount(), 5);
-    QVERIFY(!p_->combo("DBLookupComboBoxCursos")->isEnabled());
-    QVERIFY(!p_->box("CheckBoxDepartamento")->isChecked());
-    QVERIFY(!p_->box("CheckBoxTurma")->isChecked());
-    QVERIFY(p_->box("CheckBoxSala")->isChecked());
-    QVERIFY(p_->box("CheckBoxDisciplina")->isChecked());
+    QCOMPARE(p_->dataset(u"ADOCursos"_s).rowCount(), 3);
+    QCOMPARE(p_->dataset(u"ADOQryProfessor"_s).rowCount(), 5);
+    QVERIFY(!p_->combo(u"DBLookupComboBoxCursos"_s)->isEnabled());
+    QVERIFY(!p_->box(u"CheckBoxDepartamento"_s)->isChecked());
+    QVERIFY(!p_->box(u"CheckBoxTurma"_s)->isChecked());
+    QVERIFY(p_->box(u"CheckBoxSala"_s)->isChecked());
+    QVERIFY(p_->box(u"CheckBoxDisciplina"_s)->isChecked());
     QVERIFY(!p_->combo(departmentCombo)->isEnabled());
-    QVERIFY(!p_->combo("DBLookupComboBoxTurmas")->isEnabled());
-    QVERIFY(p_->combo("DBLookupComboBoxSalas")->isEnabled());
-    QCOMPARE(list("ADOTurmas", "SIGLA_TURMA"), (QStringList{"FIS-1M", "ART-1N", "QUI-1M"}));
+    QVERIFY(!p_->combo(u"DBLookupComboBoxTurmas"_s)->isEnabled());
+    QVERIFY(p_->combo(u"DBLookupComboBoxSalas"_s)->isEnabled());
+    QCOMPARE(list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s), (QStringList{u"FIS-1M"_s, u"ART-1N"_s, u"QUI-1M"_s}));
     // The chosen room and department are among the reopened rows: they stay chosen.
-    QCOMPARE(key("ADOQrySalas", "COD_SALA"), QStringLiteral("601"));
-    QCOMPARE(p_->combo("DBLookupComboBoxSalas")->currentText(), QStringLiteral("LAB-2"));
-    QCOMPARE(key("ADOQryDepartamentos", "COD_DEPARTAMENTO"), QStringLiteral("40"));
-    QCOMPARE(p_->combo(departmentCombo)->currentText(), QStringLiteral("Física"));
+    QCOMPARE(key(u"ADOQrySalas"_s, u"COD_SALA"_s), u"601"_s);
+    QCOMPARE(p_->combo(u"DBLookupComboBoxSalas"_s)->currentText(), u"LAB-2"_s);
+    QCOMPARE(key(u"ADOQryDepartamentos"_s, u"COD_DEPARTAMENTO"_s), u"40"_s);
+    QCOMPARE(p_->combo(departmentCombo)->currentText(), u"Física"_s);
     // Unchecking the department box rebuilt the list from the chosen department.
-    QCOMPARE(p_->window->listaDepartamentos(), QStringLiteral("40,50"));
+    QCOMPARE(p_->window->listaDepartamentos(), u"40,50"_s);
 }
 
 void CascadeTest::arrowKeysRunNoCascade()
 {
-    p_->choose(campusCombo, "2");
-    p_->box("CheckBoxSala")->click();
-    const QStringList classes = list("ADOTurmas", "SIGLA_TURMA");
+    p_->choose(campusCombo, u"2"_s);
+    p_->box(u"CheckBoxSala"_s)->click();
+    const QStringList classes = list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s);
     QTest::keyClick(p_->combo(campusCombo), Qt::Key_Down);
-    QCOMPARE(key("ADOUnidades", "COD_INSTITUICAO"), QStringLiteral("3"));
-    QCOMPARE(list("ADOTurmas", "SIGLA_TURMA"), classes);
-    QCOMPARE(list("ADOQrySalas", "SIGLA_SALA"), (QStringList{"LAB-2", "S-101"}));
+    QCOMPARE(key(u"ADOUnidades"_s, u"COD_INSTITUICAO"_s), u"3"_s);
+    QCOMPARE(list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s), classes);
+    QCOMPARE(list(u"ADOQrySalas"_s, u"SIGLA_SALA"_s), (QStringList{u"LAB-2"_s, u"S-101"_s}));
     consult();
-    QCOMPARE(p_->dataset("ADOQryHorarios").sql().at(26), QStringLiteral("AND PROFESSORES.COD_INSTITUICAO = 3"));
+    QCOMPARE(p_->dataset(u"ADOQryHorarios"_s).sql().at(26), u"AND PROFESSORES.COD_INSTITUICAO = 3"_s);
 }
 
 void CascadeTest::campusLists_data()
@@ -163,11 +165,11 @@ void CascadeTest::campusLists_data()
     QTest::addColumn<QStringList>("classes");
 
     QTest::newRow("campus 1: only 459..462")
-        << "1" << QStringList{"Administração", "Biologia", "Letras", "Matemática"} << QStringList{"S-A"}
-        << QStringList{"LET-1M"};
+        << "1" << QStringList{u"Administração"_s, u"Biologia"_s, u"Letras"_s, u"Matemática"_s} << QStringList{u"S-A"_s}
+        << QStringList{u"LET-1M"_s};
     QTest::newRow("campus 2: all its departments")
-        << "2" << QStringList{"Artes", "Ciências Exatas", "Física", "Química", "Óptica"}
-        << QStringList{"LAB-2", "S-101"} << QStringList{"FIS-1M", "ART-1N", "QUI-1M"};
+        << "2" << QStringList{u"Artes"_s, u"Ciências Exatas"_s, u"Física"_s, u"Química"_s, u"Óptica"_s}
+        << QStringList{u"LAB-2"_s, u"S-101"_s} << QStringList{u"FIS-1M"_s, u"ART-1N"_s, u"QUI-1M"_s};
     QTest::newRow("campus without departments") << "3" << QStringList{} << QStringList{} << QStringList{};
     QTest::newRow("placeholder again") << "-1" << QStringList{} << QStringList{} << QStringList{};
 }
@@ -180,14 +182,14 @@ void CascadeTest::campusLists()
     QFETCH(QStringList, classes);
     boxes_->clear();
     MessageBoxRecorder& boxes = *boxes_;
-    p_->choose(campusCombo, "2");
+    p_->choose(campusCombo, u"2"_s);
     p_->choose(campusCombo, campus);
     QCOMPARE(boxes.texts(), QStringList{});
-    QCOMPARE(list("ADOQryDepartamentos", "DESC_DEPARTAMENTO"), departments);
-    QCOMPARE(list("ADOQrySalas", "SIGLA_SALA"), rooms);
-    QCOMPARE(list("ADOTurmas", "SIGLA_TURMA"), classes);
+    QCOMPARE(list(u"ADOQryDepartamentos"_s, u"DESC_DEPARTAMENTO"_s), departments);
+    QCOMPARE(list(u"ADOQrySalas"_s, u"SIGLA_SALA"_s), rooms);
+    QCOMPARE(list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s), classes);
     QCOMPARE(p_->combo(departmentCombo)->currentText(), departments.value(0));
-    QCOMPARE(p_->combo("DBLookupComboBoxTurmas")->hasKey(), !classes.isEmpty());
+    QCOMPARE(p_->combo(u"DBLookupComboBoxTurmas"_s)->hasKey(), !classes.isEmpty());
 }
 
 void CascadeTest::departmentCodes_data()
@@ -198,11 +200,12 @@ void CascadeTest::departmentCodes_data()
     QTest::addColumn<QStringList>("teachers");
 
     QTest::newRow("children, not grandchildren")
-        << "12" << "12,40,41" << QStringList{"Bacharelado em Física", "Licenciatura em Química"}
-        << QStringList{"Ana Souza", "Bruno Lima", "Carla Dias"};
-    QTest::newRow("one child") << "40" << "40,50" << QStringList{"Bacharelado em Física"}
-                               << QStringList{"Bruno Lima"};
-    QTest::newRow("no sub-departments") << "60" << "60" << QStringList{"Artes Visuais"} << QStringList{"Davi Rocha"};
+        << "12" << "12,40,41" << QStringList{u"Bacharelado em Física"_s, u"Licenciatura em Química"_s}
+        << QStringList{u"Ana Souza"_s, u"Bruno Lima"_s, u"Carla Dias"_s};
+    QTest::newRow("one child") << "40" << "40,50" << QStringList{u"Bacharelado em Física"_s}
+                               << QStringList{u"Bruno Lima"_s};
+    QTest::newRow("no sub-departments") << "60"
+                                        << "60" << QStringList{u"Artes Visuais"_s} << QStringList{u"Davi Rocha"_s};
 }
 
 void CascadeTest::departmentCodes()
@@ -211,30 +214,30 @@ void CascadeTest::departmentCodes()
     QFETCH(QString, codes);
     QFETCH(QStringList, courses);
     QFETCH(QStringList, teachers);
-    p_->choose(campusCombo, "2");
-    p_->box("CheckBoxDepartamento")->click();
+    p_->choose(campusCombo, u"2"_s);
+    p_->box(u"CheckBoxDepartamento"_s)->click();
     QVERIFY(p_->combo(departmentCombo)->isEnabled());
-    QCOMPARE(p_->window->listaDepartamentos(), QStringLiteral("60"));  // the first by name
-    p_->box("CheckBoxCurso")->click();
-    p_->box("CheckBoxProfessor")->click();
+    QCOMPARE(p_->window->listaDepartamentos(), u"60"_s);  // the first by name
+    p_->box(u"CheckBoxCurso"_s)->click();
+    p_->box(u"CheckBoxProfessor"_s)->click();
 
     boxes_->clear();
     MessageBoxRecorder& boxes = *boxes_;
     p_->choose(departmentCombo, department);
     QCOMPARE(boxes.texts(), QStringList{});
     QCOMPARE(p_->window->listaDepartamentos(), codes);
-    QCOMPARE(p_->dataset("ADOCursos").sql().at(2), QStringLiteral("AND COD_DEPARTAMENTO IN (%1)").arg(codes));
+    QCOMPARE(p_->dataset(u"ADOCursos"_s).sql().at(2), u"AND COD_DEPARTAMENTO IN (%1)"_s.arg(codes));
     // The course and teacher boxes were checked: unchecking them closed their lists again.
-    QVERIFY(!p_->box("CheckBoxCurso")->isChecked());
-    QVERIFY(!p_->box("CheckBoxProfessor")->isChecked());
-    QVERIFY(!p_->dataset("ADOCursos").isOpen());
-    QVERIFY(!p_->combo("DBLookupComboBoxCursos")->isEnabled());
-    QVERIFY(!p_->combo("DBLookupComboBoxProfessor")->isEnabled());
+    QVERIFY(!p_->box(u"CheckBoxCurso"_s)->isChecked());
+    QVERIFY(!p_->box(u"CheckBoxProfessor"_s)->isChecked());
+    QVERIFY(!p_->dataset(u"ADOCursos"_s).isOpen());
+    QVERIFY(!p_->combo(u"DBLookupComboBoxCursos"_s)->isEnabled());
+    QVERIFY(!p_->combo(u"DBLookupComboBoxProfessor"_s)->isEnabled());
 
     // Chosen again with the boxes unchecked: the lists stay open, restricted.
     p_->choose(departmentCombo, department);
-    QCOMPARE(list("ADOCursos", "DESC_CURSO"), courses);
-    QCOMPARE(list("ADOQryProfessor", "NOME_PESSOA"), teachers);
+    QCOMPARE(list(u"ADOCursos"_s, u"DESC_CURSO"_s), courses);
+    QCOMPARE(list(u"ADOQryProfessor"_s, u"NOME_PESSOA"_s), teachers);
 }
 
 void CascadeTest::uncheckingDepartmentBox_data()
@@ -247,31 +250,31 @@ void CascadeTest::uncheckingDepartmentBox_data()
 void CascadeTest::uncheckingDepartmentBox()
 {
     QFETCH(bool, boxesChecked);
-    p_->choose(campusCombo, "2");
-    p_->box("CheckBoxDepartamento")->click();
-    p_->choose(departmentCombo, "60");
+    p_->choose(campusCombo, u"2"_s);
+    p_->box(u"CheckBoxDepartamento"_s)->click();
+    p_->choose(departmentCombo, u"60"_s);
     if (boxesChecked) {
-        p_->box("CheckBoxCurso")->click();
-        p_->box("CheckBoxProfessor")->click();
+        p_->box(u"CheckBoxCurso"_s)->click();
+        p_->box(u"CheckBoxProfessor"_s)->click();
     }
     boxes_->clear();
     MessageBoxRecorder& boxes = *boxes_;
-    p_->box("CheckBoxDepartamento")->click();
+    p_->box(u"CheckBoxDepartamento"_s)->click();
     QCOMPARE(boxes.texts(), QStringList{});
     QVERIFY(!p_->combo(departmentCombo)->isEnabled());
-    QCOMPARE(p_->window->listaDepartamentos(), QStringLiteral("60"));
-    QVERIFY(!p_->box("CheckBoxCurso")->isChecked());
-    QVERIFY(!p_->box("CheckBoxProfessor")->isChecked());
-    QVERIFY(!p_->combo("DBLookupComboBoxCursos")->isEnabled());
-    QVERIFY(!p_->combo("DBLookupComboBoxProfessor")->isEnabled());
+    QCOMPARE(p_->window->listaDepartamentos(), u"60"_s);
+    QVERIFY(!p_->box(u"CheckBoxCurso"_s)->isChecked());
+    QVERIFY(!p_->box(u"CheckBoxProfessor"_s)->isChecked());
+    QVERIFY(!p_->combo(u"DBLookupComboBoxCursos"_s)->isEnabled());
+    QVERIFY(!p_->combo(u"DBLookupComboBoxProfessor"_s)->isEnabled());
     if (boxesChecked) {
-        QVERIFY(!p_->dataset("ADOCursos").isOpen());
-        QVERIFY(!p_->dataset("ADOQryProfessor").isOpen());
+        QVERIFY(!p_->dataset(u"ADOCursos"_s).isOpen());
+        QVERIFY(!p_->dataset(u"ADOQryProfessor"_s).isOpen());
     } else {
-        QCOMPARE(list("ADOCursos", "DESC_CURSO"),
-                 (QStringList{"Artes Visuais", "Bacharelado em Física", "Licenciatura em Química"}));
-        QCOMPARE(list("ADOQryProfessor", "NOME_PESSOA"),
-                 (QStringList{"Ana Souza", "Bruno Lima", "Carla Dias", "Davi Rocha", "Eva Nunes"}));
+        QCOMPARE(list(u"ADOCursos"_s, u"DESC_CURSO"_s),
+                 (QStringList{u"Artes Visuais"_s, u"Bacharelado em Física"_s, u"Licenciatura em Química"_s}));
+        QCOMPARE(list(u"ADOQryProfessor"_s, u"NOME_PESSOA"_s),
+                 (QStringList{u"Ana Souza"_s, u"Bruno Lima"_s, u"Carla Dias"_s, u"Davi Rocha"_s, u"Eva Nunes"_s}));
     }
 }
 
@@ -279,45 +282,46 @@ void CascadeTest::listsBeforeAnyCampus()
 {
     boxes_->clear();
     MessageBoxRecorder& boxes = *boxes_;
-    p_->box("CheckBoxProfessor")->click();
-    QCOMPARE(list("ADOQryProfessor", "NOME_PESSOA"),
-             (QStringList{"Ana Souza", "Bruno Lima", "Carla Dias", "Davi Rocha", "Eva Nunes"}));
-    QCOMPARE(p_->combo("DBLookupComboBoxProfessor")->currentText(), QStringLiteral("Ana Souza"));
-    QVERIFY(p_->combo("DBLookupComboBoxProfessor")->isEnabled());
+    p_->box(u"CheckBoxProfessor"_s)->click();
+    QCOMPARE(list(u"ADOQryProfessor"_s, u"NOME_PESSOA"_s),
+             (QStringList{u"Ana Souza"_s, u"Bruno Lima"_s, u"Carla Dias"_s, u"Davi Rocha"_s, u"Eva Nunes"_s}));
+    QCOMPARE(p_->combo(u"DBLookupComboBoxProfessor"_s)->currentText(), u"Ana Souza"_s);
+    QVERIFY(p_->combo(u"DBLookupComboBoxProfessor"_s)->isEnabled());
 
-    p_->box("CheckBoxSala")->click();
-    QVERIFY(p_->dataset("ADOQrySalas").isOpen());
-    QCOMPARE(p_->dataset("ADOQrySalas").rowCount(), 0);
-    QVERIFY(p_->combo("DBLookupComboBoxSalas")->isEnabled());
-    p_->box("CheckBoxSala")->click();
-    QVERIFY(!p_->dataset("ADOQrySalas").isOpen());
-    QVERIFY(!p_->combo("DBLookupComboBoxSalas")->isEnabled());
+    p_->box(u"CheckBoxSala"_s)->click();
+    QVERIFY(p_->dataset(u"ADOQrySalas"_s).isOpen());
+    QCOMPARE(p_->dataset(u"ADOQrySalas"_s).rowCount(), 0);
+    QVERIFY(p_->combo(u"DBLookupComboBoxSalas"_s)->isEnabled());
+    p_->box(u"CheckBoxSala"_s)->click();
+    QVERIFY(!p_->dataset(u"ADOQrySalas"_s).isOpen());
+    QVERIFY(!p_->combo(u"DBLookupComboBoxSalas"_s)->isEnabled());
     QCOMPARE(boxes.texts(), QStringList{});
 }
 
 void CascadeTest::disciplineWithoutEarlierChoice()
 {
-    p_->choose(campusCombo, "2");
-    p_->box("CheckBoxDisciplina")->click();
-    QCOMPARE(list("ADODisciplinas", "DESC_DISCIPLINA"), (QStringList{"Cálculo I", "Desenho", "Química Geral"}));
-    QCOMPARE(p_->combo("DBLookupComboBox3")->currentText(), QString());
-    QCOMPARE(p_->control<DataTextBox>("DBEdit5")->text(), QStringLiteral("Cálculo I"));
-    QVERIFY(p_->combo("DBLookupComboBox3")->isEnabled());
+    p_->choose(campusCombo, u"2"_s);
+    p_->box(u"CheckBoxDisciplina"_s)->click();
+    QCOMPARE(list(u"ADODisciplinas"_s, u"DESC_DISCIPLINA"_s),
+             (QStringList{u"Cálculo I"_s, u"Desenho"_s, u"Química Geral"_s}));
+    QCOMPARE(p_->combo(u"DBLookupComboBox3"_s)->currentText(), QString());
+    QCOMPARE(p_->control<DataTextBox>(u"DBEdit5"_s)->text(), u"Cálculo I"_s);
+    QVERIFY(p_->combo(u"DBLookupComboBox3"_s)->isEnabled());
     consult();
-    QCOMPARE(p_->rows("ADOQryHorarios", rowFields),
-             (QStringList{"Ana Souza|Cálculo I|2|FIS-1M", "Bruno Lima|Cálculo I|2|FIS-1M",
-                          "Bruno Lima|Cálculo I|4|FIS-1M"}));
+    QCOMPARE(p_->rows(u"ADOQryHorarios"_s, rowFields),
+             (QStringList{u"Ana Souza|Cálculo I|2|FIS-1M"_s, u"Bruno Lima|Cálculo I|2|FIS-1M"_s,
+                          u"Bruno Lima|Cálculo I|4|FIS-1M"_s}));
 
     // Choosing another discipline moves the list; the name box follows. Unchecking closes the list.
-    p_->combo("DBLookupComboBox3")->setKeyValue("302");
-    QCOMPARE(p_->control<DataTextBox>("DBEdit5")->text(), QStringLiteral("Desenho"));
-    p_->box("CheckBoxDisciplina")->click();
-    QVERIFY(!p_->dataset("ADODisciplinas").isOpen());
-    QCOMPARE(p_->control<DataTextBox>("DBEdit5")->text(), QString());
-    QVERIFY(p_->combo("DBLookupComboBox3")->isEnabled());
+    p_->combo(u"DBLookupComboBox3"_s)->setKeyValue(u"302"_s);
+    QCOMPARE(p_->control<DataTextBox>(u"DBEdit5"_s)->text(), u"Desenho"_s);
+    p_->box(u"CheckBoxDisciplina"_s)->click();
+    QVERIFY(!p_->dataset(u"ADODisciplinas"_s).isOpen());
+    QCOMPARE(p_->control<DataTextBox>(u"DBEdit5"_s)->text(), QString());
+    QVERIFY(p_->combo(u"DBLookupComboBox3"_s)->isEnabled());
     // Checked again: the list stands on the discipline the combo holds.
-    p_->box("CheckBoxDisciplina")->click();
-    QCOMPARE(key("ADODisciplinas", "COD_DISCIPLINA"), QStringLiteral("302"));
+    p_->box(u"CheckBoxDisciplina"_s)->click();
+    QCOMPARE(key(u"ADODisciplinas"_s, u"COD_DISCIPLINA"_s), u"302"_s);
 }
 
 void CascadeTest::courseKeptAcrossReopening_data()
@@ -332,98 +336,98 @@ void CascadeTest::courseKeptAcrossReopening()
 {
     QFETCH(QString, department);
     QFETCH(QString, course);
-    p_->choose(campusCombo, "2");
-    p_->box("CheckBoxCurso")->click();
-    p_->choose("DBLookupComboBoxCursos", "101");
-    p_->box("CheckBoxCurso")->click();
-    QCOMPARE(p_->combo("DBLookupComboBoxCursos")->keyValue(), QStringLiteral("101"));
+    p_->choose(campusCombo, u"2"_s);
+    p_->box(u"CheckBoxCurso"_s)->click();
+    p_->choose(u"DBLookupComboBoxCursos"_s, u"101"_s);
+    p_->box(u"CheckBoxCurso"_s)->click();
+    QCOMPARE(p_->combo(u"DBLookupComboBoxCursos"_s)->keyValue(), u"101"_s);
     p_->combo(departmentCombo)->setKeyValue(department);
-    p_->box("CheckBoxDepartamento")->click();
-    QCOMPARE(p_->combo("DBLookupComboBoxCursos")->keyValue(), course);
-    QCOMPARE(key("ADOCursos", "COD_CURSO"), course);
+    p_->box(u"CheckBoxDepartamento"_s)->click();
+    QCOMPARE(p_->combo(u"DBLookupComboBoxCursos"_s)->keyValue(), course);
+    QCOMPARE(key(u"ADOCursos"_s, u"COD_CURSO"_s), course);
 }
 
 void CascadeTest::classListFollowsClicksNotSpinner()
 {
-    p_->choose(campusCombo, "2");
-    QCOMPARE(list("ADOTurmas", "SIGLA_TURMA"), (QStringList{"FIS-1M", "ART-1N", "QUI-1M"}));
-    p_->control<UpDownSpinner>("UpDown1")->downButton()->click();
-    QCOMPARE(p_->control<QLineEdit>("EditAno")->text(), QStringLiteral("2024"));
-    QCOMPARE(p_->dataset("ADOTurmas").param("ANO").value_or(0), 2025);
-    QCOMPARE(list("ADOTurmas", "SIGLA_TURMA"), (QStringList{"FIS-1M", "ART-1N", "QUI-1M"}));
-    QTest::mouseClick(p_->control("EditAno"), Qt::LeftButton);
-    QCOMPARE(list("ADOTurmas", "SIGLA_TURMA"), (QStringList{"FIS-0M"}));
+    p_->choose(campusCombo, u"2"_s);
+    QCOMPARE(list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s), (QStringList{u"FIS-1M"_s, u"ART-1N"_s, u"QUI-1M"_s}));
+    p_->control<UpDownSpinner>(u"UpDown1"_s)->downButton()->click();
+    QCOMPARE(p_->control<QLineEdit>(u"EditAno"_s)->text(), u"2024"_s);
+    QCOMPARE(p_->dataset(u"ADOTurmas"_s).param(u"ANO"_s).value_or(0), 2025);
+    QCOMPARE(list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s), (QStringList{u"FIS-1M"_s, u"ART-1N"_s, u"QUI-1M"_s}));
+    QTest::mouseClick(p_->control(u"EditAno"_s), Qt::LeftButton);
+    QCOMPARE(list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s), (QStringList{u"FIS-0M"_s}));
 
-    p_->control<QLineEdit>("EditAno")->setText("2025");
-    p_->control<QLineEdit>("EditSemestre")->setText("2");
-    QTest::keyClick(p_->control("EditSemestre"), Qt::Key_End);
-    QCOMPARE(list("ADOTurmas", "SIGLA_TURMA"), (QStringList{"FIS-0M"}));
-    QTest::mouseClick(p_->control("EditSemestre"), Qt::LeftButton);
-    QCOMPARE(list("ADOTurmas", "SIGLA_TURMA"), (QStringList{"QUI-2V"}));
+    p_->control<QLineEdit>(u"EditAno"_s)->setText(u"2025"_s);
+    p_->control<QLineEdit>(u"EditSemestre"_s)->setText(u"2"_s);
+    QTest::keyClick(p_->control(u"EditSemestre"_s), Qt::Key_End);
+    QCOMPARE(list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s), (QStringList{u"FIS-0M"_s}));
+    QTest::mouseClick(p_->control(u"EditSemestre"_s), Qt::LeftButton);
+    QCOMPARE(list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s), (QStringList{u"QUI-2V"_s}));
 }
 
 void CascadeTest::classListAndCourse()
 {
-    p_->choose(campusCombo, "2");
-    const QStringList statement = p_->dataset("ADOTurmas").sql();
-    p_->box("CheckBoxCurso")->click();
-    QCOMPARE(p_->dataset("ADOTurmas").sql(), statement);
-    p_->choose("DBLookupComboBoxCursos", "100");
-    QCOMPARE(p_->dataset("ADOTurmas").sql().last(), QStringLiteral("AND COD_CURSO = 100"));
-    QCOMPARE(list("ADOTurmas", "SIGLA_TURMA"), (QStringList{"FIS-1M"}));
-    p_->box("CheckBoxCurso")->click();
-    QCOMPARE(list("ADOTurmas", "SIGLA_TURMA"), (QStringList{"FIS-1M"}));
+    p_->choose(campusCombo, u"2"_s);
+    const QStringList statement = p_->dataset(u"ADOTurmas"_s).sql();
+    p_->box(u"CheckBoxCurso"_s)->click();
+    QCOMPARE(p_->dataset(u"ADOTurmas"_s).sql(), statement);
+    p_->choose(u"DBLookupComboBoxCursos"_s, u"100"_s);
+    QCOMPARE(p_->dataset(u"ADOTurmas"_s).sql().last(), u"AND COD_CURSO = 100"_s);
+    QCOMPARE(list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s), (QStringList{u"FIS-1M"_s}));
+    p_->box(u"CheckBoxCurso"_s)->click();
+    QCOMPARE(list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s), (QStringList{u"FIS-1M"_s}));
 }
 
 void CascadeTest::classBoxReopensBothWays()
 {
-    p_->choose(campusCombo, "2");
-    p_->control<QLineEdit>("EditAno")->setText("2024");
-    p_->box("CheckBoxTurma")->click();
-    QVERIFY(p_->combo("DBLookupComboBoxTurmas")->isEnabled());
-    QCOMPARE(list("ADOTurmas", "SIGLA_TURMA"), (QStringList{"FIS-0M"}));
-    QCOMPARE(p_->combo("DBLookupComboBoxTurmas")->currentText(), QStringLiteral("FIS-0M"));
-    p_->control<QLineEdit>("EditAno")->setText("2025");
-    p_->box("CheckBoxTurma")->click();
-    QVERIFY(!p_->combo("DBLookupComboBoxTurmas")->isEnabled());
-    QCOMPARE(list("ADOTurmas", "SIGLA_TURMA"), (QStringList{"FIS-1M", "ART-1N", "QUI-1M"}));
+    p_->choose(campusCombo, u"2"_s);
+    p_->control<QLineEdit>(u"EditAno"_s)->setText(u"2024"_s);
+    p_->box(u"CheckBoxTurma"_s)->click();
+    QVERIFY(p_->combo(u"DBLookupComboBoxTurmas"_s)->isEnabled());
+    QCOMPARE(list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s), (QStringList{u"FIS-0M"_s}));
+    QCOMPARE(p_->combo(u"DBLookupComboBoxTurmas"_s)->currentText(), u"FIS-0M"_s);
+    p_->control<QLineEdit>(u"EditAno"_s)->setText(u"2025"_s);
+    p_->box(u"CheckBoxTurma"_s)->click();
+    QVERIFY(!p_->combo(u"DBLookupComboBoxTurmas"_s)->isEnabled());
+    QCOMPARE(list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s), (QStringList{u"FIS-1M"_s, u"ART-1N"_s, u"QUI-1M"_s}));
 }
 
 void CascadeTest::failureEndsTheCascade()
 {
-    p_->choose(campusCombo, "1");
-    p_->box("CheckBoxDepartamento")->click();
-    p_->box("CheckBoxTurma")->click();
+    p_->choose(campusCombo, u"1"_s);
+    p_->box(u"CheckBoxDepartamento"_s)->click();
+    p_->box(u"CheckBoxTurma"_s)->click();
     consult();
-    QVERIFY(p_->dataset("ADOQryHorarios").isOpen());
+    QVERIFY(p_->dataset(u"ADOQryHorarios"_s).isOpen());
 
     boxes_->clear();
     MessageBoxRecorder& boxes = *boxes_;
-    p_->control<QLineEdit>("EditSemestre")->setText("x");
-    p_->combo(campusCombo)->setKeyValue("2");
+    p_->control<QLineEdit>(u"EditSemestre"_s)->setText(u"x"_s);
+    p_->combo(campusCombo)->setKeyValue(u"2"_s);
     p_->dismiss(campusCombo);
-    QCOMPARE(boxes.texts(), QStringList{"'x' is not a valid integer value."});
+    QCOMPARE(boxes.texts(), QStringList{u"'x' is not a valid integer value."_s});
     // Steps 1 to 4 done, 5 failed, the rest not run.
-    QVERIFY(!p_->dataset("ADOQryHorarios").isOpen());
-    QVERIFY(!p_->dataset("ADOCursos").isOpen());
-    QVERIFY(!p_->dataset("ADOQryProfessor").isOpen());
-    QVERIFY(!p_->dataset("ADOTurmas").isOpen());
-    QCOMPARE(p_->dataset("ADOTurmas").sql().at(3), QStringLiteral("AND COD_INSTITUICAO = 2"));
-    QCOMPARE(list("ADOQrySalas", "SIGLA_SALA"), QStringList{"S-A"});
-    QCOMPARE(p_->dataset("ADOQryDepartamentos").param("COD_INSTITUICAO").value_or(0), 1);
-    QVERIFY(p_->box("CheckBoxDepartamento")->isChecked());
-    QVERIFY(p_->box("CheckBoxTurma")->isChecked());
+    QVERIFY(!p_->dataset(u"ADOQryHorarios"_s).isOpen());
+    QVERIFY(!p_->dataset(u"ADOCursos"_s).isOpen());
+    QVERIFY(!p_->dataset(u"ADOQryProfessor"_s).isOpen());
+    QVERIFY(!p_->dataset(u"ADOTurmas"_s).isOpen());
+    QCOMPARE(p_->dataset(u"ADOTurmas"_s).sql().at(3), u"AND COD_INSTITUICAO = 2"_s);
+    QCOMPARE(list(u"ADOQrySalas"_s, u"SIGLA_SALA"_s), QStringList{u"S-A"_s});
+    QCOMPARE(p_->dataset(u"ADOQryDepartamentos"_s).param(u"COD_INSTITUICAO"_s).value_or(0), 1);
+    QVERIFY(p_->box(u"CheckBoxDepartamento"_s)->isChecked());
+    QVERIFY(p_->box(u"CheckBoxTurma"_s)->isChecked());
     QVERIFY(p_->combo(departmentCombo)->isEnabled());
 }
 
 void CascadeTest::nestedFailureEndsTheOuterHandler()
 {
-    const QString path = dir_.filePath("broken.sqlite");
+    const QString path = dir_.filePath(u"broken.sqlite"_s);
     p_ = std::make_unique<WindowProbe>(SchoolFixture::write(path));
-    p_->control<QLineEdit>("EditAno")->setText("2025");
-    p_->choose(campusCombo, "2");
-    p_->box("CheckBoxDepartamento")->click();
-    p_->box("CheckBoxTurma")->click();
+    p_->control<QLineEdit>(u"EditAno"_s)->setText(u"2025"_s);
+    p_->choose(campusCombo, u"2"_s);
+    p_->box(u"CheckBoxDepartamento"_s)->click();
+    p_->box(u"CheckBoxTurma"_s)->click();
 
     // The teacher list can no longer be read: the department box's handler fails at AbreProfessor.
     sqlite3* db = nullptr;
@@ -435,14 +439,14 @@ void CascadeTest::nestedFailureEndsTheOuterHandler()
     MessageBoxRecorder& boxes = *boxes_;
     p_->dismiss(campusCombo);
     QCOMPARE(boxes.texts().size(), 1);
-    QVERIFY2(boxes.texts().first().contains("PESSOAS", Qt::CaseInsensitive), qPrintable(boxes.texts().first()));
-    QVERIFY(!p_->box("CheckBoxDepartamento")->isChecked());
+    QVERIFY2(boxes.texts().first().contains(u"PESSOAS"_s, Qt::CaseInsensitive), qPrintable(boxes.texts().first()));
+    QVERIFY(!p_->box(u"CheckBoxDepartamento"_s)->isChecked());
     QVERIFY(!p_->combo(departmentCombo)->isEnabled());
-    QVERIFY(p_->dataset("ADOCursos").isOpen());  // step 3 of the nested handler stays done
-    QVERIFY(!p_->dataset("ADOQryProfessor").isOpen());
+    QVERIFY(p_->dataset(u"ADOCursos"_s).isOpen());  // step 3 of the nested handler stays done
+    QVERIFY(!p_->dataset(u"ADOQryProfessor"_s).isOpen());
     // The outer handler ended too: the class box was never unchecked.
-    QVERIFY(p_->box("CheckBoxTurma")->isChecked());
-    QVERIFY(p_->combo("DBLookupComboBoxTurmas")->isEnabled());
+    QVERIFY(p_->box(u"CheckBoxTurma"_s)->isChecked());
+    QVERIFY(p_->combo(u"DBLookupComboBoxTurmas"_s)->isEnabled());
 }
 
 void CascadeTest::missingValues_data()
@@ -471,59 +475,59 @@ void CascadeTest::missingValues()
     QFETCH(QString, focus);
     p_->window->show();
     QVERIFY(QTest::qWaitForWindowActive(p_->window.get()));
-    p_->choose(campusCombo, "2");
+    p_->choose(campusCombo, u"2"_s);
     consult();
-    QCOMPARE(p_->dataset("ADOQryHorarios").rowCount(), 5);
+    QCOMPARE(p_->dataset(u"ADOQryHorarios"_s).rowCount(), 5);
 
     boxes_->clear();
     MessageBoxRecorder& boxes = *boxes_;
-    if (setup == "department") {
-        p_->choose(campusCombo, "3");
+    if (setup == u"department"_s) {
+        p_->choose(campusCombo, u"3"_s);
         consult();
-        p_->box("CheckBoxDepartamento")->click();
+        p_->box(u"CheckBoxDepartamento"_s)->click();
         QCOMPARE(p_->window->listaDepartamentos(), QString());
-        QCOMPARE(p_->dataset("ADOCursos").sql().size(), 3);  // no department line
-        QVERIFY(p_->dataset("ADOCursos").isOpen());
-    } else if (setup.startsWith("teacher")) {
-        p_->box("CheckBoxProfessor")->click();
-        if (setup.endsWith("room")) {
-            p_->box("CheckBoxSala")->click();
-            p_->choose(campusCombo, "3");
+        QCOMPARE(p_->dataset(u"ADOCursos"_s).sql().size(), 3);  // no department line
+        QVERIFY(p_->dataset(u"ADOCursos"_s).isOpen());
+    } else if (setup.startsWith(u"teacher"_s)) {
+        p_->box(u"CheckBoxProfessor"_s)->click();
+        if (setup.endsWith(u"room"_s)) {
+            p_->box(u"CheckBoxSala"_s)->click();
+            p_->choose(campusCombo, u"3"_s);
         } else {
             p_->dismiss(campusCombo);
         }
-    } else if (setup == "course") {
-        p_->box("CheckBoxCurso")->click();
-        p_->choose("DBLookupComboBoxCursos", "100");
+    } else if (setup == u"course"_s) {
+        p_->box(u"CheckBoxCurso"_s)->click();
+        p_->choose(u"DBLookupComboBoxCursos"_s, u"100"_s);
         p_->dismiss(campusCombo);
         // The class list leaves out the course it cannot know.
-        QCOMPARE(p_->dataset("ADOTurmas").sql().size(), 4);
-        QVERIFY(p_->dataset("ADOQrySalas").isOpen());
-    } else if (setup == "discipline") {
-        p_->choose(campusCombo, "-1");
+        QCOMPARE(p_->dataset(u"ADOTurmas"_s).sql().size(), 4);
+        QVERIFY(p_->dataset(u"ADOQrySalas"_s).isOpen());
+    } else if (setup == u"discipline"_s) {
+        p_->choose(campusCombo, u"-1"_s);
         consult();
-        p_->box("CheckBoxDisciplina")->click();
-    } else if (setup == "class") {
-        p_->choose(campusCombo, "3");
+        p_->box(u"CheckBoxDisciplina"_s)->click();
+    } else if (setup == u"class"_s) {
+        p_->choose(campusCombo, u"3"_s);
         consult();
-        p_->box("CheckBoxTurma")->click();
-    } else if (setup == "room") {
-        p_->choose(campusCombo, "3");
+        p_->box(u"CheckBoxTurma"_s)->click();
+    } else if (setup == u"room"_s) {
+        p_->choose(campusCombo, u"3"_s);
         consult();
-        p_->box("CheckBoxSala")->click();
+        p_->box(u"CheckBoxSala"_s)->click();
     }
     QCOMPARE(boxes.texts(), QStringList{});
-    const bool wasOpen = p_->dataset("ADOQryHorarios").isOpen();
-    const QStringList lastStatement = p_->dataset("ADOQryHorarios").sql();
-    const int rows = p_->dataset("ADOQryHorarios").rowCount();
+    const bool wasOpen = p_->dataset(u"ADOQryHorarios"_s).isOpen();
+    const QStringList lastStatement = p_->dataset(u"ADOQryHorarios"_s).sql();
+    const int rows = p_->dataset(u"ADOQryHorarios"_s).rowCount();
 
-    p_->control<QToolButton>("SpeedButton4")->click();
+    p_->control<QToolButton>(u"SpeedButton4"_s)->click();
     QCOMPARE(boxes.texts(), QStringList{notice});
     QCOMPARE(boxes.boxes().first().icon, QMessageBox::NoIcon);
     QCOMPARE(QApplication::focusWidget(), p_->control(focus));
-    QCOMPARE(p_->dataset("ADOQryHorarios").isOpen(), wasOpen);
-    QCOMPARE(p_->dataset("ADOQryHorarios").sql(), lastStatement);
-    QCOMPARE(p_->dataset("ADOQryHorarios").rowCount(), rows);
+    QCOMPARE(p_->dataset(u"ADOQryHorarios"_s).isOpen(), wasOpen);
+    QCOMPARE(p_->dataset(u"ADOQryHorarios"_s).sql(), lastStatement);
+    QCOMPARE(p_->dataset(u"ADOQryHorarios"_s).rowCount(), rows);
 }
 
 void CascadeTest::consultarHonoursFilters_data()
@@ -532,22 +536,22 @@ void CascadeTest::consultarHonoursFilters_data()
     QTest::addColumn<QStringList>("rows");
 
     QTest::newRow("department 40 with 50") << "department=40"
-                                           << QStringList{"Bruno Lima|Cálculo I|2|FIS-1M",
-                                                          "Bruno Lima|Cálculo I|4|FIS-1M"};
+                                           << QStringList{u"Bruno Lima|Cálculo I|2|FIS-1M"_s,
+                                                          u"Bruno Lima|Cálculo I|4|FIS-1M"_s};
     QTest::newRow("teacher") << "teacher=1000"
-                             << QStringList{"Ana Souza|Cálculo I|2|FIS-1M", "Ana Souza|Química Geral|7|QUI-1M"};
-    QTest::newRow("course") << "course=101" << QStringList{"Ana Souza|Química Geral|7|QUI-1M"};
-    QTest::newRow("discipline") << "discipline=302" << QStringList{"Davi Rocha|Desenho|1|ART-1N"};
+                             << QStringList{u"Ana Souza|Cálculo I|2|FIS-1M"_s, u"Ana Souza|Química Geral|7|QUI-1M"_s};
+    QTest::newRow("course") << "course=101" << QStringList{u"Ana Souza|Química Geral|7|QUI-1M"_s};
+    QTest::newRow("discipline") << "discipline=302" << QStringList{u"Davi Rocha|Desenho|1|ART-1N"_s};
     QTest::newRow("class") << "class=500"
-                           << QStringList{"Ana Souza|Cálculo I|2|FIS-1M", "Bruno Lima|Cálculo I|2|FIS-1M",
-                                          "Bruno Lima|Cálculo I|4|FIS-1M"};
+                           << QStringList{u"Ana Souza|Cálculo I|2|FIS-1M"_s, u"Bruno Lima|Cálculo I|2|FIS-1M"_s,
+                                          u"Bruno Lima|Cálculo I|4|FIS-1M"_s};
     QTest::newRow("room") << "room=601"
-                          << QStringList{"Ana Souza|Química Geral|7|QUI-1M", "Davi Rocha|Desenho|1|ART-1N"};
+                          << QStringList{u"Ana Souza|Química Geral|7|QUI-1M"_s, u"Davi Rocha|Desenho|1|ART-1N"_s};
     QTest::newRow("Monday") << "weekday=2"
-                            << QStringList{"Ana Souza|Cálculo I|2|FIS-1M", "Bruno Lima|Cálculo I|2|FIS-1M"};
+                            << QStringList{u"Ana Souza|Cálculo I|2|FIS-1M"_s, u"Bruno Lima|Cálculo I|2|FIS-1M"_s};
     QTest::newRow("every filter at once")
         << "department=12 teacher=1001 course=100 discipline=300 class=500 room=600 weekday=2 shift=1"
-        << QStringList{"Bruno Lima|Cálculo I|2|FIS-1M"};
+        << QStringList{u"Bruno Lima|Cálculo I|2|FIS-1M"_s};
     QTest::newRow("every filter, one excludes all")
         << "department=60 teacher=1001 course=100 discipline=300 class=500 room=600 weekday=2 shift=1"
         << QStringList{};
@@ -559,41 +563,41 @@ void CascadeTest::consultarHonoursFilters()
     QFETCH(QStringList, rows);
     boxes_->clear();
     MessageBoxRecorder& boxes = *boxes_;
-    p_->choose(campusCombo, "2");
+    p_->choose(campusCombo, u"2"_s);
     int shift = 0;
-    for (const QString& item : filters.split(' ')) {
-        const QString name = item.section('=', 0, 0);
-        const QString value = item.section('=', 1);
-        if (name == "department") {
-            p_->box("CheckBoxDepartamento")->click();
+    for (const QString& item : filters.split(u' ')) {
+        const QString name = item.section(u'=', 0, 0);
+        const QString value = item.section(u'=', 1);
+        if (name == u"department"_s) {
+            p_->box(u"CheckBoxDepartamento"_s)->click();
             p_->choose(departmentCombo, value);
-        } else if (name == "teacher") {
-            p_->box("CheckBoxProfessor")->click();
-            p_->combo("DBLookupComboBoxProfessor")->setKeyValue(value);
-        } else if (name == "course") {
-            p_->box("CheckBoxCurso")->click();
-            p_->choose("DBLookupComboBoxCursos", value);
-        } else if (name == "discipline") {
-            p_->box("CheckBoxDisciplina")->click();
-            p_->combo("DBLookupComboBox3")->setKeyValue(value);
-        } else if (name == "class") {
-            p_->box("CheckBoxTurma")->click();
-            p_->combo("DBLookupComboBoxTurmas")->setKeyValue(value);
-        } else if (name == "room") {
-            p_->box("CheckBoxSala")->click();
-            p_->combo("DBLookupComboBoxSalas")->setKeyValue(value);
-        } else if (name == "weekday") {
-            p_->control<QDateEdit>("DateTimePickerDiaAula")->setDate(QDate(2025, 6, 1).addDays(value.toInt() - 1));
-        } else if (name == "shift") {
+        } else if (name == u"teacher"_s) {
+            p_->box(u"CheckBoxProfessor"_s)->click();
+            p_->combo(u"DBLookupComboBoxProfessor"_s)->setKeyValue(value);
+        } else if (name == u"course"_s) {
+            p_->box(u"CheckBoxCurso"_s)->click();
+            p_->choose(u"DBLookupComboBoxCursos"_s, value);
+        } else if (name == u"discipline"_s) {
+            p_->box(u"CheckBoxDisciplina"_s)->click();
+            p_->combo(u"DBLookupComboBox3"_s)->setKeyValue(value);
+        } else if (name == u"class"_s) {
+            p_->box(u"CheckBoxTurma"_s)->click();
+            p_->combo(u"DBLookupComboBoxTurmas"_s)->setKeyValue(value);
+        } else if (name == u"room"_s) {
+            p_->box(u"CheckBoxSala"_s)->click();
+            p_->combo(u"DBLookupComboBoxSalas"_s)->setKeyValue(value);
+        } else if (name == u"weekday"_s) {
+            p_->control<QDateEdit>(u"DateTimePickerDiaAula"_s)->setDate(QDate(2025, 6, 1).addDays(value.toInt() - 1));
+        } else if (name == u"shift"_s) {
             shift = value.toInt();
         }
     }
-    if (!filters.contains("weekday"))
-        p_->box("CheckBoxTodososdias")->click();
-    p_->control<RadioGroup>("RadioGroupTurno")->setItemIndex(shift);
-    p_->control<QToolButton>("SpeedButton4")->click();
+    if (!filters.contains(u"weekday"_s))
+        p_->box(u"CheckBoxTodososdias"_s)->click();
+    p_->control<RadioGroup>(u"RadioGroupTurno"_s)->setItemIndex(shift);
+    p_->control<QToolButton>(u"SpeedButton4"_s)->click();
     QCOMPARE(boxes.texts(), QStringList{});
-    QCOMPARE(p_->rows("ADOQryHorarios", rowFields), rows);
+    QCOMPARE(p_->rows(u"ADOQryHorarios"_s, rowFields), rows);
 }
 
 QTEST_MAIN(CascadeTest)

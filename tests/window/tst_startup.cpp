@@ -25,8 +25,8 @@ private:
 void StartupTest::initTestCase()
 {
     QVERIFY(home_.isValid());
-    qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", home_.filePath("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", home_.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral("data")).toUtf8());
     QStandardPaths::setTestModeEnabled(false);
     prepareApplication(*qApp);
 }
@@ -57,7 +57,7 @@ void StartupTest::connectionString()
         qunsetenv("VELUNDA_CONNECTION_STRING");
     else
         qputenv("VELUNDA_CONNECTION_STRING", variable.toUtf8());
-    const QString demo = home_.filePath("data/velunda/demo.sqlite");
+    const QString demo = home_.filePath(QStringLiteral("data/velunda/demo.sqlite"));
     const QString expected = variable.isEmpty() ? QStringLiteral("Provider=SQLite;Data Source=") + demo : variable;
     QCOMPARE(programConnectionString(), expected);
     QCOMPARE(QFileInfo::exists(demo), variable.isEmpty());

@@ -7,22 +7,24 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString campusLine = QStringLiteral("AND PROFESSORES.COD_INSTITUICAO = ");
-const QString orderLine = QStringLiteral("ORDER BY PESSOAS.NOME_PESSOA");
+const QString campusLine = u"AND PROFESSORES.COD_INSTITUICAO = "_s;
+const QString orderLine = u"ORDER BY PESSOAS.NOME_PESSOA"_s;
 
 TimetableFilters everyFilter()
 {
     TimetableFilters f;
-    f.campus = QStringLiteral("3");
-    f.departments = QStringLiteral("12,15");
+    f.campus = u"3"_s;
+    f.departments = u"12,15"_s;
     f.weekday = 2;
-    f.teacher = QStringLiteral("77");
-    f.course = QStringLiteral("8");
-    f.discipline = QStringLiteral("-4");
-    f.classCode = QStringLiteral("345");
-    f.room = QStringLiteral("9");
+    f.teacher = u"77"_s;
+    f.course = u"8"_s;
+    f.discipline = u"-4"_s;
+    f.classCode = u"345"_s;
+    f.room = u"9"_s;
     f.shift = QLatin1Char('N');
     return f;
 }
@@ -50,20 +52,20 @@ private slots:
 void StatementsTest::fixedLines()
 {
     TimetableFilters f;
-    f.campus = QStringLiteral("-1");
+    f.campus = u"-1"_s;
     const QStringList lines = buildTimetableStatement(f);
     QCOMPARE(lines.size(), 28);
-    QCOMPARE(lines[0], QStringLiteral("select PESSOAS.NOME_PESSOA, PROFESSORES.ID_FUNCIONARIO MATR_SIAPE,"));
-    QCOMPARE(lines[3], QStringLiteral("Convert(varchar(8), HORARIOS.HORARIO_INICIO,8) HORA_INICIO,"));
-    QCOMPARE(lines[9], QStringLiteral("DISCIPLINAS.COD_DISCIPLINA "));
-    QCOMPARE(lines[17], QStringLiteral("and PAUTAS.COD_DISCIPLINA= DISCIPLINAS.COD_DISCIPLINA"));
-    QCOMPARE(lines[24], QStringLiteral("AND CALENDARIOS.ANO_LET = :ANO "));
+    QCOMPARE(lines[0], u"select PESSOAS.NOME_PESSOA, PROFESSORES.ID_FUNCIONARIO MATR_SIAPE,"_s);
+    QCOMPARE(lines[3], u"Convert(varchar(8), HORARIOS.HORARIO_INICIO,8) HORA_INICIO,"_s);
+    QCOMPARE(lines[9], u"DISCIPLINAS.COD_DISCIPLINA "_s);
+    QCOMPARE(lines[17], u"and PAUTAS.COD_DISCIPLINA= DISCIPLINAS.COD_DISCIPLINA"_s);
+    QCOMPARE(lines[24], u"AND CALENDARIOS.ANO_LET = :ANO "_s);
     QCOMPARE(lines[25], QStringLiteral("AND (CALENDARIOS.PERIODO_LET = :SEMESTRE OR (CALENDARIOS.PERIODO_LET = 1 "
                                        "AND CURSOS.COD_TIPO_CURSO = 1))"));
-    QCOMPARE(lines[26], campusLine + QStringLiteral("-1"));
+    QCOMPARE(lines[26], campusLine + u"-1"_s);
     QCOMPARE(lines[27], orderLine);
     // The whole fixed text, byte for byte, as a checksum of lines 1 to 26.
-    const QByteArray fixed = lines.mid(0, 26).join(QStringLiteral("\r\n")).toUtf8();
+    const QByteArray fixed = lines.mid(0, 26).join(u"\r\n"_s).toUtf8();
     QCOMPARE(fixed.size(), 1477);
     QCOMPARE(QCryptographicHash::hash(fixed, QCryptographicHash::Sha1).toHex(),
              QByteArray("7dfbc5d2f8a334a77158c382413a5279a761a068"));
@@ -94,7 +96,7 @@ void StatementsTest::optionalLines()
     TimetableFilters all = everyFilter();
     if (filter.startsWith(QLatin1String("classCode:"))) {
         all.classCode = filter.section(QLatin1Char(':'), 1);
-        filter = QStringLiteral("classCode");
+        filter = u"classCode"_s;
     }
     TimetableFilters f;
     f.campus = all.campus;
@@ -108,7 +110,7 @@ void StatementsTest::optionalLines()
     if (filter == QLatin1String("shift")) f.shift = all.shift;
     const QStringList lines = buildTimetableStatement(f);
     QCOMPARE(lines.size(), 29);
-    QCOMPARE(lines[26], campusLine + QStringLiteral("3"));
+    QCOMPARE(lines[26], campusLine + u"3"_s);
     QCOMPARE(lines[27], line);
     QCOMPARE(lines[28], orderLine);
 }
@@ -119,15 +121,15 @@ void StatementsTest::everyFilterOn()
     QCOMPARE(lines.size(), 36);
     const QStringList tail = lines.mid(26);
     QCOMPARE(tail, (QStringList{
-                       campusLine + QStringLiteral("3"),
-                       QStringLiteral("AND PROFESSORES.COD_DEPARTAMENTO IN (12,15)"),
-                       QStringLiteral("AND HORARIOS_PAUTAS.DIA_SEM = 2"),
-                       QStringLiteral("AND PROFESSORES.COD_PROFESSOR = 77"),
-                       QStringLiteral("AND CURSOS.COD_CURSO = 8"),
-                       QStringLiteral("AND DISCIPLINAS.COD_DISCIPLINA = -4"),
-                       QStringLiteral("AND TURMAS.COD_TURMA = '345'"),
-                       QStringLiteral("AND HORARIOS_PAUTAS.COD_SALA = 9"),
-                       QStringLiteral("AND TURMAS.COD_TURNO = 'N'"),
+                       campusLine + u"3"_s,
+                       u"AND PROFESSORES.COD_DEPARTAMENTO IN (12,15)"_s,
+                       u"AND HORARIOS_PAUTAS.DIA_SEM = 2"_s,
+                       u"AND PROFESSORES.COD_PROFESSOR = 77"_s,
+                       u"AND CURSOS.COD_CURSO = 8"_s,
+                       u"AND DISCIPLINAS.COD_DISCIPLINA = -4"_s,
+                       u"AND TURMAS.COD_TURMA = '345'"_s,
+                       u"AND HORARIOS_PAUTAS.COD_SALA = 9"_s,
+                       u"AND TURMAS.COD_TURNO = 'N'"_s,
                        orderLine,
                    }));
     QCOMPARE(buildTimetableStatement(everyFilter()), lines);
@@ -138,7 +140,7 @@ void StatementsTest::weekdays_data()
     QTest::addColumn<int>("weekday");
     QTest::addColumn<QChar>("shift");
     for (int day = 1; day <= 7; ++day)
-        for (QChar shift : {QChar(), QChar('M'), QChar('V'), QChar('N')})
+        for (QChar shift : {QChar(), QChar(u'M'), QChar(u'V'), QChar(u'N')})
             QTest::addRow("day %d shift %s", day, shift.isNull() ? "TODOS" : qPrintable(QString(shift)))
                 << day << shift;
 }
@@ -148,17 +150,17 @@ void StatementsTest::weekdays()
     QFETCH(int, weekday);
     QFETCH(QChar, shift);
     TimetableFilters f;
-    f.campus = QStringLiteral("2");
+    f.campus = u"2"_s;
     f.weekday = weekday;
     if (!shift.isNull())
         f.shift = shift;
     const QStringList lines = buildTimetableStatement(f);
-    QCOMPARE(lines[27], QStringLiteral("AND HORARIOS_PAUTAS.DIA_SEM = %1").arg(weekday));
+    QCOMPARE(lines[27], u"AND HORARIOS_PAUTAS.DIA_SEM = %1"_s.arg(weekday));
     if (shift.isNull()) {
         QCOMPARE(lines.size(), 29);
     } else {
         QCOMPARE(lines.size(), 30);
-        QCOMPARE(lines[28], QStringLiteral("AND TURMAS.COD_TURNO = '%1'").arg(shift));
+        QCOMPARE(lines[28], u"AND TURMAS.COD_TURNO = '%1'"_s.arg(shift));
     }
     QCOMPARE(lines.last(), orderLine);
 }
@@ -188,7 +190,7 @@ void StatementsTest::refusedValues()
     QFETCH(QString, value);
     QFETCH(QString, error);
     TimetableFilters f;
-    f.campus = QStringLiteral("1");
+    f.campus = u"1"_s;
     if (filter == QLatin1String("campus")) f.campus = value;
     if (filter == QLatin1String("teacher")) f.teacher = value;
     if (filter == QLatin1String("course")) f.course = value;
@@ -205,55 +207,62 @@ void StatementsTest::lookupStatements_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("campus list") << campusList()
-                                 << QStringList{"select -1 COD_INSTITUICAO, ", "'SELECIONE O CAMPUS'  DESC_INSTITUICAO ",
-                                                "union", "select COD_INSTITUICAO, DESC_INSTITUICAO ",
-                                                "from instituicoes ", "ORDER BY COD_INSTITUICAO"};
-    const QString deptHead = "select COD_DEPARTAMENTO, DESC_DEPARTAMENTO from uo_departamentos";
-    const QString deptWhere = "WHERE COD_INSTITUICAO = :COD_INSTITUICAO";
+                                 << QStringList{u"select -1 COD_INSTITUICAO, "_s,
+                                                u"'SELECIONE O CAMPUS'  DESC_INSTITUICAO "_s,
+                                                u"union"_s,
+                                                u"select COD_INSTITUICAO, DESC_INSTITUICAO "_s,
+                                                u"from instituicoes "_s,
+                                                u"ORDER BY COD_INSTITUICAO"_s};
+    const QString deptHead = u"select COD_DEPARTAMENTO, DESC_DEPARTAMENTO from uo_departamentos"_s;
+    const QString deptWhere = u"WHERE COD_INSTITUICAO = :COD_INSTITUICAO"_s;
     QTest::newRow("departments, campus 1")
-        << departmentList("1")
-        << QStringList{deptHead, deptWhere, "AND COD_DEPARTAMENTO IN (459,460,461,462)", "ORDER BY DESC_DEPARTAMENTO"};
-    QTest::newRow("departments, campus 2") << departmentList("2")
-                                           << QStringList{deptHead, deptWhere, "ORDER BY DESC_DEPARTAMENTO"};
-    QTest::newRow("departments, placeholder") << departmentList("-1")
-                                              << QStringList{deptHead, deptWhere, "ORDER BY DESC_DEPARTAMENTO"};
-    QTest::newRow("sub-departments")
-        << subDepartments()
-        << QStringList{"select cod_departamento from uo_departamentos", "where cod_departamento = :COD_DEPARTAMENTO1",
-                       "union", "select cod_departamento from uo_departamentos",
-                       "where cod_pai = :COD_DEPARTAMENTO2"};
-    const QString courseHead = "SELECT COD_CURSO, DESC_CURSO, DESC_HISTORICO FROM CURSOS";
+        << departmentList(u"1"_s)
+        << QStringList{deptHead, deptWhere, u"AND COD_DEPARTAMENTO IN (459,460,461,462)"_s,
+                       u"ORDER BY DESC_DEPARTAMENTO"_s};
+    QTest::newRow("departments, campus 2") << departmentList(u"2"_s)
+                                           << QStringList{deptHead, deptWhere, u"ORDER BY DESC_DEPARTAMENTO"_s};
+    QTest::newRow("departments, placeholder") << departmentList(u"-1"_s)
+                                              << QStringList{deptHead, deptWhere, u"ORDER BY DESC_DEPARTAMENTO"_s};
+    QTest::newRow("sub-departments") << subDepartments()
+                                     << QStringList{u"select cod_departamento from uo_departamentos"_s,
+                                                    u"where cod_departamento = :COD_DEPARTAMENTO1"_s, u"union"_s,
+                                                    u"select cod_departamento from uo_departamentos"_s,
+                                                    u"where cod_pai = :COD_DEPARTAMENTO2"_s};
+    const QString courseHead = u"SELECT COD_CURSO, DESC_CURSO, DESC_HISTORICO FROM CURSOS"_s;
     QTest::newRow("courses") << courseList(std::nullopt)
-                             << QStringList{courseHead, "WHERE COD_INSTITUICAO = :COD_INSTITUICAO",
-                                            "ORDER BY DESC_CURSO"};
+                             << QStringList{courseHead, u"WHERE COD_INSTITUICAO = :COD_INSTITUICAO"_s,
+                                            u"ORDER BY DESC_CURSO"_s};
     QTest::newRow("courses, departments")
-        << courseList(QString("12,40,41"))
-        << QStringList{courseHead, "WHERE COD_INSTITUICAO = :COD_INSTITUICAO",
-                       "AND COD_DEPARTAMENTO IN (12,40,41)", "ORDER BY DESC_CURSO"};
-    const QStringList teacherHead{"select distinct PROFESSORES.COD_PROFESSOR,PROFESSORES.COD_INSTITUICAO,",
-                                  "PESSOAS.NOME_PESSOA,PROFESSORES.ID_FUNCIONARIO MATR_SIAPE",
-                                  "from PROFESSORES, PESSOAS", "where  PROFESSORES.COD_PESSOA = PESSOAS.COD_PESSOA"};
-    QTest::newRow("teachers") << teacherList(std::nullopt) << teacherHead + QStringList{"order by PESSOAS.NOME_PESSOA"};
+        << courseList(u"12,40,41"_s)
+        << QStringList{courseHead, u"WHERE COD_INSTITUICAO = :COD_INSTITUICAO"_s,
+                       u"AND COD_DEPARTAMENTO IN (12,40,41)"_s, u"ORDER BY DESC_CURSO"_s};
+    const QStringList teacherHead{u"select distinct PROFESSORES.COD_PROFESSOR,PROFESSORES.COD_INSTITUICAO,"_s,
+                                  u"PESSOAS.NOME_PESSOA,PROFESSORES.ID_FUNCIONARIO MATR_SIAPE"_s,
+                                  u"from PROFESSORES, PESSOAS"_s,
+                                  u"where  PROFESSORES.COD_PESSOA = PESSOAS.COD_PESSOA"_s};
+    QTest::newRow("teachers") << teacherList(std::nullopt)
+                              << teacherHead + QStringList{u"order by PESSOAS.NOME_PESSOA"_s};
     QTest::newRow("teachers, departments")
-        << teacherList(QString("7"))
-        << teacherHead + QStringList{"AND PROFESSORES.COD_DEPARTAMENTO IN (7)", "order by PESSOAS.NOME_PESSOA"};
+        << teacherList(u"7"_s)
+        << teacherHead + QStringList{u"AND PROFESSORES.COD_DEPARTAMENTO IN (7)"_s, u"order by PESSOAS.NOME_PESSOA"_s};
     QTest::newRow("disciplines")
         << disciplineList()
-        << QStringList{"SELECT DISTINCT DISCIPLINAS.COD_DISCIPLINA,DISCIPLINAS.DESC_DISCIPLINA",
-                       "FROM PAUTAS, DISCIPLINAS",
-                       "WHERE PAUTAS.COD_INSTITUICAO = :COD_INSTITUICAO",
-                       "AND PAUTAS.ANO_LET = :ANO_LET",
-                       "AND PAUTAS.COD_DISCIPLINA= DISCIPLINAS.COD_DISCIPLINA",
-                       "ORDER BY DISCIPLINAS.DESC_DISCIPLINA",
-                       ""};
-    const QStringList classHead{"select COD_TURMA, SIGLA_TURMA, ANO_LET, PERIODO_LET from TURMAS",
-                                "where ANO_LET = :ANO", "AND PERIODO_LET = :SEMESTRE"};
-    QTest::newRow("classes") << classList("-1", std::nullopt) << classHead + QStringList{"AND COD_INSTITUICAO = -1"};
+        << QStringList{u"SELECT DISTINCT DISCIPLINAS.COD_DISCIPLINA,DISCIPLINAS.DESC_DISCIPLINA"_s,
+                       u"FROM PAUTAS, DISCIPLINAS"_s,
+                       u"WHERE PAUTAS.COD_INSTITUICAO = :COD_INSTITUICAO"_s,
+                       u"AND PAUTAS.ANO_LET = :ANO_LET"_s,
+                       u"AND PAUTAS.COD_DISCIPLINA= DISCIPLINAS.COD_DISCIPLINA"_s,
+                       u"ORDER BY DISCIPLINAS.DESC_DISCIPLINA"_s,
+                       u""_s};
+    const QStringList classHead{u"select COD_TURMA, SIGLA_TURMA, ANO_LET, PERIODO_LET from TURMAS"_s,
+                                u"where ANO_LET = :ANO"_s, u"AND PERIODO_LET = :SEMESTRE"_s};
+    QTest::newRow("classes") << classList(u"-1"_s, std::nullopt)
+                             << classHead + QStringList{u"AND COD_INSTITUICAO = -1"_s};
     QTest::newRow("classes, course")
-        << classList("2", QString("31")) << classHead + QStringList{"AND COD_INSTITUICAO = 2", "AND COD_CURSO = 31"};
+        << classList(u"2"_s, u"31"_s) << classHead + QStringList{u"AND COD_INSTITUICAO = 2"_s, u"AND COD_CURSO = 31"_s};
     QTest::newRow("rooms") << roomList()
-                           << QStringList{"SELECT COD_SALA, SIGLA_SALA ", "FROM SALAS",
-                                          "WHERE COD_INSTITUICAO = :COD_INSTITUICAO", "ORDER BY SIGLA_SALA"};
+                           << QStringList{u"SELECT COD_SALA, SIGLA_SALA "_s, u"FROM SALAS"_s,
+                                          u"WHERE COD_INSTITUICAO = :COD_INSTITUICAO"_s, u"ORDER BY SIGLA_SALA"_s};
 }
 
 void StatementsTest::lookupStatements()
@@ -299,7 +308,7 @@ void StatementsTest::integerText()
     if (valid)
         QCOMPARE(integerFromText(text), value);
     else
-        QCOMPARE(errorOf([&] { integerFromText(text); }), QStringLiteral("'%1' is not a valid integer value").arg(text));
+        QCOMPARE(errorOf([&] { integerFromText(text); }), u"'%1' is not a valid integer value"_s.arg(text));
 }
 
 QTEST_GUILESS_MAIN(StatementsTest)

@@ -9,6 +9,7 @@
 #include "UnoText.h"
 #include "WordExporter.h"
 #include "WriterReader.h"
+#include "XDisplay.h"
 
 #include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XToolkitExperimental.hpp>
@@ -36,7 +37,6 @@
 #include <QToolButton>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -155,7 +155,7 @@ private:
     Dataset& openDataset(const QString& sql);
 
     QTemporaryDir dir_;
-    QProcess display_;  // an X server for the office's windows
+    std::unique_ptr<XDisplay> display_;  // for the office's windows
     QString pipe_;
     Connection connection_;
     std::unique_ptr<Dataset> dataset_;
@@ -171,15 +171,8 @@ void WordTest::initTestCase()
               "export tests");
     QVERIFY(dir_.isValid());
     // The office shows its documents in windows, as for the user: on a display of its own.
-    display_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                            QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QVERIFY2(display_.waitForStarted(), "Xvfb (package xvfb) does not start");
-    QByteArray number;
-    while (!number.endsWith('\n') && display_.waitForReadyRead(10000))
-        number += display_.readAllStandardOutput();
-    QVERIFY2(!number.trimmed().isEmpty(), "Xvfb gave no display");
-    qputenv("DISPLAY", ":" + number.trimmed());
+    display_ = std::make_unique<XDisplay>(QSize(1280, 1024), XDisplay::WindowManager::None);
+    qputenv("DISPLAY", display_->name().toUtf8());
     pipe_ = QStringLiteral("velunda-test-%1").arg(QCoreApplication::applicationPid());
     qputenv("VELUNDA_OFFICE_PIPE", pipe_.toUtf8());
     qputenv("VELUNDA_OFFICE_ARGS",
@@ -209,8 +202,7 @@ void WordTest::cleanupTestCase()
     office_.reset();
     killOffice();
     QVERIFY(officePids().isEmpty());
-    display_.kill();
-    display_.waitForFinished();
+    display_.reset();
 }
 
 Dataset& WordTest::openDataset(const QString& sql)
@@ -297,25 +289,33 @@ void WordTest::table_data()
 
     QTest::newRow("header only")
         << QStringLiteral("select ID, NOME from T where ID > 9") << chosen({{"Código", 0}, {"Professor(a)", 1}})
-        << QList<QStringList>{{"ID", "Professor(a)"}};
+        << QList<QStringList>{{QStringLiteral("ID"), QStringLiteral("Professor(a)")}};
     QTest::newRow("nulls and accents")
         << QStringLiteral("select ID, NOME, SALA, OBS from T order by ID")
         << chosen({{"ID", 0}, {"Professor(a)", 1}, {"SALA", 2}, {"OBS", 3}})
-        << QList<QStringList>{{"ID", "Professor(a)", "SALA", "OBS"},
-                              {"1", "Conceição Ângela", "B-12", ""},
-                              {"2", "", "Lab ç", "açaí & café"},
-                              {"3", "Zé", "", ""}};
+        << QList<QStringList>{{QStringLiteral("ID"), QStringLiteral("Professor(a)"), QStringLiteral("SALA"), QStringLiteral("OBS")},
+                              {QStringLiteral("1"), QStringLiteral("Conceição Ângela"), QStringLiteral("B-12"), QStringLiteral("")},
+                              {QStringLiteral("2"), QStringLiteral(""), QStringLiteral("Lab ç"), QStringLiteral("açaí & café")},
+                              {QStringLiteral("3"), QStringLiteral("Zé"), QStringLiteral(""), QStringLiteral("")}};
+    // Writer cannot hold C0 controls but tab and line ends (it empties the cell): they arrive as U+FFFD.
+    QTest::newRow("leading U+FEFF, invalid UTF-8, NUL and controls")
+        << QStringLiteral("select 4 as ID, CAST(x'EFBBBF416E61' AS TEXT) as NOME, CAST(x'41FF42' AS TEXT) as SALA, "
+                          "CAST(x'4100420143094420450B460C471F48' AS TEXT) as OBS")
+        << chosen({{"ID", 0}, {"Professor(a)", 1}, {"SALA", 2}, {"OBS", 3}})
+        << QList<QStringList>{{QStringLiteral("ID"), QStringLiteral("Professor(a)"), QStringLiteral("SALA"), QStringLiteral("OBS")},
+                              {QStringLiteral("4"), QStringLiteral("\uFEFFAna"), QStringLiteral("A\uFFFDB"),
+                               QStringLiteral("A\uFFFDB\uFFFDC\tD E\uFFFDF\uFFFDG\uFFFDH")}};
     QTest::newRow("every character")
         << QStringLiteral("select TEXTO from U") << chosen({{"TEXTO", 0}})
-        << QList<QStringList>{{"TEXTO"},
+        << QList<QStringList>{{QStringLiteral("TEXTO")},
                               {QStringLiteral("início\uFEFF 🎵 Łódź\u00A0x\t‘aspas’ <b>&amp;</b> 中文 e\u0301 \u2028fim  ")}};
     QTest::newRow("chosen order differs")
         << QStringLiteral("select ID, NOME, SALA from T order by ID desc")
         << chosen({{"SALA", 2}, {"ID", 0}, {"Professor(a)", 1}})
-        << QList<QStringList>{{"SALA", "ID", "Professor(a)"},
-                              {"", "3", "Zé"},
-                              {"Lab ç", "2", ""},
-                              {"B-12", "1", "Conceição Ângela"}};
+        << QList<QStringList>{{QStringLiteral("SALA"), QStringLiteral("ID"), QStringLiteral("Professor(a)")},
+                              {QStringLiteral(""), QStringLiteral("3"), QStringLiteral("Zé")},
+                              {QStringLiteral("Lab ç"), QStringLiteral("2"), QStringLiteral("")},
+                              {QStringLiteral("B-12"), QStringLiteral("1"), QStringLiteral("Conceição Ângela")}};
 }
 
 void WordTest::table()
@@ -325,7 +325,7 @@ void WordTest::table()
     QFETCH(QList<QStringList>, cells);
     guarded([&] {
         Dataset& tabela = openDataset(sql);
-        const QString title = QStringLiteral("Turmas %1.DOC").arg(QTest::currentDataTag());
+        const QString title = QStringLiteral("Turmas %1.DOC").arg(QString::fromUtf8(QTest::currentDataTag()));
 
         exporter_.paraWord(tabela, fields, title, true, progress_);
 
@@ -407,7 +407,7 @@ void WordTest::writesIntoTheOpenTextDocument()
         QCOMPARE(textDocuments().size(), 1);
         const WriterContent content = readWriterContent(open);
         QCOMPARE(content.paragraphs, (QStringList{QStringLiteral("Aberto.DOC"), QString()}));
-        QCOMPARE(content.cells, (QList<QStringList>{{"ID"}, {"1"}, {"2"}, {"3"}}));
+        QCOMPARE(content.cells, (QList<QStringList>{{QStringLiteral("ID")}, {QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("3")}}));
         QCOMPARE(content.after, after);
         QCOMPARE(content.tables, startsWithTable ? 2 : 1);
         QCOMPARE(view->getPropertyValue("IsConstantSpellcheck"), uno::Any(false));
@@ -427,7 +427,7 @@ void WordTest::newDocumentWhenNoneIsOpen()
         const WriterContent content = readWriterContent(textDocuments().first());
         QCOMPARE(content.paragraphs, (QStringList{QStringLiteral("Nenhum.DOC"), QString()}));
         QCOMPARE(content.cells,
-                 (QList<QStringList>{{"Professor(a)"}, {"Conceição Ângela"}, {""}, {"Zé"}}));
+                 (QList<QStringList>{{QStringLiteral("Professor(a)")}, {QStringLiteral("Conceição Ângela")}, {QStringLiteral("")}, {QStringLiteral("Zé")}}));
     });
 }
 
@@ -506,7 +506,7 @@ void WordTest::closedDatasetAfterTheHeader()
         QVERIFY(document.is());
         const WriterContent content = readWriterContent(document);
         QCOMPARE(content.paragraphs, (QStringList{QStringLiteral("Fechado.DOC"), QString()}));
-        QCOMPARE(content.cells, (QList<QStringList>{{"ID", "Professor(a)"}}));
+        QCOMPARE(content.cells, (QList<QStringList>{{QStringLiteral("ID"), QStringLiteral("Professor(a)")}}));
         QCOMPARE(content.bold, (QList<QList<bool>>{{true, true}}));
     });
 }

@@ -26,4 +26,4 @@ for r in range(sheet.nrows):
         bold = font.weight >= 700 and font.bold == 1
         cells.append([r, c, kinds.get(cell.ctype, "ctype %d" % cell.ctype), cell.value, bold])
 json.dump({"sheets": book.sheet_names(), "rows": sheet.nrows, "columns": sheet.ncols, "cells": cells},
-          sys.stdout, ensure_ascii=False)
+          sys.stdout)  # ASCII only: every character escaped, none lost to the reading side

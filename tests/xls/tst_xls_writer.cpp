@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // One cell to write: text unless `number` is set.
@@ -46,7 +48,7 @@ QStringList oversizedRecords(const std::string& stream)
         const unsigned type = std::uint8_t(stream[at]) | std::uint8_t(stream[at + 1]) << 8;
         const std::size_t size = std::uint8_t(stream[at + 2]) | std::uint8_t(stream[at + 3]) << 8;
         if (size > XlsWorkbookWriter::maxRecordBody)
-            found << QStringLiteral("%1 at %2: %3").arg(type, 4, 16, QChar(u'0')).arg(at).arg(size);
+            found << u"%1 at %2: %3"_s.arg(type, 4, 16, QChar(u'0')).arg(at).arg(size);
         at += 4 + size;
     }
     return found;
@@ -78,22 +80,22 @@ void XlsWriterTest::readersAgree_data()
 
     QTest::newRow("empty sheet") << Puts{};
     QTest::newRow("bold header, plain data")
-        << Puts{text(0, 0, "NOME", true), text(0, 1, "COD", true), text(1, 0, "Ana"), text(1, 1, "0012")};
+        << Puts{text(0, 0, u"NOME"_s, true), text(0, 1, u"COD"_s, true), text(1, 0, u"Ana"_s), text(1, 1, u"0012"_s)};
     QTest::newRow("numbers in every packed form and in full")
         << Puts{number(0, 0, 42),         number(0, 1, -7),          number(0, 2, 536870911),
                 number(0, 3, -536870912), number(0, 4, 536870912),   number(0, 5, 12.34),
                 number(0, 6, -0.05),      number(0, 7, 0.5),         number(0, 8, 3.14159),
                 number(0, 9, 1e300),      number(0, 10, 9007199254740993.0), number(0, 11, 0.1)};
     QTest::newRow("accents and characters outside Latin-1")
-        << Puts{text(0, 0, QStringLiteral("Conceição")), text(0, 1, QStringLiteral("ÿ é")),
-                text(1, 0, QStringLiteral("Ωmega")), text(1, 1, QStringLiteral("sala 😀 3"))};
+        << Puts{text(0, 0, u"Conceição"_s), text(0, 1, u"ÿ é"_s),
+                text(1, 0, u"Ωmega"_s), text(1, 1, u"sala 😀 3"_s)};
     QTest::newRow("255 characters") << Puts{text(0, 0, fill(254, u'x') + u'Z')};
     QTest::newRow("the longest cell text, Latin-1 and UTF-16")
         << Puts{text(0, 0, fill(32767, u'é')), text(1, 0, fill(32767, u'Ω'))};
-    QTest::newRow("CR LF inside a value") << Puts{text(0, 0, QStringLiteral("linha 1\r\nlinha 2")),
-                                                  text(0, 1, QStringLiteral("só\n")), text(0, 2, QStringLiteral("\r"))};
+    QTest::newRow("CR LF inside a value") << Puts{text(0, 0, u"linha 1\r\nlinha 2"_s),
+                                                  text(0, 1, u"só\n"_s), text(0, 2, u"\r"_s)};
     QTest::newRow("a repeated text is one shared string")
-        << Puts{text(0, 0, "B-12"), text(1, 0, "B-12"), text(2, 0, "B-12", true), number(3, 0, 12)};
+        << Puts{text(0, 0, u"B-12"_s), text(1, 0, u"B-12"_s), text(2, 0, u"B-12"_s, true), number(3, 0, 12)};
 
     // Shared strings past one record of 8,224 bytes: the SST starts with 8 bytes of counts,
     // each string with 3 bytes of length and flags; 8,209 to 8,212 characters leave 4 to 1 bytes.
@@ -106,13 +108,13 @@ void XlsWriterTest::readersAgree_data()
         wide << text(i, 0, fill(1000, char16_t(u'Ω' + i)) + QString::number(i));
     QTest::newRow("UTF-16 strings split across CONTINUE records") << wide;
     QTest::newRow("a surrogate pair at the end of a record")
-        << Puts{text(0, 0, fill(4105, u'Ω') + QStringLiteral("😀") + fill(10, u'Ω'))};
-    QTest::newRow("no room for a string's header") << Puts{text(0, 0, fill(8212, u'a')), text(1, 0, "próximo")};
-    QTest::newRow("room for the header alone") << Puts{text(0, 0, fill(8210, u'a')), text(1, 0, "próximo")};
+        << Puts{text(0, 0, fill(4105, u'Ω') + u"😀"_s + fill(10, u'Ω'))};
+    QTest::newRow("no room for a string's header") << Puts{text(0, 0, fill(8212, u'a')), text(1, 0, u"próximo"_s)};
+    QTest::newRow("room for the header alone") << Puts{text(0, 0, fill(8210, u'a')), text(1, 0, u"próximo"_s)};
     QTest::newRow("room for the header and one character")
-        << Puts{text(0, 0, fill(8209, u'a')), text(1, 0, "próximo")};
+        << Puts{text(0, 0, fill(8209, u'a')), text(1, 0, u"próximo"_s)};
     QTest::newRow("room for a UTF-16 header and one byte")
-        << Puts{text(0, 0, fill(8209, u'a')), text(1, 0, QStringLiteral("Ωmega"))};
+        << Puts{text(0, 0, fill(8209, u'a')), text(1, 0, u"Ωmega"_s)};
 }
 
 void XlsWriterTest::readersAgree()
@@ -133,7 +135,7 @@ void XlsWriterTest::readersAgree()
     QCOMPARE(oversizedRecords(stream), QStringList());
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("book.xls"));
+    const QString path = dir.filePath(u"book.xls"_s);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     CompoundFile compound("Workbook");
@@ -144,7 +146,7 @@ void XlsWriterTest::readersAgree()
 
     for (const ReadWorkbook& read : {readWithXlrd(path), readWithGnumeric(path)}) {
         QCOMPARE(read.fault, QString());
-        QCOMPARE(read.sheets, QStringList{QStringLiteral("Plan1")});
+        QCOMPARE(read.sheets, QStringList{u"Plan1"_s});
         QCOMPARE(read.cells, expected(puts));
     }
 }

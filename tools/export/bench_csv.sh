@@ -1,8 +1,12 @@
 #!/bin/sh
-# The CSV export against Python's csv module on the same 100,000 timetable rows x 11
-# fields of a benchmark school, side by side; prints rows/s, the ratio and the peak memory,
-# and checks that both files hold the same bytes. Each side runs five times and its fastest
-# run counts, so that other work on the machine does not decide the ratio.
+# The CSV export on the same 100,000 timetable rows x 11 fields of a benchmark school:
+#  - from the real main window and export dialog (offscreen, the grid holding the rows:
+#    "Exportar", ">>", OK, until the notice is shown and the grid stands on the last row)
+#    beside the writer alone and beside write(2) of the same bytes (target: the window
+#    within 1.2x of the writer alone);
+#  - the writer alone beside Python's csv module (target: 10x), with rows/s and peak memory.
+# Every file is checked to hold the same bytes. Each side runs several times and its
+# fastest run counts, so that other work on the machine does not decide the ratio.
 # Both write once into a memory-backed folder (/dev/shm: the writers alone, the 10x
 # target) and once onto the disk of the build folder (what a user sees; the native
 # export also makes its file durable with fsync before it replaces the target, which
@@ -12,7 +16,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../bench_database.sh"
 build=${1:-$source_dir/build-bench}
-bench_database 100000 csv_benchmark
+bench_database 100000 csv_benchmark csv_window_benchmark
 
 memory=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 disk=$(mktemp -d -p "$build")
@@ -52,6 +56,22 @@ if target:
 else:
     print("  ratio: %.1fx faster than Python's csv module (the native time includes fsync)" % ratio)
 sys.exit(0 if same and ratio >= target else 1)
+PY
+  QT_QPA_PLATFORM=offscreen "$build/tools/export/csv_window_benchmark" "$db" "$year" "$work" 7 >"$work/window.json" \
+    2>/dev/null || status=1
+  cmp -s "$work/alone.CSV" "$work/python.CSV" || { echo "  the window's file differs from Python's"; status=1; }
+  /usr/bin/python3 - "$work/window.json" <<'PY' || status=1
+import json, sys
+r = json.load(open(sys.argv[1]))
+ratio = r["window_seconds"] / r["alone_seconds"]
+ok = r["same"] and r["notice"] and r["grid_on_last"] and r["grid_rows"] == r["rows"]
+print("  from the window (grid attached, %d rows): %8.4f s; the writer alone %8.4f s; write(2) of the same %.1f MB %8.4f s"
+      % (r["grid_rows"], r["window_seconds"], r["alone_seconds"], r["bytes"] / 1e6, r["write_seconds"]))
+print("  same bytes: %s; notice shown: %s; grid on the last row: %s"
+      % tuple("yes" if r[k] else "NO" for k in ("same", "notice", "grid_on_last")))
+print("  window / writer alone: %.2fx (target: <= 1.2x) -> %s" % (ratio, "PASS" if ratio <= 1.2 else "FAIL"))
+print("  writer alone / write(2): %.1fx" % (r["alone_seconds"] / r["write_seconds"]))
+sys.exit(0 if ok and ratio <= 1.2 else 1)
 PY
 done
 exit $status

@@ -2,11 +2,13 @@
 
 #include "ErrorBox.h"
 
+#include <QAbstractButton>
 #include <QList>
 #include <QMessageBox>
 #include <QString>
 
-// For tests: records the boxes shown while it lives, without running them.
+// For tests: records the boxes shown while it lives, without running them, and answers
+// questions with the button given to answer() (none: Não).
 // Usage: MessageBoxRecorder boxes; ...; QCOMPARE(boxes.texts(), QStringList{"..."});
 class MessageBoxRecorder {
 public:
@@ -23,6 +25,8 @@ public:
         setMessageBoxHook([this](QMessageBox& box) {
             boxes_.append({box.icon(), box.windowTitle(), box.text(), box.standardButtons(),
                            box.windowModality() != Qt::NonModal});
+            if (QAbstractButton* chosen = box.button(answer_))
+                chosen->click();
         });
     }
     ~MessageBoxRecorder() { setMessageBoxHook({}); }
@@ -38,7 +42,10 @@ public:
         return t;
     }
     void clear() { boxes_.clear(); }
+    // The button clicked on each question from now on (QMessageBox::Yes for Sim).
+    void answer(QMessageBox::StandardButton button) { answer_ = button; }
 
 private:
     QList<Box> boxes_;
+    QMessageBox::StandardButton answer_ = QMessageBox::NoButton;
 };

@@ -1,0 +1,179 @@
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QtTest>
+
+// Starts the installed program as a child on the demo school and looks at its window from
+// outside, the way a screen reader does: through the accessibility bus (AT-SPI over D-Bus).
+// run_installed.sh builds the package, unpacks it, and gives this test an X server, a session
+// bus with the accessibility bus launcher, and a throw-away HOME.
+
+namespace {
+
+const QString program = qEnvironmentVariable("VELUNDA_INSTALLED_PROGRAM");
+
+// One object of the accessibility tree: the bus name of its application and its path.
+struct Accessible {
+    QString service;
+    QString path;
+};
+
+class AtSpi {
+public:
+    explicit AtSpi(const QDBusConnection& bus) : bus_(bus) {}
+
+    QDBusMessage call(const Accessible& a, const QString& interface, const QString& method,
+                      const QVariantList& args = {}) const
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(a.service, a.path, interface, method);
+        m.setArguments(args);
+        return bus_.call(m, QDBus::Block, 5000);
+    }
+
+    QVariant property(const Accessible& a, const QString& name) const
+    {
+        const QDBusMessage reply = call(a, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                                        {QStringLiteral("org.a11y.atspi.Accessible"), name});
+        return reply.arguments().isEmpty() ? QVariant() : reply.arguments().first().value<QDBusVariant>().variant();
+    }
+
+    QString name(const Accessible& a) const { return property(a, QStringLiteral("Name")).toString(); }
+    QString description(const Accessible& a) const { return property(a, QStringLiteral("Description")).toString(); }
+
+    QString role(const Accessible& a) const
+    {
+        const QDBusMessage reply = call(a, accessible, QStringLiteral("GetRoleName"));
+        return reply.arguments().isEmpty() ? QString() : reply.arguments().first().toString();
+    }
+
+    QList<Accessible> children(const Accessible& a) const
+    {
+        QList<Accessible> list;
+        const QDBusMessage reply = call(a, accessible, QStringLiteral("GetChildren"));
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return list;
+        const QDBusArgument array = reply.arguments().first().value<QDBusArgument>();
+        array.beginArray();
+        while (!array.atEnd()) {
+            Accessible child;
+            QDBusObjectPath path;
+            array.beginStructure();
+            array >> child.service >> path;
+            array.endStructure();
+            child.path = path.path();
+            list << child;
+        }
+        array.endArray();
+        return list;
+    }
+
+    // The first object below `from` (depth first) with this role whose name or description is `text`.
+    std::optional<Accessible> find(const Accessible& from, const QString& wantedRole, const QString& text) const
+    {
+        for (const Accessible& child : children(from)) {
+            if (role(child) == wantedRole && (name(child) == text || description(child) == text))
+                return child;
+            if (const std::optional<Accessible> found = find(child, wantedRole, text))
+                return found;
+        }
+        return std::nullopt;
+    }
+
+private:
+    const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
+    QDBusConnection bus_;
+};
+
+const Accessible registry{QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root")};
+
+} // namespace
+
+class InstalledTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void campusListAndSair();
+    void cleanup();
+
+private:
+    std::optional<Accessible> mainWindow() const;
+
+    std::optional<AtSpi> atspi_;
+    QProcess velunda_;
+};
+
+void InstalledTest::initTestCase()
+{
+    QVERIFY2(QFileInfo(program).isExecutable(), "VELUNDA_INSTALLED_PROGRAM names no program");
+    const QDBusMessage address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+        QStringLiteral("GetAddress")));
+    QVERIFY2(address.type() == QDBusMessage::ReplyMessage, qPrintable(address.errorMessage()));
+    const QDBusConnection bus =
+        QDBusConnection::connectToBus(address.arguments().first().toString(), QStringLiteral("a11y"));
+    QVERIFY2(bus.isConnected(), qPrintable(bus.lastError().message()));
+    atspi_.emplace(bus);
+}
+
+// The program's main window as the accessibility registry lists it.
+std::optional<Accessible> InstalledTest::mainWindow() const
+{
+    for (const Accessible& application : atspi_->children(registry))
+        for (const Accessible& window : atspi_->children(application))
+            if (atspi_->name(window) == QStringLiteral("CONSULTA E IMPRESSÃO DO VELUNDA"))
+                return window;
+    return std::nullopt;
+}
+
+void InstalledTest::campusListAndSair()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("VELUNDA_CONNECTION_STRING"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Qt offers its accessibility tree without waiting for a screen reader to ask.
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    velunda_.setProcessEnvironment(env);
+    velunda_.setProcessChannelMode(QProcess::ForwardedChannels);
+    velunda_.start(program, {});
+    QVERIFY2(velunda_.waitForStarted(), qPrintable(velunda_.errorString()));
+
+    std::optional<Accessible> window;
+    QTRY_VERIFY_WITH_TIMEOUT((window = mainWindow()).has_value(), 30000);
+
+    // The campus list holds the placeholder and the demo school's campuses.
+    const std::optional<Accessible> campus = atspi_->find(*window, QStringLiteral("combo box"), QStringLiteral("Campus"));
+    QVERIFY(campus);
+    QCOMPARE(atspi_->name(*campus), QStringLiteral("SELECIONE O CAMPUS"));
+    QStringList items;
+    for (const Accessible& list : atspi_->children(*campus))
+        for (const Accessible& item : atspi_->children(list))
+            items << atspi_->name(item);
+    QCOMPARE(items.size(), 5);
+    QCOMPARE(items.mid(0, 4), QStringList({QStringLiteral("SELECIONE O CAMPUS"), QStringLiteral("Campus Ouro Preto"),
+                                           QStringLiteral("Campus Congonhas"), QStringLiteral("Campus Bambuí")}));
+
+    // "Sair" ends the program with exit code 0.
+    const std::optional<Accessible> sair = atspi_->find(*window, QStringLiteral("push button"), QStringLiteral("Sair"));
+    QVERIFY(sair);
+    const QDBusMessage pressed = atspi_->call(*sair, QStringLiteral("org.a11y.atspi.Action"),
+                                              QStringLiteral("DoAction"), {0});
+    QVERIFY2(pressed.type() == QDBusMessage::ReplyMessage, qPrintable(pressed.errorMessage()));
+    QVERIFY(velunda_.waitForFinished(30000));
+    QCOMPARE(velunda_.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velunda_.exitCode(), 0);
+}
+
+void InstalledTest::cleanup()
+{
+    if (velunda_.state() != QProcess::NotRunning) {
+        velunda_.kill();
+        velunda_.waitForFinished();
+    }
+}
+
+QTEST_GUILESS_MAIN(InstalledTest)
+#include "tst_installed.moc"

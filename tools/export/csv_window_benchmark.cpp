@@ -1,0 +1,184 @@
+// The CSV export as a user runs it, beside the writer alone on the same rows:
+//   csv_window_benchmark DATABASE YEAR FOLDER RUNS
+// The real main window (offscreen) runs "Consultar" on a benchmark school, so that the
+// grid holds the timetable; then each run alternates
+//   - the window: "Exportar", ">>", the name, OK, until the success notice has been shown,
+//     the dialog has closed and the grid has followed the export to its last row;
+//   - the writer alone: the same statement opened into a dataset of its own, no control
+//     attached, written by the CSV writer;
+//   - write(2) of the writer's bytes, in chunks of 64 KiB, with fsync as the writer does.
+// Prints one line of JSON with each side's fastest run and whether the files are equal.
+#include "BenchTimetable.h"
+#include "Connection.h"
+#include "CsvWriter.h"
+#include "DataGrid.h"
+#include "Dataset.h"
+#include "Error.h"
+#include "ErrorBox.h"
+#include "LookupComboBox.h"
+#include "ProgramStartup.h"
+#include "RadioGroup.h"
+#include "TfExport.h"
+#include "TfrmRelHorario.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+template <class T>
+T* child(QObject* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!found) {
+        std::fprintf(stderr, "no control %s\n", name);
+        std::exit(2);
+    }
+    return found;
+}
+
+double seconds(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+// "Exportar", ">>", the file name, OK; until the dialog has closed and the grid has followed.
+double exportFromWindow(TfrmRelHorario& window, TfExport& dialog, const QString& name, QStringList& notices)
+{
+    QElapsedTimer timer;
+    QTimer::singleShot(0, &dialog, [&] {
+        child<QToolButton>(&dialog, "btIncTudo")->click();
+        child<QLineEdit>(&dialog, "edNomDst")->setText(name);
+        timer.start();
+        child<QPushButton>(&dialog, "btOk")->click();
+    });
+    setMessageBoxHook([&](QMessageBox& box) { notices << box.text(); });
+    child<QToolButton>(&window, "SpeedButton2")->click();
+    QCoreApplication::processEvents();
+    const double s = seconds(timer);
+    setMessageBoxHook({});
+    return s;
+}
+
+double writeAlone(Dataset& tabela, const QString& name)
+{
+    NoProgress progress;
+    QElapsedTimer timer;
+    timer.start();
+    CsvWriter(QStringLiteral(";")).write(tabela, allFields(tabela), name, progress);
+    return seconds(timer);
+}
+
+double writeBytes(const QByteArray& bytes, const QString& name)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return -1;
+    constexpr qsizetype chunk = 1 << 16;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(std::min(chunk, bytes.size() - done)));
+        if (n <= 0)
+            return -1;
+        done += n;
+    }
+    ::fsync(fd);
+    ::close(fd);
+    return seconds(timer);
+}
+
+double fastest(const std::vector<double>& runs)
+{
+    return *std::min_element(runs.begin(), runs.end());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s DATABASE YEAR FOLDER RUNS\n", argv[0]);
+        return 2;
+    }
+    prepareApplication(app);
+    const QString database = QString::fromLocal8Bit(argv[1]);
+    const int year = std::atoi(argv[2]);
+    const QDir folder(QString::fromLocal8Bit(argv[3]));
+    const int runs = std::max(1, std::atoi(argv[4]));
+    try {
+        TfrmRelHorario window([&] { return QStringLiteral("Provider=SQLite;Data Source=") + database; });
+        TfExport dialog;
+        window.setExportDialog(&dialog);
+        window.show();
+        auto* campus = child<LookupComboBox>(&window, "DBLookupComboBoxUnidades");
+        campus->setKeyValue(QStringLiteral("1"));
+        emit campus->closeUp();
+        child<QLineEdit>(&window, "EditAno")->setText(QString::number(year));
+        child<QCheckBox>(&window, "CheckBoxTodososdias")->setChecked(true);
+        child<RadioGroup>(&window, "RadioGroupTurno")->setItemIndex(0);
+        child<QToolButton>(&window, "SpeedButton4")->click();
+        const Dataset* timetable = window.findDataset(QStringLiteral("ADOQryHorarios"));
+        const DataGrid* grid = child<DataGrid>(&window, "dbgAlunos");
+        QCoreApplication::processEvents();
+
+        Connection connection;
+        Dataset alone(QStringLiteral("ADOQryHorarios"), &connection);
+        openBenchTimetable(connection, alone, database, year);
+
+        const QString fromWindow = folder.filePath(QStringLiteral("window"));
+        const QString fromWriter = folder.filePath(QStringLiteral("alone.CSV"));
+        const QString fromWrite = folder.filePath(QStringLiteral("write.CSV"));
+        std::vector<double> windowRuns, aloneRuns, writeRuns;
+        QStringList notices;
+        bool followed = true;
+        QByteArray bytes;
+        for (int run = 0; run <= runs; ++run) {  // run 0 warms up
+            QFile::remove(fromWindow + QStringLiteral(".CSV"));
+            QFile::remove(fromWriter);
+            QFile::remove(fromWrite);
+            const double w = exportFromWindow(window, dialog, fromWindow, notices);
+            followed = followed && grid->currentIndex().row() == timetable->rowCount() - 1;
+            const double a = writeAlone(alone, fromWriter);
+            if (bytes.isEmpty()) {
+                QFile written(fromWriter);
+                written.open(QIODevice::ReadOnly);
+                bytes = written.readAll();
+            }
+            const double b = writeBytes(bytes, fromWrite);
+            if (run > 0) {
+                windowRuns.push_back(w);
+                aloneRuns.push_back(a);
+                writeRuns.push_back(b);
+            }
+        }
+        QFile windowFile(fromWindow + QStringLiteral(".CSV"));
+        windowFile.open(QIODevice::ReadOnly);
+        const bool same = windowFile.readAll() == bytes && !bytes.isEmpty();
+        const bool told = notices.size() == runs + 1
+            && notices.last() == QStringLiteral("O ARQUIVO: ") + fromWindow + QStringLiteral(".CSV FOI CRIADO COM SUCESSO.");
+        std::printf("{\"rows\": %d, \"grid_rows\": %d, \"runs\": %d, \"window_seconds\": %.4f, \"alone_seconds\": %.4f, "
+                    "\"write_seconds\": %.4f, \"bytes\": %lld, \"same\": %s, \"notice\": %s, \"grid_on_last\": %s}\n",
+                    alone.rowCount(), grid->model()->rowCount(), runs, fastest(windowRuns), fastest(aloneRuns),
+                    fastest(writeRuns), static_cast<long long>(bytes.size()), same ? "true" : "false",
+                    told ? "true" : "false", followed ? "true" : "false");
+        return same && told && followed ? 0 : 1;
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}

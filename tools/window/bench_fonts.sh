@@ -1,0 +1,74 @@
+#!/bin/sh
+# What the wide-coverage fallback fonts (fonts-noto-core, fonts-symbola) add to start-up:
+# the program's start-up until the campus list is painted, under Xvfb, with every installed
+# font folder beside the same font configuration without those two packages' folders;
+# launches taken in turn, median of RUNS each (target: at most 1.25x).
+#   tools/window/bench_fonts.sh      (BUILD=build folder, RUNS=repetitions)
+# Needs xvfb.
+set -eu
+runs=${RUNS:-11}
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+build=${BUILD:-$source_dir/build-bench}
+year=$(date +%Y)
+
+cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target velunda-make-bench-db velunda-bench-window >/dev/null
+bench="$build/tools/window/velunda-bench-window"
+db="$build/bench-1000-$year.sqlite"
+[ -f "$db" ] || "$build/tools/db/velunda-make-bench-db" "$db" --rows 1000 --year "$year"
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# Two font configurations alike but for the folders they read: every font folder, or all but
+# the two packages' folders (as if they were not installed; the folders' caches are reused).
+font_config() {
+    echo '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd"><fontconfig>'
+    find /usr/share/fonts -mindepth 2 -maxdepth 2 -type d | while read -r dir; do
+        case "$1:$dir" in
+        without:*/truetype/noto | without:*/truetype/ancient-scripts) ;;
+        *) echo "<dir>$dir</dir>" ;;
+        esac
+    done
+    echo '<include ignore_missing="yes">/etc/fonts/conf.d</include><cachedir>/var/cache/fontconfig</cachedir></fontconfig>'
+}
+font_config with >"$work/with.conf"
+font_config without >"$work/without.conf"
+echo "fonts: $(FONTCONFIG_FILE="$work/with.conf" fc-list | wc -l) with the fallback fonts, $(FONTCONFIG_FILE="$work/without.conf" fc-list | wc -l) without"
+
+display=:$(( 290 + $$ % 100 ))
+Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY="$display"
+unset QT_QPA_PLATFORM
+sleep 1
+
+# Milliseconds from launch to the first paint the program reports.
+launch() {
+    start=$(date +%s%N)
+    painted=$("$bench" startup "$db" 2>/dev/null)
+    echo $(( (painted - start) / 1000 ))
+}
+FONTCONFIG_FILE="$work/with.conf" launch >/dev/null; FONTCONFIG_FILE="$work/without.conf" launch >/dev/null   # warm the caches
+: >"$work/with"; : >"$work/without"
+i=0
+while [ $i -lt "$runs" ]; do
+    FONTCONFIG_FILE="$work/with.conf" launch >>"$work/with"
+    FONTCONFIG_FILE="$work/without.conf" launch >>"$work/without"
+    i=$((i + 1))
+done
+median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+with_us=$(median "$work/with")
+without_us=$(median "$work/without")
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
+awk -v w="$with_us" -v o="$without_us" 'BEGIN {
+    printf "start-up without the fallback fonts: %.1f ms\nstart-up with them:                 %.1f ms\nadded: %.1f ms, ratio %.2f (target <= 1.25)\n",
+        o / 1000, w / 1000, (w - o) / 1000, w / o
+    exit (w / o <= 1.25) ? 0 : 1 }'
