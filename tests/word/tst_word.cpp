@@ -601,6 +601,10 @@ void WordTest::secretStaysOutOfTheOffice()
         if (readAtStartUp) {
             QCOMPARE(readConnectionSetting(), std::optional<QString>(QString::fromUtf8(setting)));
             QVERIFY(!qEnvironmentVariableIsSet(connectionSettingVariable));
+            // Messages still say where the setting came from.
+            QCOMPARE(settingError(QStringLiteral("está vazia")).text(),
+                     QStringLiteral("A configuração ConnectionString (na variável de ambiente "
+                                    "VELUNDA_CONNECTION_STRING) está vazia"));
         }
 
         exporter_.paraWord(openDataset(QStringLiteral("select ID, NOME from T order by ID")), chosen({{"ID", 0}}),
@@ -609,12 +613,12 @@ void WordTest::secretStaysOutOfTheOffice()
 
         const QList<qint64> pids = officePids();
         QCOMPARE(pids.size(), 1);
-        const QByteArray environ = procFile(pids.first(), "environ");
+        const QByteArray environment = procFile(pids.first(), "environ");
         const QByteArray cmdline = procFile(pids.first(), "cmdline");
-        QVERIFY(environ.contains("LC_MESSAGES=pt_BR.UTF-8"));
+        QVERIFY(environment.contains("LC_MESSAGES=pt_BR.UTF-8"));
         QVERIFY(cmdline.contains("pipe,name=" + pipe_.toUtf8()));
-        QVERIFY(!environ.contains(secret));
-        QVERIFY(!environ.contains(connectionSettingVariable));
+        QVERIFY(!environment.contains(secret));
+        QVERIFY(!environment.contains(connectionSettingVariable));
         QVERIFY(!cmdline.contains(secret));
         QVERIFY(documentTitled(QStringLiteral("Segredo.DOC")).is());
     });

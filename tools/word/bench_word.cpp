@@ -3,9 +3,10 @@
 //   window: the main window with its grid, "Consultar", then "Exportar", the export
 //           dialog with every field, "Microsoft Word" and OK, offscreen;
 //   alone:  the Word exporter on the same timetable opened into a dataset.
-// Each time runs until the office has laid out the document and is idle; the fastest of
-// RUNS runs per side counts (one run from 5,000 rows on). Every document is read back and
-// compared with the rows; then it is closed.
+// Each time runs until the office has laid out the document and is idle (the targets);
+// the time until the export returned (the dialog closed, the document shown at its start)
+// is printed beside it. The fastest of N runs per side counts (one run from 5,000 rows
+// on). Every document is read back and compared with the rows; then it is closed.
 //   velunda-bench-word --year YYYY [--runs N] DB...
 // Prints one line per school and side, then the checks; exit code 1 when the window is
 // more than 1.2x the writer alone, when the time per row of the largest school is more
