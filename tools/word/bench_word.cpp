@@ -105,8 +105,16 @@ public:
         ProgramWindow& program = programWindow(db, m.rows);
         std::vector<Times> window, alone;
         for (int run = 0; run < runs; ++run) {
-            const auto throughWindow = [&] { window.push_back(exportThroughWindow(program, expected)); };
-            const auto writerAlone = [&] { alone.push_back(exportAlone(tabela, expected)); };
+            const auto throughWindow = [&] {
+                window.push_back(exportThroughWindow(program, expected));
+                std::printf("  %d rows, window: %.2f s (returned after %.2f s)\n", m.rows, window.back().idle,
+                            window.back().returned);
+            };
+            const auto writerAlone = [&] {
+                alone.push_back(exportAlone(tabela, expected));
+                std::printf("  %d rows, writer alone: %.2f s (returned after %.2f s)\n", m.rows, alone.back().idle,
+                            alone.back().returned);
+            };
             if (run % 2 == 0) {
                 throughWindow();
                 writerAlone();
