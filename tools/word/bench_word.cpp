@@ -8,7 +8,7 @@
 // is printed beside it. The fastest of N runs per side counts (one run from 5,000 rows
 // on). Every document is read back and compared with the rows; then it is closed.
 //   velunda-bench-word --year YYYY [--runs N] DB...
-// Prints one line per school and side, then the checks; exit code 1 when the window is
+// Prints each run, one line per school, then the checks; exit code 1 when the window is
 // more than 1.2x the writer alone, when the time per row of the largest school is more
 // than 1.5x that of the school of 1,000 rows, when 10,000 rows take 60 s or more, or when
 // a document does not hold the rows. Talks to the office on VELUNDA_OFFICE_PIPE (started
