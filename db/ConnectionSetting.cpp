@@ -56,9 +56,14 @@ QString connectionSettingFile()
         + QStringLiteral("/velunda/velunda.ini");
 }
 
+namespace {
+// The setting in force came from the variable, which has left the environment since.
+bool settingFromEnvironment = false;
+}  // namespace
+
 QString connectionSettingPlace()
 {
-    if (!qEnvironmentVariable("VELUNDA_CONNECTION_STRING").isEmpty())
+    if (settingFromEnvironment || !qEnvironmentVariable(connectionSettingVariable).isEmpty())
         return QStringLiteral("na variável de ambiente VELUNDA_CONNECTION_STRING");
     return QStringLiteral("na chave %1 de %2").arg(QLatin1String(settingKey), connectionSettingFile());
 }
@@ -70,8 +75,11 @@ Error settingError(const QString& what)
 
 std::optional<QString> readConnectionSetting()
 {
-    const QString environment = qEnvironmentVariable("VELUNDA_CONNECTION_STRING");
-    if (!environment.isEmpty())
+    // Read once: the value leaves the environment, so no child process inherits it.
+    const QString environment = qEnvironmentVariable(connectionSettingVariable);
+    qunsetenv(connectionSettingVariable);
+    settingFromEnvironment = !environment.isEmpty();
+    if (settingFromEnvironment)
         return environment;
 
     const QString path = connectionSettingFile();

@@ -8,8 +8,12 @@
 // The connection string the program runs with: the environment variable
 // VELUNDA_CONNECTION_STRING when set and not empty, else the key ConnectionString in
 // [General] of velunda.ini in the user's configuration folder; nullopt when neither.
+// The variable is removed from the process's environment once read.
 // Throws Error for a velunda.ini that holds a password and that others can read.
 std::optional<QString> readConnectionSetting();
+
+// The environment variable that holds the setting; child processes are started without it.
+inline constexpr char connectionSettingVariable[] = "VELUNDA_CONNECTION_STRING";
 
 // Where velunda.ini is looked for.
 QString connectionSettingFile();

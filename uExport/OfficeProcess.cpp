@@ -1,5 +1,6 @@
 #include "OfficeProcess.h"
 
+#include "ConnectionSetting.h"
 #include "Error.h"
 
 #include <QDir>
@@ -27,6 +28,24 @@ QString safePipeName(const QString& name)
     QString safe = name;
     safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
     return safe;
+}
+
+// This program's environment without the connection setting (the office outlives the
+// program, and its environment can be read as long as it runs), with Writer's menus and
+// dialogs in Brazilian Portuguese. The office takes its language from LC_MESSAGES; a
+// LC_ALL would override it, so its value moves to LANG, where it still sets the other
+// categories.
+QProcessEnvironment officeEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QLatin1String(connectionSettingVariable));
+    static const QString all = QStringLiteral("LC_ALL");
+    if (environment.contains(all)) {
+        environment.insert(QStringLiteral("LANG"), environment.value(all));
+        environment.remove(all);
+    }
+    environment.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("pt_BR.UTF-8"));
+    return environment;
 }
 
 } // namespace
@@ -84,6 +103,7 @@ void OfficeProcess::prepareProfile() const
         QProcess init;
         init.setProgram(program_);
         init.setArguments(args);
+        init.setProcessEnvironment(officeEnvironment());
         init.setStandardInputFile(QProcess::nullDevice());
         init.setStandardOutputFile(QProcess::nullDevice());
         init.setStandardErrorFile(QProcess::nullDevice());
@@ -107,6 +127,7 @@ void OfficeProcess::start()
     QProcess office;
     office.setProgram(program_);
     office.setArguments(arguments());
+    office.setProcessEnvironment(officeEnvironment());
     office.setWorkingDirectory(QDir::homePath());
     office.setStandardInputFile(QProcess::nullDevice());
     office.setStandardOutputFile(QProcess::nullDevice());

@@ -5,7 +5,9 @@
 
 // How the office that the Word export drives is started: its program, its arguments,
 // the per-user pipe it accepts connections on. The process is started detached: the
-// documents it holds stay open for the user when this program ends.
+// documents it holds stay open for the user when this program ends. It is started with
+// this program's environment less the connection setting, and with the Brazilian
+// Portuguese user interface.
 //
 // Environment settings (used by the tests to run a headless office on a scratch profile):
 //   VELUNDA_OFFICE_PROGRAM  the office's program folder (default: the one found at build time)

@@ -76,7 +76,7 @@ std::unique_ptr<OfficeConnection> OfficeWordWriter::connect()
 }
 
 void OfficeWordWriter::write(const QString& title, const QStringList& header, bool newDocument,
-                             const std::function<Rows()>& rows)
+                             const std::function<Rows()>& rows, ExportProgress& progress)
 {
     const auto columns = sal_Int32(header.size());
     // An office that goes away during the export takes its document with it: the export
@@ -90,10 +90,16 @@ void OfficeWordWriter::write(const QString& title, const QStringList& header, bo
             WriterDocument document = WriterDocument::take(office_->desktop(), newDocument);
             document.show();
             document.hideSpellingMarks();
-            const WriterDocument::ControllersLock lock(document);
-            WriterTable table(document.insertTitleAndTable(toOUString(title), columns), columns);
-            table.setHeader(cellsOf(header));
-            table.appendRows(tableRowsOf(rows()));
+            {
+                const WriterDocument::ControllersLock lock(document);
+                WriterTable table(document.insertTitleAndTable(toOUString(title), columns), columns);
+                table.setHeader(cellsOf(header));
+                const WriterTable::Rows body = tableRowsOf(rows());
+                progress.setMaximum(int(body.getLength()));
+                progress.setPosition(0);
+                table.appendRows(body, [&progress](sal_Int32 written) { progress.setPosition(int(written)); });
+            }
+            document.showStart();
             return;
         } catch (const lang::DisposedException&) {
             office_.reset();

@@ -11,7 +11,7 @@
 class OfficeWordWriter : public WordWriter {
 public:
     void write(const QString& title, const QStringList& header, bool newDocument,
-               const std::function<Rows()>& rows) override;
+               const std::function<Rows()>& rows, ExportProgress& progress) override;
 
 private:
     // Connects to the office on the pipe, starting it when nothing accepts there.

@@ -247,7 +247,7 @@ void TfExport::exportFile()
         ParaTexto(fields, name);
         break;
     case Word:
-        wordExporter_.paraWord(*tabela_, fields, name, ckNovoDst->isChecked());
+        wordExporter_.paraWord(*tabela_, fields, name, ckNovoDst->isChecked(), *ProgressBar1);
         break;
     }
 }

@@ -68,10 +68,16 @@ if(VELUNDA_HAVE_UNO)
       com.sun.star.text.ControlCharacter
       com.sun.star.text.XTextCursor
       com.sun.star.text.XRelativeTextContentInsert
+      com.sun.star.text.XTextViewCursorSupplier
       # for the tests and the benchmark, which read documents back and wait for the office
       com.sun.star.util.XCloseable
       com.sun.star.awt.Toolkit
-      com.sun.star.awt.XToolkitExperimental)
+      com.sun.star.awt.XToolkitExperimental
+      com.sun.star.style.XStyleFamiliesSupplier
+      com.sun.star.container.XNameAccess
+      com.sun.star.text.XPageCursor
+      com.sun.star.text.XTextTablesSupplier
+      com.sun.star.table.XTableColumns)
   set(uno_dir ${CMAKE_CURRENT_BINARY_DIR}/uno)
   set(uno_args)
   foreach(type ${uno_types})

@@ -97,7 +97,8 @@ private:
 WordExporter::WordExporter() = default;
 WordExporter::~WordExporter() = default;
 
-void WordExporter::paraWord(Dataset& tabela, const ChosenFields& fields, const QString& title, bool newDocument)
+void WordExporter::paraWord(Dataset& tabela, const ChosenFields& fields, const QString& title, bool newDocument,
+                            ExportProgress& progress)
 {
     const std::vector<int> positions = positionsOf(tabela, fields);
     if (positions.empty())
@@ -105,6 +106,6 @@ void WordExporter::paraWord(Dataset& tabela, const ChosenFields& fields, const Q
     if (!wordApp_)
         wordApp_ = std::make_unique<WordApp>();
     wordApp_->writer().write(title, headerOf(tabela, positions), newDocument,
-                             [&] { return rowsOf(tabela, positions); });
+                             [&] { return rowsOf(tabela, positions); }, progress);
     tabela.last();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChosenField.h"
+#include "ExportProgress.h"
 
 #include <QString>
 #include <memory>
@@ -13,8 +14,9 @@ class WordExporter {
 public:
     WordExporter();
     ~WordExporter();
-    // Throws Error.
-    void paraWord(Dataset& tabela, const ChosenFields& fields, const QString& title, bool newDocument);
+    // The progress counts the rows written. Throws Error.
+    void paraWord(Dataset& tabela, const ChosenFields& fields, const QString& title, bool newDocument,
+                  ExportProgress& progress);
 
 private:
     class WordApp;

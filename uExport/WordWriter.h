@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExportProgress.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -14,9 +16,10 @@ public:
     virtual ~WordWriter() = default;
 
     // The title paragraph, an empty paragraph and a table of the header in bold; then the
-    // rows that rows() gives (it may throw), not bold. Throws Error.
+    // rows that rows() gives (it may throw), not bold, the progress counting the rows
+    // written. The document is left showing its start. Throws Error.
     virtual void write(const QString& title, const QStringList& header, bool newDocument,
-                       const std::function<Rows()>& rows) = 0;
+                       const std::function<Rows()>& rows, ExportProgress& progress) = 0;
 };
 
 // The module's entry point: a new writer, owned by the caller.

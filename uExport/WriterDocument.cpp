@@ -20,6 +20,8 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 
 using namespace css;
 
@@ -99,12 +101,18 @@ uno::Reference<text::XTextTable> WriterDocument::insertTitleAndTable(const rtl::
         uno::Reference<container::XEnumerationAccess>(body, uno::UNO_QUERY_THROW)->createEnumeration();
     if (elements->hasMoreElements()) {
         const uno::Reference<text::XTextTable> firstTable(elements->nextElement(), uno::UNO_QUERY);
-        if (firstTable.is())
+        if (firstTable.is()) {
+            // Marked deprecated without a successor; it is still the API's one way to put a
+            // paragraph before a leading table.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
             uno::Reference<text::XRelativeTextContentInsert>(body, uno::UNO_QUERY_THROW)
                 ->insertTextContentBefore(
                     uno::Reference<text::XTextContent>(factory->createInstance("com.sun.star.text.Paragraph"),
                                                        uno::UNO_QUERY_THROW),
                     uno::Reference<text::XTextContent>(firstTable.get()));
+#pragma GCC diagnostic pop
+        }
     }
     const uno::Reference<text::XTextCursor> moving = body->createTextCursorByRange(body->getStart());
     const uno::Reference<text::XTextRange> cursor(moving.get());
@@ -117,6 +125,13 @@ uno::Reference<text::XTextTable> WriterDocument::insertTitleAndTable(const rtl::
     // Lands before the paragraph the cursor stands in: the third.
     body->insertTextContent(cursor, uno::Reference<text::XTextContent>(table.get()), false);
     return table;
+}
+
+void WriterDocument::showStart()
+{
+    const uno::Reference<text::XTextViewCursorSupplier> view(document_->getCurrentController(), uno::UNO_QUERY);
+    if (view.is())
+        view->getViewCursor()->gotoStart(false);
 }
 
 WriterDocument::ControllersLock::ControllersLock(const WriterDocument& document)

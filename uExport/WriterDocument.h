@@ -19,6 +19,8 @@ public:
     // The document's window shown and brought to the front.
     void show();
     void hideSpellingMarks();
+    // The view's cursor at the start of the text, and the view scrolled there.
+    void showStart();
 
     // At the start of the document: the title paragraph, an empty paragraph, then a table of
     // one row and the given columns, before what the document held. Returns the table.

@@ -35,7 +35,9 @@ void WriterTable::setHeader(const uno::Sequence<uno::Any>& names)
     fill(cells->getCellRangeByPosition(0, 0, columns_ - 1, 0), awt::FontWeight::BOLD, Rows(&names, 1));
 }
 
-void WriterTable::appendRows(const Rows& rows)
+// Every row is inserted at once: inserted by blocks, each insertion makes Writer lay out the
+// table so far, and the whole export takes longer (3,000 rows: 35 s against 27 s).
+void WriterTable::appendRows(const Rows& rows, const std::function<void(sal_Int32)>& written)
 {
     if (!rows.hasElements())
         return;
@@ -49,5 +51,6 @@ void WriterTable::appendRows(const Rows& rows)
         const sal_Int32 top = first + done;
         fill(cells->getCellRangeByPosition(0, top, columns_ - 1, top + count - 1), awt::FontWeight::NORMAL,
              Rows(rows.getConstArray() + done, count));
+        written(done + count);
     }
 }

@@ -14,7 +14,9 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
 
 using namespace css;
 
@@ -66,6 +68,18 @@ WriterContent readWriterContent(const uno::Reference<text::XTextDocument>& docum
         }
     }
     return content;
+}
+
+QList<bool> boldOfRow(const uno::Reference<text::XTextDocument>& document, int row)
+{
+    const uno::Reference<container::XIndexAccess> tables(
+        uno::Reference<text::XTextTablesSupplier>(document, uno::UNO_QUERY_THROW)->getTextTables(), uno::UNO_QUERY_THROW);
+    const uno::Reference<text::XTextTable> table(tables->getByIndex(0), uno::UNO_QUERY_THROW);
+    const uno::Reference<table::XCellRange> range(table, uno::UNO_QUERY_THROW);
+    QList<bool> weights;
+    for (sal_Int32 c = 0; c < table->getColumns()->getCount(); ++c)
+        weights << isBold(uno::Reference<text::XText>(range->getCellByPosition(c, row), uno::UNO_QUERY_THROW));
+    return weights;
 }
 
 QString firstParagraph(const uno::Reference<text::XTextDocument>& document)

@@ -17,4 +17,6 @@ struct WriterContent {
 };
 
 WriterContent readWriterContent(const css::uno::Reference<css::text::XTextDocument>& document, bool readWeights = true);
+// Per cell of the given row of the first table: its text is bold.
+QList<bool> boldOfRow(const css::uno::Reference<css::text::XTextDocument>& document, int row);
 QString firstParagraph(const css::uno::Reference<css::text::XTextDocument>& document);

@@ -1,13 +1,23 @@
 #include "Connection.h"
+#include "ConnectionSetting.h"
 #include "Dataset.h"
 #include "Error.h"
+#include "ExportProgressBar.h"
 #include "OfficeConnection.h"
 #include "TestSupport.h"
+#include "TfExport.h"
 #include "UnoText.h"
 #include "WordExporter.h"
 #include "WriterReader.h"
+#include "XDisplay.h"
 
+#include <com/sun/star/awt/Toolkit.hpp>
+#include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/XPageCursor.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
@@ -18,7 +28,13 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -44,6 +60,58 @@ void guarded(const std::function<void()>& body)
     } catch (const uno::Exception& e) {
         QTest::qFail(qPrintable(toQString(e.Message)), __FILE__, __LINE__);
     }
+}
+
+// The positions the writer reports, in order.
+struct RecordingProgress : ExportProgress {
+    int maximum = -1;
+    QList<int> positions;
+    void setMaximum(int m) override { maximum = m; }
+    void setPosition(int p) override { positions << p; }
+    int position() const override { return positions.isEmpty() ? 0 : positions.last(); }
+};
+
+// What the user sees of a document: the page the view's cursor stands on, the top of the
+// window's view of it (twips from the top of the document) and the user interface's name
+// of the default paragraph style.
+struct DocumentView {
+    sal_Int16 cursorPage = 0;
+    sal_Int64 visibleTop = -1;
+    QString defaultStyleName;
+};
+
+DocumentView viewOf(const OfficeConnection& office, const uno::Reference<text::XTextDocument>& document)
+{
+    // Once the office has done what the export left it to do (layout, scrolling).
+    uno::Reference<awt::XToolkitExperimental>(awt::Toolkit::create(office.context()), uno::UNO_QUERY_THROW)
+        ->processEventsToIdle();
+    DocumentView view;
+    const uno::Reference<text::XTextViewCursorSupplier> controller(document->getCurrentController(),
+                                                                    uno::UNO_QUERY_THROW);
+    view.cursorPage = uno::Reference<text::XPageCursor>(controller->getViewCursor(), uno::UNO_QUERY_THROW)->getPage();
+    // Writer's view data: the cursor's left and top, the zoom, then the visible area's left,
+    // top, right and bottom, in twips.
+    rtl::OUString data;
+    document->getCurrentController()->getViewData() >>= data;
+    const QStringList parts = toQString(data).split(u';');
+    if (parts.size() > 4)
+        view.visibleTop = parts[4].toLongLong();
+    const uno::Reference<container::XNameAccess> paragraphStyles(
+        uno::Reference<style::XStyleFamiliesSupplier>(document, uno::UNO_QUERY_THROW)
+            ->getStyleFamilies()
+            ->getByName("ParagraphStyles"),
+        uno::UNO_QUERY_THROW);
+    rtl::OUString name;
+    uno::Reference<beans::XPropertySet>(paragraphStyles->getByName("Standard"), uno::UNO_QUERY_THROW)
+        ->getPropertyValue("DisplayName") >>= name;
+    view.defaultStyleName = toQString(name);
+    return view;
+}
+
+QByteArray procFile(qint64 pid, const char* name)
+{
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 ChosenFields chosen(std::initializer_list<std::pair<const char*, int>> entries)
@@ -73,6 +141,9 @@ private slots:
     void officeGoneBetweenExports();
     void closedDatasetAfterTheHeader();
     void officeMissingThenFound();
+    void fromTheExportDialog();
+    void secretStaysOutOfTheOffice_data();
+    void secretStaysOutOfTheOffice();
 
 private:
     OfficeConnection& office();
@@ -84,11 +155,13 @@ private:
     Dataset& openDataset(const QString& sql);
 
     QTemporaryDir dir_;
+    std::unique_ptr<XDisplay> display_;  // for the office's windows
     QString pipe_;
     Connection connection_;
     std::unique_ptr<Dataset> dataset_;
     std::unique_ptr<OfficeConnection> office_;
     WordExporter exporter_;
+    RecordingProgress progress_;
 };
 
 void WordTest::initTestCase()
@@ -97,10 +170,13 @@ void WordTest::initTestCase()
         QSKIP("LibreOffice Writer is not installed (no soffice.bin): install libreoffice-writer to run the Word "
               "export tests");
     QVERIFY(dir_.isValid());
+    // The office shows its documents in windows, as for the user: on a display of its own.
+    display_ = std::make_unique<XDisplay>(QSize(1280, 1024), XDisplay::WindowManager::None);
+    qputenv("DISPLAY", display_->name().toUtf8());
     pipe_ = QStringLiteral("velunda-test-%1").arg(QCoreApplication::applicationPid());
     qputenv("VELUNDA_OFFICE_PIPE", pipe_.toUtf8());
     qputenv("VELUNDA_OFFICE_ARGS",
-            QStringLiteral("--headless -env:UserInstallation=%1")
+            QStringLiteral("-env:UserInstallation=%1")
                 .arg(QUrl::fromLocalFile(dir_.filePath(QStringLiteral("profile"))).toString())
                 .toUtf8());
 
@@ -111,7 +187,10 @@ void WordTest::initTestCase()
                           "CREATE TABLE T (ID INTEGER, NOME VARCHAR(40), SALA VARCHAR(10), OBS TEXT);"
                           "INSERT INTO T VALUES (1, 'Conceição Ângela', 'B-12', NULL);"
                           "INSERT INTO T VALUES (2, NULL, 'Lab ç', 'açaí & café');"
-                          "INSERT INTO T VALUES (3, 'Zé', NULL, '');",
+                          "INSERT INTO T VALUES (3, 'Zé', NULL, '');"
+                          "CREATE TABLE U (TEXTO TEXT);"
+                          "INSERT INTO U VALUES ('início' || char(65279) || ' 🎵 Łódź' || char(160) || 'x' || char(9) || "
+                          "'‘aspas’ <b>&amp;</b> 中文 e' || char(769) || ' ' || char(8232) || 'fim  ');",
                           nullptr, nullptr, nullptr),
              SQLITE_OK);
     sqlite3_close(db);
@@ -123,6 +202,7 @@ void WordTest::cleanupTestCase()
     office_.reset();
     killOffice();
     QVERIFY(officePids().isEmpty());
+    display_.reset();
 }
 
 Dataset& WordTest::openDataset(const QString& sql)
@@ -130,7 +210,8 @@ Dataset& WordTest::openDataset(const QString& sql)
     dataset_ = std::make_unique<Dataset>(QStringLiteral("Tabela"), &connection_);
     dataset_->addSql(sql);
     dataset_->open();
-    dataset_->field(1).setDisplayLabel(QStringLiteral("Professor(a)"));
+    if (dataset_->fieldCount() > 1)
+        dataset_->field(1).setDisplayLabel(QStringLiteral("Professor(a)"));
     return *dataset_;
 }
 
@@ -224,6 +305,10 @@ void WordTest::table_data()
         << QList<QStringList>{{QStringLiteral("ID"), QStringLiteral("Professor(a)"), QStringLiteral("SALA"), QStringLiteral("OBS")},
                               {QStringLiteral("4"), QStringLiteral("\uFEFFAna"), QStringLiteral("A\uFFFDB"),
                                QStringLiteral("A\uFFFDB\uFFFDC\tD E\uFFFDF\uFFFDG\uFFFDH")}};
+    QTest::newRow("every character")
+        << QStringLiteral("select TEXTO from U") << chosen({{"TEXTO", 0}})
+        << QList<QStringList>{{QStringLiteral("TEXTO")},
+                              {QStringLiteral("início\uFEFF 🎵 Łódź\u00A0x\t‘aspas’ <b>&amp;</b> 中文 e\u0301 \u2028fim  ")}};
     QTest::newRow("chosen order differs")
         << QStringLiteral("select ID, NOME, SALA from T order by ID desc")
         << chosen({{"SALA", 2}, {"ID", 0}, {"Professor(a)", 1}})
@@ -242,7 +327,7 @@ void WordTest::table()
         Dataset& tabela = openDataset(sql);
         const QString title = QStringLiteral("Turmas %1.DOC").arg(QString::fromUtf8(QTest::currentDataTag()));
 
-        exporter_.paraWord(tabela, fields, title, true);
+        exporter_.paraWord(tabela, fields, title, true, progress_);
 
         QVERIFY(tabela.eof());
         const auto document = documentTitled(title);
@@ -262,12 +347,25 @@ void WordTest::manyRowsInBlocks()
     guarded([&] {
         Dataset& tabela = openDataset(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
                                                      "where i < 700) select i as ID, 'linha ' || i as NOME from n"));
-        exporter_.paraWord(tabela, chosen({{"Professor(a)", 1}, {"ID", 0}}), QStringLiteral("Longa.DOC"), true);
+        progress_ = {};
+        exporter_.paraWord(tabela, chosen({{"Professor(a)", 1}, {"ID", 0}}), QStringLiteral("Longa.DOC"), true, progress_);
 
-        const WriterContent content = readWriterContent(documentTitled(QStringLiteral("Longa.DOC")), false);
+        const auto document = documentTitled(QStringLiteral("Longa.DOC"));
+        const WriterContent content = readWriterContent(document, false);
         QCOMPARE(content.cells.size(), 701);
         for (int r = 1; r <= 700; ++r)
             QCOMPARE(content.cells[r], (QStringList{QStringLiteral("linha %1").arg(r), QString::number(r)}));
+        // The progress moves while the rows go in, and ends on the last one.
+        QCOMPARE(progress_.maximum, 700);
+        QVERIFY2(progress_.positions.size() >= 3, qPrintable(QString::number(progress_.positions.size())));
+        QCOMPARE(progress_.positions.first(), 0);
+        QCOMPARE(progress_.positions.last(), 700);
+        QVERIFY(std::is_sorted(progress_.positions.cbegin(), progress_.positions.cend()));
+        // Rows added after the first block are not bold either.
+        const WriterContent weights = readWriterContent(document);
+        QCOMPARE(weights.bold.first(), (QList<bool>{true, true}));
+        for (qsizetype r = 1; r < weights.bold.size(); ++r)
+            QCOMPARE(weights.bold[r], (QList<bool>{false, false}));
     });
 }
 
@@ -304,7 +402,7 @@ void WordTest::writesIntoTheOpenTextDocument()
         QCOMPARE(view->getPropertyValue("IsConstantSpellcheck"), uno::Any(true));
 
         exporter_.paraWord(openDataset(QStringLiteral("select ID, NOME from T order by ID")),
-                           chosen({{"ID", 0}}), QStringLiteral("Aberto.DOC"), false);
+                           chosen({{"ID", 0}}), QStringLiteral("Aberto.DOC"), false, progress_);
 
         QCOMPARE(textDocuments().size(), 1);
         const WriterContent content = readWriterContent(open);
@@ -323,7 +421,7 @@ void WordTest::newDocumentWhenNoneIsOpen()
         QCOMPARE(textDocuments().size(), 0);
 
         exporter_.paraWord(openDataset(QStringLiteral("select ID, NOME from T order by ID")),
-                           chosen({{"Professor(a)", 1}}), QStringLiteral("Nenhum.DOC"), false);
+                           chosen({{"Professor(a)", 1}}), QStringLiteral("Nenhum.DOC"), false, progress_);
 
         QCOMPARE(textDocuments().size(), 1);
         const WriterContent content = readWriterContent(textDocuments().first());
@@ -337,12 +435,12 @@ void WordTest::secondExportReusesTheOffice()
 {
     guarded([&] {
         Dataset& tabela = openDataset(QStringLiteral("select ID, NOME from T order by ID"));
-        exporter_.paraWord(tabela, chosen({{"ID", 0}}), QStringLiteral("Primeira.DOC"), true);
+        exporter_.paraWord(tabela, chosen({{"ID", 0}}), QStringLiteral("Primeira.DOC"), true, progress_);
         const QList<qint64> pids = officePids();
         QCOMPARE(pids.size(), 1);
         const qsizetype documents = textDocuments().size();
 
-        exporter_.paraWord(tabela, chosen({{"ID", 0}}), QStringLiteral("Segunda.DOC"), true);
+        exporter_.paraWord(tabela, chosen({{"ID", 0}}), QStringLiteral("Segunda.DOC"), true, progress_);
 
         QCOMPARE(officePids(), pids);
         QCOMPARE(textDocuments().size(), documents + 1);
@@ -363,7 +461,7 @@ void WordTest::officeGoneBetweenExports()
     QFETCH(bool, killed);
     guarded([&] {
         Dataset& tabela = openDataset(QStringLiteral("select ID, NOME from T order by ID"));
-        exporter_.paraWord(tabela, chosen({{"ID", 0}}), QStringLiteral("Antes.DOC"), true);
+        exporter_.paraWord(tabela, chosen({{"ID", 0}}), QStringLiteral("Antes.DOC"), true, progress_);
         const QList<qint64> before = officePids();
         QCOMPARE(before.size(), 1);
         if (killed) {
@@ -376,7 +474,7 @@ void WordTest::officeGoneBetweenExports()
             QVERIFY(officePids().isEmpty());
         }
 
-        exporter_.paraWord(tabela, chosen({{"ID", 0}, {"Professor(a)", 1}}), QStringLiteral("Depois.DOC"), true);
+        exporter_.paraWord(tabela, chosen({{"ID", 0}, {"Professor(a)", 1}}), QStringLiteral("Depois.DOC"), true, progress_);
 
         const QList<qint64> after = officePids();
         QCOMPARE(after.size(), 1);
@@ -400,7 +498,7 @@ void WordTest::closedDatasetAfterTheHeader()
 
         QCOMPARE(errorOf([&] {
                      exporter_.paraWord(tabela, chosen({{"ID", 0}, {"Professor(a)", 1}}), QStringLiteral("Fechado.DOC"),
-                                        true);
+                                        true, progress_);
                  }),
                  expected);
 
@@ -422,16 +520,109 @@ void WordTest::officeMissingThenFound()
         qputenv("VELUNDA_OFFICE_PROGRAM", dir_.filePath(QStringLiteral("no-office")).toUtf8());
         qputenv("VELUNDA_OFFICE_PIPE", (pipe_ + QStringLiteral("-none")).toUtf8());
         const QString missing =
-            errorOf([&] { exporter.paraWord(tabela, chosen({{"ID", 0}}), QStringLiteral("X.DOC"), true); });
+            errorOf([&] { exporter.paraWord(tabela, chosen({{"ID", 0}}), QStringLiteral("X.DOC"), true, progress_); });
         qunsetenv("VELUNDA_OFFICE_PROGRAM");
         qputenv("VELUNDA_OFFICE_PIPE", pipe_.toUtf8());
         QVERIFY2(missing.contains(dir_.filePath(QStringLiteral("no-office/soffice.bin"))), qPrintable(missing));
         QVERIFY(missing.contains(QStringLiteral("LibreOffice")));
 
-        exporter.paraWord(tabela, chosen({{"ID", 0}}), QStringLiteral("Encontrado.DOC"), true);
+        exporter.paraWord(tabela, chosen({{"ID", 0}}), QStringLiteral("Encontrado.DOC"), true, progress_);
         QVERIFY(documentTitled(QStringLiteral("Encontrado.DOC")).is());
     });
 }
 
-QTEST_GUILESS_MAIN(WordTest)
+// Through the dialog the user clicks: the progress bar moves, the document shows its start
+// (many pages down is where the rows end) and Writer speaks Portuguese.
+void WordTest::fromTheExportDialog()
+{
+    guarded([&] {
+        Dataset& tabela = openDataset(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
+                                                     "where i < 900) select i as ID, 'linha ' || i as NOME, "
+                                                     "case when i % 7 = 0 then null else 'Sala ç ' || i end as SALA "
+                                                     "from n"));
+        TfExport dialog;
+        dialog.setTabela(&tabela);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* source = dialog.findChild<QListWidget*>(QStringLiteral("lbOrigem"));
+        for (const QString& name : {QStringLiteral("SALA"), QStringLiteral("ID")}) {
+            source->clearSelection();
+            source->findItems(name, Qt::MatchExactly).constFirst()->setSelected(true);
+            dialog.findChild<QToolButton*>(QStringLiteral("btIncluir"))->click();
+        }
+        dialog.findChild<QRadioButton*>(QStringLiteral("RadioGroup1_2"))->click();
+        dialog.findChild<QLineEdit*>(QStringLiteral("edNomDst"))->setText(QStringLiteral("Diálogo"));
+        auto* bar = dialog.findChild<ExportProgressBar*>(QStringLiteral("ProgressBar1"));
+        QList<int> values;
+        connect(bar, &QProgressBar::valueChanged, bar, [&values](int value) { values << value; });
+
+        dialog.findChild<QPushButton*>(QStringLiteral("btOk"))->click();
+
+        QVERIFY(!dialog.isVisible());
+        QVERIFY2(values.size() >= 3, qPrintable(QString::number(values.size())));
+        QCOMPARE(values.last(), 900);
+        QVERIFY(std::is_sorted(values.cbegin(), values.cend()));
+        QCOMPARE(bar->exportMaximum(), 900);
+
+        const auto document = documentTitled(QStringLiteral("Diálogo.DOC"));
+        QVERIFY(document.is());
+        const WriterContent content = readWriterContent(document, false);
+        QCOMPARE(content.paragraphs, (QStringList{QStringLiteral("Diálogo.DOC"), QString()}));
+        QCOMPARE(content.cells.size(), 901);
+        QCOMPARE(content.cells.first(), (QStringList{QStringLiteral("SALA"), QStringLiteral("ID")}));
+        for (int r = 1; r <= 900; ++r)
+            QCOMPARE(content.cells[r], (QStringList{r % 7 == 0 ? QString() : QStringLiteral("Sala ç %1").arg(r),
+                                                    QString::number(r)}));
+
+        const DocumentView view = viewOf(office(), document);
+        QVERIFY2(view.visibleTop >= 0 && view.visibleTop < 1000, qPrintable(QString::number(view.visibleTop)));
+        QCOMPARE(view.cursorPage, sal_Int16(1));
+        QCOMPARE(view.defaultStyleName, QStringLiteral("Estilo de parágrafo Padrão"));
+    });
+}
+
+void WordTest::secretStaysOutOfTheOffice_data()
+{
+    QTest::addColumn<bool>("readAtStartUp");
+    QTest::newRow("read at start-up") << true;
+    QTest::newRow("still in the environment") << false;
+}
+
+// The office outlives the program: neither its environment nor its command line holds the
+// connection setting, whether or not the program read it first.
+void WordTest::secretStaysOutOfTheOffice()
+{
+    QFETCH(bool, readAtStartUp);
+    guarded([&] {
+        const QByteArray secret = "Segr3do-" + QByteArray::number(QCoreApplication::applicationPid());
+        const QByteArray setting = "Provider=SQLOLEDB.1;Data Source=servidor,1433;User ID=velunda;Password=" + secret;
+        killOffice();
+        qputenv(connectionSettingVariable, setting);
+        if (readAtStartUp) {
+            QCOMPARE(readConnectionSetting(), std::optional<QString>(QString::fromUtf8(setting)));
+            QVERIFY(!qEnvironmentVariableIsSet(connectionSettingVariable));
+            // Messages still say where the setting came from.
+            QCOMPARE(settingError(QStringLiteral("está vazia")).text(),
+                     QStringLiteral("A configuração ConnectionString (na variável de ambiente "
+                                    "VELUNDA_CONNECTION_STRING) está vazia"));
+        }
+
+        exporter_.paraWord(openDataset(QStringLiteral("select ID, NOME from T order by ID")), chosen({{"ID", 0}}),
+                           QStringLiteral("Segredo.DOC"), true, progress_);
+        qunsetenv(connectionSettingVariable);
+
+        const QList<qint64> pids = officePids();
+        QCOMPARE(pids.size(), 1);
+        const QByteArray environment = procFile(pids.first(), "environ");
+        const QByteArray cmdline = procFile(pids.first(), "cmdline");
+        QVERIFY(environment.contains("LC_MESSAGES=pt_BR.UTF-8"));
+        QVERIFY(cmdline.contains("pipe,name=" + pipe_.toUtf8()));
+        QVERIFY(!environment.contains(secret));
+        QVERIFY(!environment.contains(connectionSettingVariable));
+        QVERIFY(!cmdline.contains(secret));
+        QVERIFY(documentTitled(QStringLiteral("Segredo.DOC")).is());
+    });
+}
+
+QTEST_MAIN(WordTest)
 #include "tst_word.moc"

@@ -1,173 +1,363 @@
-// Word export benchmark: ROWS x 11 fields into Writer through the exporter, and on
-// COMPARE rows the exporter beside the same table filled one cell at a time.
-//   velunda-bench-word [--rows 1000] [--compare 200]
-// Talks to the office on VELUNDA_OFFICE_PIPE (started as VELUNDA_OFFICE_ARGS says), and
-// closes its documents unsaved and ends it at the close. Exit code 1 when the exporter is not 10 times faster.
+// Word export benchmark: the timetable of each benchmark school (the export's every field)
+// into Writer, as the user runs it and beside the writer alone on the same rows:
+//   window: the main window with its grid, "Consultar", then "Exportar", the export
+//           dialog with every field, "Microsoft Word" and OK, offscreen;
+//   alone:  the Word exporter on the same timetable opened into a dataset.
+// Each time runs until the office has laid out the document and is idle (the targets);
+// the time until the export returned (the dialog closed, the document shown at its start)
+// is printed beside it. The fastest of N runs per side counts (one run from 5,000 rows
+// on). Every document is read back and compared with the rows; then it is closed.
+//   velunda-bench-word --year YYYY [--runs N] DB...
+// Prints each run, one line per school, then the checks; exit code 1 when the window is
+// more than 1.2x the writer alone, when the time per row of the largest school is more
+// than 1.5x that of the school of 1,000 rows, when 10,000 rows take 60 s or more, or when
+// a document does not hold the rows. Talks to the office on VELUNDA_OFFICE_PIPE (started
+// as VELUNDA_OFFICE_ARGS says) and ends it at the close.
 #include "BenchTimetable.h"
 #include "Connection.h"
+#include "DataGrid.h"
 #include "Dataset.h"
 #include "Error.h"
+#include "LookupComboBox.h"
 #include "OfficeConnection.h"
 #include "OfficeProcess.h"
-#include "WordExporter.h"
-#include "WriterDocument.h"
+#include "RadioGroup.h"
+#include "TfExport.h"
+#include "TfrmRelHorario.h"
 #include "UnoText.h"
+#include "WordExporter.h"
+#include "WriterReader.h"
 
-#include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XToolkitExperimental.hpp>
-#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/table/XCellRange.hpp>
-#include <com/sun/star/table/XTableRows.hpp>
-#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
-#include <sqlite3.h>
+#include <map>
 
 using namespace css;
 
 namespace {
 
-constexpr int kFields = 11;
+// Seconds until the export returned (the dialog closed, the document shown at its start)
+// and until the office had also laid out the whole document and was idle.
+struct Times {
+    double returned = 0;
+    double idle = 0;
+};
 
-void makeDatabase(const QString& path, int rows)
+struct Measure {
+    int rows = 0;
+    Times window;  // fastest runs
+    Times alone;
+};
+
+Times fastest(const std::vector<Times>& runs)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
-        throw Error(QStringLiteral("cannot create ") + path);
-    QString create = QStringLiteral("CREATE TABLE T (ID INTEGER");
-    for (int f = 1; f < kFields; ++f)
-        create += QStringLiteral(", C%1 VARCHAR(30)").arg(f);
-    sqlite3_exec(db, (create + QStringLiteral(")")).toUtf8().constData(), nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    for (int r = 1; r <= rows; ++r) {
-        QString insert = QStringLiteral("INSERT INTO T VALUES (%1").arg(r);
-        for (int f = 1; f < kFields; ++f)
-            insert += (r + f) % 13 == 0 ? QStringLiteral(", NULL") : QStringLiteral(", 'Turma %1 ção %2'").arg(r).arg(f);
-        sqlite3_exec(db, (insert + QStringLiteral(")")).toUtf8().constData(), nullptr, nullptr, nullptr);
+    Times best = runs.front();
+    for (const Times& t : runs) {
+        best.returned = std::min(best.returned, t.returned);
+        best.idle = std::min(best.idle, t.idle);
     }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    return best;
 }
 
-void query(Dataset& tabela, int rows)
-{
-    tabela.close();
-    tabela.clearSql();
-    tabela.addSql(QStringLiteral("select * from T order by ID limit %1").arg(rows));
-    tabela.open();
-}
-
-// Until the office has laid out and shown what was written: its idle work counts too.
-double seconds(const OfficeConnection& office, const std::function<void()>& run)
-{
-    QElapsedTimer timer;
-    timer.start();
-    run();
-    uno::Reference<awt::XToolkitExperimental>(awt::Toolkit::create(office.context()), uno::UNO_QUERY_THROW)
-        ->processEventsToIdle();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
-void setWeight(const uno::Reference<table::XCellRange>& range, float weight)
-{
-    uno::Reference<beans::XPropertySet>(range, uno::UNO_QUERY_THROW)->setPropertyValue("CharWeight", uno::Any(weight));
-}
-
-// The same document written the slow way: every cell on its own, every row added alone.
-void fillCellByCell(const OfficeConnection& office, Dataset& tabela, const QString& title)
-{
-    WriterDocument document = WriterDocument::take(office.desktop(), true);
-    const uno::Reference<text::XTextTable> table = document.insertTitleAndTable(toOUString(title), kFields);
-    const uno::Reference<table::XCellRange> cells(table, uno::UNO_QUERY_THROW);
-    for (int c = 0; c < kFields; ++c) {
-        uno::Reference<text::XText>(cells->getCellByPosition(c, 0), uno::UNO_QUERY_THROW)
-            ->setString(toOUString(tabela.field(c).displayName()));
-        setWeight(cells->getCellRangeByPosition(c, 0, c, 0), awt::FontWeight::BOLD);
+struct ProgramWindow {
+    explicit ProgramWindow(const QString& db)
+        : window([db] { return QStringLiteral("Provider=SQLite;Data Source=") + db; })
+    {
+        window.setExportDialog(&dialog);
     }
-    sal_Int32 row = 0;
-    for (tabela.first(); !tabela.eof(); tabela.next()) {
-        ++row;
-        table->getRows()->insertByIndex(row, 1);
-        setWeight(cells->getCellRangeByPosition(0, row, kFields - 1, row), awt::FontWeight::NORMAL);
-        for (int c = 0; c < kFields; ++c)
-            uno::Reference<text::XText>(cells->getCellByPosition(c, row), uno::UNO_QUERY_THROW)
-                ->setString(toOUString(tabela.field(c).asString()));
+    ~ProgramWindow() { window.setExportDialog(nullptr); }
+
+    TfrmRelHorario window;
+    TfExport dialog;
+};
+
+class Bench {
+public:
+    explicit Bench(int year) : year_(year) {}
+
+    // Fastest of `runs` runs per side, the sides alternating which goes first.
+    Measure measure(const QString& db, int runs)
+    {
+        Connection connection;
+        Dataset tabela(QStringLiteral("ADOQryHorarios"), &connection);
+        openBenchTimetable(connection, tabela, db, year_);
+        const QList<QStringList> expected = expectedCells(tabela);
+        Measure m;
+        m.rows = tabela.rowCount();
+        if (m.rows >= 5000)
+            runs = 1;  // half a minute a run
+        ProgramWindow& program = programWindow(db, m.rows);
+        std::vector<Times> window, alone;
+        for (int run = 0; run < runs; ++run) {
+            const auto throughWindow = [&] {
+                window.push_back(exportThroughWindow(program, expected));
+                std::printf("  %d rows, window: %.2f s (returned after %.2f s)\n", m.rows, window.back().idle,
+                            window.back().returned);
+            };
+            const auto writerAlone = [&] {
+                alone.push_back(exportAlone(tabela, expected));
+                std::printf("  %d rows, writer alone: %.2f s (returned after %.2f s)\n", m.rows, alone.back().idle,
+                            alone.back().returned);
+            };
+            if (run % 2 == 0) {
+                throughWindow();
+                writerAlone();
+            } else {
+                writerAlone();
+                throughWindow();
+            }
+        }
+        m.window = fastest(window);
+        m.alone = fastest(alone);
+        return m;
     }
-}
 
-int run(int rows, int compare)
+    // Before the windows go: a bridge to the office that closes takes this process's other
+    // bridges to it along.
+    void endOffice()
+    {
+        if (office_) {
+            closeDocuments();
+            office_->desktop()->terminate();
+            office_.reset();
+        }
+        windows_.clear();
+    }
+
+    bool contentsEqual() const { return contentsEqual_; }
+
+private:
+    static QList<QStringList> expectedCells(const Dataset& tabela)
+    {
+        QList<QStringList> cells;
+        QStringList header;
+        for (int f = 0; f < tabela.fieldCount(); ++f)
+            header << tabela.field(f).displayName();
+        cells << header;
+        for (int r = 0; r < tabela.rowCount(); ++r) {
+            QStringList row;
+            for (int f = 0; f < tabela.fieldCount(); ++f)
+                row << (tabela.isNull(r, f) ? QString() : tabela.text(r, f));
+            cells << row;
+        }
+        return cells;
+    }
+
+    OfficeConnection& office()
+    {
+        if (!office_) {
+            const OfficeProcess process;
+            office_ = OfficeConnection::tryConnect(toOUString(process.pipeName()), toOUString(process.programFolder()));
+            if (!office_)
+                throw Error(QStringLiteral("the office does not answer"));
+        }
+        return *office_;
+    }
+
+    // Until the office has done the layout and painting the export left it.
+    void waitForOffice()
+    {
+        uno::Reference<awt::XToolkitExperimental>(awt::Toolkit::create(office().context()), uno::UNO_QUERY_THROW)
+            ->processEventsToIdle();
+    }
+
+    void closeDocuments()
+    {
+        const uno::Reference<container::XEnumeration> documents =
+            office().desktop()->getComponents()->createEnumeration();
+        while (documents->hasMoreElements())
+            if (const uno::Reference<util::XCloseable> document(documents->nextElement(), uno::UNO_QUERY);
+                document.is())
+                document->close(true);
+    }
+
+    // The document titled `title` holds the title, an empty paragraph and the rows, the
+    // header bold and the rows not; then it is closed, so that every run finds the office alike.
+    void check(const QString& title, const QList<QStringList>& expected)
+    {
+        uno::Reference<text::XTextDocument> found;
+        const uno::Reference<container::XEnumeration> documents =
+            office().desktop()->getComponents()->createEnumeration();
+        while (documents->hasMoreElements() && !found.is()) {
+            const uno::Reference<text::XTextDocument> document(documents->nextElement(), uno::UNO_QUERY);
+            if (document.is() && firstParagraph(document) == title)
+                found = document;
+        }
+        bool equal = found.is();
+        if (equal) {
+            const WriterContent content = readWriterContent(found, false);
+            const int last = int(expected.size()) - 1;
+            equal = content.paragraphs == QStringList{title, QString()} && content.cells == expected
+                    && boldOfRow(found, 0) == QList<bool>(expected.first().size(), true)
+                    && (last == 0 || boldOfRow(found, last) == QList<bool>(expected.first().size(), false));
+        }
+        if (!equal && found.is()) {
+            const WriterContent content = readWriterContent(found, false);
+            std::fprintf(stderr, "paragraphs %s; rows %d of %d; first row %s / %s\n", qPrintable(content.paragraphs.join(u'|')),
+                         int(content.cells.size()), int(expected.size()), qPrintable(content.cells.value(1).join(u'|')), qPrintable(expected.value(1).join(u'|')));
+            for (int r = 0; r < int(expected.size()); ++r) if (content.cells.value(r) != expected[r]) { std::fprintf(stderr, "row %d: %s / %s\n", r, qPrintable(content.cells.value(r).join(u'|')), qPrintable(expected[r].join(u'|'))); break; }
+        }
+        if (!equal) {
+            std::fprintf(stderr, "%s: the document does not hold the rows\n", qPrintable(title));
+            contentsEqual_ = false;
+        }
+        if (found.is())
+            uno::Reference<util::XCloseable>(found, uno::UNO_QUERY_THROW)->close(true);
+    }
+
+    Times exportAlone(Dataset& tabela, const QList<QStringList>& expected)
+    {
+        const QString title = QStringLiteral("Sozinho %1.DOC").arg(++count_);
+        NoProgress progress;
+        Times times;
+        QElapsedTimer timer;
+        timer.start();
+        exporter_.paraWord(tabela, allFields(tabela), title, true, progress);
+        times.returned = double(timer.nsecsElapsed()) / 1e9;
+        waitForOffice();
+        times.idle = double(timer.nsecsElapsed()) / 1e9;
+        check(title, expected);
+        return times;
+    }
+
+    // The main window as the program builds it, with its export dialog, after "Consultar".
+    // Kept to the end, as the program keeps it for its whole run.
+    ProgramWindow& programWindow(const QString& db, int rows)
+    {
+        auto program = std::make_unique<ProgramWindow>(db);
+        TfrmRelHorario& window = program->window;
+        window.show();
+        auto* campus = window.findChild<LookupComboBox*>(QStringLiteral("DBLookupComboBoxUnidades"));
+        campus->setKeyValue(QStringLiteral("1"));
+        emit campus->closeUp();
+        window.findChild<QLineEdit*>(QStringLiteral("EditAno"))->setText(QString::number(year_));
+        window.findChild<QCheckBox*>(QStringLiteral("CheckBoxTodososdias"))->setChecked(true);
+        window.findChild<RadioGroup*>(QStringLiteral("RadioGroupTurno"))->setItemIndex(0);
+        window.findChild<QToolButton*>(QStringLiteral("SpeedButton4"))->click();
+        const int gridRows = window.findChild<DataGrid*>(QStringLiteral("dbgAlunos"))->model()->rowCount();
+        if (gridRows != rows)
+            throw Error(QStringLiteral("the grid shows %1 rows, the dataset has %2").arg(gridRows).arg(rows));
+        windows_.push_back(std::move(program));
+        return *windows_.back();
+    }
+
+    // "Exportar", then the dialog's OK with every field and "Microsoft Word".
+    Times exportThroughWindow(ProgramWindow& program, const QList<QStringList>& expected)
+    {
+        TfExport& dialog = program.dialog;
+        const QString title = QStringLiteral("Janela %1").arg(++count_);
+        Times times;
+        times.idle = -1;
+        // The dialog is modal: it is filled in and confirmed once it shows.
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.findChild<QToolButton*>(QStringLiteral("btExcTudo"))->click();
+            dialog.findChild<QToolButton*>(QStringLiteral("btIncTudo"))->click();
+            dialog.findChild<QRadioButton*>(QStringLiteral("RadioGroup1_2"))->click();
+            dialog.findChild<QLineEdit*>(QStringLiteral("edNomDst"))->setText(title);
+            QElapsedTimer timer;
+            timer.start();
+            dialog.findChild<QPushButton*>(QStringLiteral("btOk"))->click();
+            times.returned = double(timer.nsecsElapsed()) / 1e9;
+            waitForOffice();
+            times.idle = double(timer.nsecsElapsed()) / 1e9;
+        });
+        program.window.findChild<QToolButton*>(QStringLiteral("SpeedButton2"))->click();
+        if (times.idle < 0)
+            throw Error(QStringLiteral("the export dialog did not export"));
+        check(title + QStringLiteral(".DOC"), expected);
+        return times;
+    }
+
+    int year_;
+    int count_ = 0;
+    bool contentsEqual_ = true;
+    WordExporter exporter_;
+    std::unique_ptr<OfficeConnection> office_;
+    std::vector<std::unique_ptr<ProgramWindow>> windows_;
+};
+
+int run(int year, int runs, const QStringList& databases)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.sqlite"));
-    makeDatabase(path, std::max(rows, compare));
-    Connection connection;
-    connection.open(QStringLiteral("Provider=SQLite;Data Source=") + path);
-    Dataset tabela(QStringLiteral("Tabela"), &connection);
-    WordExporter exporter;
-
-    query(tabela, 1);
-    QElapsedTimer start;
-    start.start();
-    exporter.paraWord(tabela, allFields(tabela), QStringLiteral("Início.DOC"), true);
-    std::printf("office start + first export (1 row): %.2f s\n", double(start.nsecsElapsed()) / 1e9);
-    const OfficeProcess process;
-    const auto office =
-        OfficeConnection::tryConnect(toOUString(process.pipeName()), toOUString(process.programFolder()));
-    if (!office)
-        throw Error(QStringLiteral("the office does not answer"));
-
-    query(tabela, compare);
-    const double bulk = seconds(*office, [&] {
-        exporter.paraWord(tabela, allFields(tabela), QStringLiteral("Bulk.DOC"), true);
-    });
-    const double slow = seconds(*office, [&] { fillCellByCell(*office, tabela, QStringLiteral("Cell.DOC")); });
-    const double ratio = slow / bulk;
-    std::printf("%d rows x %d fields: export %.2f s, cell by cell %.2f s: %.1fx faster\n", compare, kFields, bulk,
-                slow, ratio);
-
-    query(tabela, rows);
-    std::printf("export %d rows x %d fields: %.2f s\n", rows, kFields, seconds(*office, [&] {
-                    exporter.paraWord(tabela, allFields(tabela), QStringLiteral("Bench.DOC"), true);
-                }));
-
-    // Unsaved documents would make a windowed office ask before it ends.
-    const uno::Reference<container::XEnumeration> documents = office->desktop()->getComponents()->createEnumeration();
-    while (documents->hasMoreElements())
-        if (const uno::Reference<util::XCloseable> document(documents->nextElement(), uno::UNO_QUERY); document.is())
-            document->close(true);
-    office->desktop()->terminate();
-    return ratio >= 10 ? 0 : 1;
+    Bench bench(year);
+    // The office started and warm before anything is timed.
+    bench.measure(databases.first(), 1);
+    std::map<int, Measure> measures;
+    bool pass = true;
+    for (const QString& db : databases) {
+        const Measure m = bench.measure(db, runs);
+        measures[m.rows] = m;
+        const double ratio = m.window.idle / m.alone.idle;
+        const bool ok = ratio <= 1.2;
+        pass = pass && ok;
+        std::printf("%6d rows x 11 fields: window %7.2f s (%.2f ms/row; returned after %.2f s), writer alone "
+                    "%7.2f s (%.2f ms/row; returned after %.2f s): %.2fx (target <= 1.2) %s\n",
+                    m.rows, m.window.idle, 1e3 * m.window.idle / m.rows, m.window.returned, m.alone.idle,
+                    1e3 * m.alone.idle / m.rows, m.alone.returned, ratio, ok ? "PASS" : "FAIL");
+    }
+    bench.endOffice();
+    const auto small = measures.find(1000);
+    const Measure& large = measures.rbegin()->second;
+    if (small != measures.end() && large.rows > 1000) {
+        const double growth = (large.window.idle / large.rows) / (small->second.window.idle / small->second.rows);
+        const bool ok = growth <= 1.5;
+        pass = pass && ok;
+        std::printf("time per row at %d rows: %.2fx that at 1,000 (target <= 1.5) %s\n", large.rows, growth,
+                    ok ? "PASS" : "FAIL");
+    }
+    if (const auto big = measures.find(10000); big != measures.end()) {
+        const bool ok = big->second.window.idle < 60;
+        pass = pass && ok;
+        std::printf("10,000 rows from the window: %.1f s (target < 60 s) %s\n", big->second.window.idle,
+                    ok ? "PASS" : "FAIL");
+    }
+    std::printf("documents read back equal to the rows: %s\n", bench.contentsEqual() ? "yes" : "NO");
+    return pass && bench.contentsEqual() ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    int rows = 1000;
-    int compare = 200;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--rows"))
-            rows = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--compare"))
-            compare = args[i + 1].toInt();
+    int year = 0;
+    int runs = 3;
+    QStringList databases;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--year") && i + 1 < args.size())
+            year = args[++i].toInt();
+        else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
+            runs = std::max(1, args[++i].toInt());
+        else
+            databases << args[i];
+    }
+    if (year == 0 || databases.isEmpty()) {
+        std::fprintf(stderr, "usage: velunda-bench-word --year YYYY [--runs N] DB...\n");
+        return 2;
     }
     try {
-        return run(rows, compare);
+        return run(year, runs, databases);
     } catch (const Error& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", qPrintable(e.text()));
     } catch (const uno::Exception& e) {
-        std::fprintf(stderr, "%s\n", rtl::OUStringToOString(e.Message, RTL_TEXTENCODING_UTF8).getStr());
+        std::fprintf(stderr, "%s\n", qPrintable(toQString(e.Message)));
     }
     return 2;
 }

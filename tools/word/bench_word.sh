@@ -1,19 +1,32 @@
 #!/bin/sh
-# Word export benchmark: 1,000 rows x 11 fields into Writer, and 200 rows x 11 beside
-# the same table filled cell by cell (which must be at least 10x slower). Starts an
-# office on a scratch profile, headless unless WINDOW=1 (then on $DISPLAY), and ends it.
-#   tools/word/bench_word.sh [ROWS [COMPARE]]      (BUILD=build folder)
+# Word export benchmark: the timetable of benchmark schools of 300, 1,000, 3,000 and 10,000
+# rows x 11 fields into Writer, from the main window and its export dialog (offscreen, the
+# grid attached) beside the Word exporter alone on the same rows; every document read back
+# and compared. Exit code 1 when the window takes more than 1.2x the exporter alone, when
+# the time per row at the largest size is more than 1.5x that at 1,000 rows, when 10,000
+# rows take 60 s or more, or when a document does not hold the rows. Starts an office on a
+# scratch profile, headless unless WINDOW=1 (then on $DISPLAY), and ends it.
+#   tools/word/bench_word.sh [BUILD_DIR [SIZES...]]      (default: build-bench; 300 1000 3000 10000)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(cd "$here/../.." && pwd)
-build=${BUILD:-$source_dir/build-bench}
+. "$here/../bench_database.sh"
+build=${1:-$source_dir/build-bench}
+[ $# -gt 0 ] && shift
+sizes=${*:-300 1000 3000 10000}
 
-cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target velunda-bench-word >/dev/null
+databases=""
+for rows in $sizes; do
+  bench_database "$rows" velunda-bench-word
+  databases="$databases $db"
+done
 
 profile=$(mktemp -d /tmp/velunda-bench-word.XXXXXX)
 trap 'sleep 1; rm -rf "$profile"' EXIT
 export VELUNDA_OFFICE_PIPE="velunda-bench-$$"
 export VELUNDA_OFFICE_ARGS="-env:UserInstallation=file://$profile"
 [ "${WINDOW:-0}" = 1 ] || VELUNDA_OFFICE_ARGS="--headless $VELUNDA_OFFICE_ARGS"
-"$build/tools/word/velunda-bench-word" --rows "${1:-1000}" --compare "${2:-200}"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+status=0
+QT_QPA_PLATFORM=offscreen "$build/tools/word/velunda-bench-word" --year "$year" $databases || status=$?
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+exit $status
