@@ -1,5 +1,6 @@
 #include "Connection.h"
 #include "Error.h"
+#include "LocalSocket.h"
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
@@ -25,28 +26,6 @@ QString quotedPassword()
 {
     return u'"' + QString(password).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
-
-// A TCP socket on 127.0.0.1 with a port of the system's choice.
-class LocalSocket {
-public:
-    LocalSocket() : fd_(socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t n = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-        port_ = ntohs(a.sin_port);
-    }
-    ~LocalSocket() { close(fd_); }
-    int fd() const { return fd_; }
-    int port() const { return port_; }
-
-private:
-    int fd_;
-    int port_ = 0;
-};
 
 bool readFully(int fd, unsigned char* p, size_t n)
 {

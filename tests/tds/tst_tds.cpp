@@ -1,4 +1,5 @@
 #include "Dataset.h"
+#include "LocalSocket.h"
 #include "LookupStatements.h"
 #include "MessageBoxRecorder.h"
 #include "ParamScanner.h"
@@ -110,30 +111,22 @@ QStringList paramsOf(const QJsonObject& rpc)
 // A listener on 127.0.0.1 that answers the pre-login one byte a second.
 class TricklingServer {
 public:
-    TricklingServer() : fd_(socket(AF_INET, SOCK_STREAM, 0))
+    TricklingServer()
     {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t n = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
-        port_ = ntohs(a.sin_port);
-        listen(fd_, 1);
+        listen(socket_.fd(), 1);
         thread_ = std::thread([this] { serve(); });
     }
     ~TricklingServer()
     {
-        shutdown(fd_, SHUT_RDWR);
+        shutdown(socket_.fd(), SHUT_RDWR);
         thread_.join();
-        close(fd_);
     }
-    int port() const { return port_; }
+    int port() const { return socket_.port(); }
 
 private:
     void serve()
     {
-        const int client = accept(fd_, nullptr, nullptr);
+        const int client = accept(socket_.fd(), nullptr, nullptr);
         if (client < 0)
             return;
         char request[512];
@@ -146,8 +139,7 @@ private:
         close(client);
     }
 
-    int fd_;
-    int port_ = 0;
+    LocalSocket socket_;
     std::thread thread_;
 };
 
