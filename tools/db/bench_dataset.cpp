@@ -74,9 +74,8 @@ sqlite3* openReadOnly(const Settings& s)
     return db;
 }
 
-// (b): prepare, bind, step through every row reading every column, on a
-// connection that stays open like the dataset's.
-// Byte length of the first `chars` characters of UTF-8 text.
+// Byte length of the first `chars` characters of UTF-8 text: the cut of a declared field,
+// as the dataset makes it.
 size_t utf8Prefix(std::string_view s, int chars)
 {
     size_t i = 0;
@@ -105,6 +104,8 @@ private:
     std::uint64_t h_ = 0xcbf29ce484222325ULL;
 };
 
+// (b): prepare, bind, step through every row reading every column, on a
+// connection that stays open like the dataset's.
 double bareLoop(sqlite3* db, const Settings& s, const QByteArray& sql, int& rows,
                 std::vector<std::uint64_t>* hashes = nullptr, std::vector<std::string>* names = nullptr)
 {
