@@ -8,6 +8,7 @@
 #include "Connection.h"
 #include "Dataset.h"
 #include "Error.h"
+#include "SideBySide.h"
 #include "TimetableStatement.h"
 #include "TsqlFunctions.h"
 
@@ -57,12 +58,6 @@ long statusKb(const char* key)
 void resetPeak()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 sqlite3* openReadOnly(const Settings& s)

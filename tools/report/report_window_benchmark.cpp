@@ -14,21 +14,15 @@
 #include "Dataset.h"
 #include "Error.h"
 #include "ReportPreview.h"
+#include "SideBySide.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The header the window gave its sheet at "Imprimir", and the same shading of the lines.
 void copyHeader(AttendanceSheet& from, AttendanceSheet& to)
@@ -51,28 +45,28 @@ void copyHeader(AttendanceSheet& from, AttendanceSheet& to)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s DATABASE YEAR WORK RUNS\n", argv[0]);
+    const std::optional<WindowBenchArguments> args = readWindowBenchArguments(argc, argv);
+    if (!args)
         return 2;
-    }
-    const QString database = QString::fromLocal8Bit(argv[1]);
-    const int year = std::atoi(argv[2]);
-    const QDir work(QString::fromLocal8Bit(argv[3]));
-    const int runs = std::max(1, std::atoi(argv[4]));
+    const QDir& work = args->work;
     try {
-        BenchWindow window(database, year);
+        BenchWindow window(args->database, args->year);
         window.consultar();
 
         Connection connection;
         Dataset alone(QStringLiteral("ADOQryHorarios"), &connection);
-        openBenchTimetable(connection, alone, database, year);
+        openBenchTimetable(connection, alone, args->database, args->year);
         DataSource source(QStringLiteral("DSHorarios"), &alone);
         AttendanceSheet sheet(&source);
 
-        std::vector<double> throughWindow, reportAlone;
         int pages = 0;
-        const auto viaWindow = [&] { throughWindow.push_back(window.previewAllPages()); };
+        bool headerCopied = false;
+        const auto viaWindow = [&] { return window.previewAllPages(); };
         const auto byItself = [&] {
+            if (!headerCopied) {  // the window's first "Imprimir" has set its header
+                copyHeader(window.sheet(), sheet);
+                headerCopied = true;
+            }
             QElapsedTimer timer;
             timer.start();
             ReportPreview preview(sheet);
@@ -80,22 +74,11 @@ int main(int argc, char** argv)
             whenModalOpens([&preview](QWidget*) { pageThroughAndClose(preview); });
             preview.exec();
             QApplication::processEvents();
-            reportAlone.push_back(double(timer.nsecsElapsed()) / 1e9);
+            return double(timer.nsecsElapsed()) / 1e9;
         };
-        viaWindow();  // warm-up; sets the window's header
-        copyHeader(window.sheet(), sheet);
-        byItself();
-        throughWindow.clear();
-        reportAlone.clear();
-        for (int run = 0; run < runs; ++run) {
-            if (run % 2 == 0) {
-                viaWindow();
-                byItself();
-            } else {
-                byItself();
-                viaWindow();
-            }
-        }
+        const SideBySide times = runSideBySide(args->runs, viaWindow, byItself);
+        const std::vector<double>& throughWindow = times.first;
+        const std::vector<double>& reportAlone = times.second;
 
         window.sheet().setOutputDevice(Report::OutputDevice::PdfFile);
         window.sheet().setOutputFile(work.filePath(QStringLiteral("window.pdf")));
@@ -104,7 +87,7 @@ int main(int argc, char** argv)
 
         const double w = median(throughWindow), a = median(reportAlone);
         std::printf("rows=%d pages=%d runs=%d window_s=%.3f alone_s=%.3f ratio=%.3f\n", alone.recordCount(), pages,
-                    runs, w, a, w / a);
+                    args->runs, w, a, w / a);
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -121,4 +124,14 @@ void pageThroughAndClose(ReportPreview& preview)
         view->repaint();
     }
     preview.accept();
+}
+
+std::optional<WindowBenchArguments> readWindowBenchArguments(int argc, char** argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s DATABASE YEAR WORK RUNS\n", argv[0]);
+        return std::nullopt;
+    }
+    return WindowBenchArguments{QString::fromLocal8Bit(argv[1]), std::atoi(argv[2]),
+                                QDir(QString::fromLocal8Bit(argv[3])), std::max(1, std::atoi(argv[4]))};
 }

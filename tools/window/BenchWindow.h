@@ -2,9 +2,11 @@
 
 #include "TfExport.h"
 
+#include <QDir>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AttendanceSheet;
 class Dataset;
@@ -49,3 +51,14 @@ void whenModalOpens(const std::function<void(QWidget*)>& act);
 
 // Pages through every page of an open preview, painting each, and closes it.
 void pageThroughAndClose(class ReportPreview& preview);
+
+// The command line of the benchmarks through the window: DATABASE YEAR WORK RUNS.
+struct WindowBenchArguments {
+    QString database;
+    int year = 0;
+    QDir work;
+    int runs = 1;
+};
+
+// Reads it, or prints the usage and returns nothing.
+std::optional<WindowBenchArguments> readWindowBenchArguments(int argc, char** argv);

@@ -15,6 +15,7 @@
 #include "Dataset.h"
 #include "FirstPaint.h"
 #include "Program.h"
+#include "SideBySide.h"
 #include "TfrmRelHorario.h"
 
 #include <QApplication>
@@ -25,12 +26,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double fastest(const std::vector<double>& v)
 {

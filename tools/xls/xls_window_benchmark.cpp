@@ -11,22 +11,16 @@
 #include "Dataset.h"
 #include "Error.h"
 #include "SendToExcel.h"
+#include "SideBySide.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 QString list(const std::vector<double>& v)
 {
@@ -41,21 +35,17 @@ QString list(const std::vector<double>& v)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s DATABASE YEAR WORK RUNS\n", argv[0]);
+    const std::optional<WindowBenchArguments> args = readWindowBenchArguments(argc, argv);
+    if (!args)
         return 2;
-    }
-    const QString database = QString::fromLocal8Bit(argv[1]);
-    const int year = std::atoi(argv[2]);
-    const QDir work(QString::fromLocal8Bit(argv[3]));
-    const int runs = std::max(1, std::atoi(argv[4]));
+    const QDir& work = args->work;
     try {
-        BenchWindow window(database, year);
+        BenchWindow window(args->database, args->year);
         window.consultar();
 
         Connection connection;
         Dataset alone(QStringLiteral("ADOQryHorarios"), &connection);
-        openBenchTimetable(connection, alone, database, year);
+        openBenchTimetable(connection, alone, args->database, args->year);
         const ChosenFields fields = allFields(alone);
         if (alone.recordCount() != window.timetable().recordCount())
             throw Error(QStringLiteral("row counts differ: window %1, alone %2")
@@ -64,12 +54,12 @@ int main(int argc, char** argv)
 
         const QString windowFile = work.filePath(QStringLiteral("window.XLS"));
         const QString aloneFile = work.filePath(QStringLiteral("alone.XLS"));
-        std::vector<double> throughWindow, writerAlone;
         const auto viaWindow = [&] {
             QFile::remove(windowFile);  // no question about replacing it
-            throughWindow.push_back(window.exportThroughDialog(TfExport::Excel, work.filePath(QStringLiteral("window"))));
+            const double seconds = window.exportThroughDialog(TfExport::Excel, work.filePath(QStringLiteral("window")));
             if (!QFile::exists(windowFile))
                 throw Error(QStringLiteral("the dialog wrote no %1").arg(windowFile));
+            return seconds;
         };
         const auto byWriter = [&] {
             QFile::remove(aloneFile);
@@ -77,21 +67,11 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             sendToExcel(alone, fields, aloneFile, progress, [](const QString&) { return true; });
-            writerAlone.push_back(double(timer.nsecsElapsed()) / 1e9);
+            return double(timer.nsecsElapsed()) / 1e9;
         };
-        viaWindow();  // warm-up
-        byWriter();
-        throughWindow.clear();
-        writerAlone.clear();
-        for (int run = 0; run < runs; ++run) {
-            if (run % 2 == 0) {
-                viaWindow();
-                byWriter();
-            } else {
-                byWriter();
-                viaWindow();
-            }
-        }
+        const SideBySide times = runSideBySide(args->runs, viaWindow, byWriter);
+        const std::vector<double>& throughWindow = times.first;
+        const std::vector<double>& writerAlone = times.second;
         const double w = median(throughWindow), a = median(writerAlone);
         std::printf("{\"rows\": %d, \"fields\": %zu, \"window_seconds\": [%s], \"alone_seconds\": [%s], "
                     "\"window_median\": %.4f, \"alone_median\": %.4f, \"ratio\": %.3f}\n",
