@@ -38,17 +38,16 @@ bool writtenSafely(const QString& text)
     return true;
 }
 
-// A string that does not parse may still hold a password.
-bool mayHoldPassword(const QString& text)
+}  // namespace
+
+bool mayHoldPassword(const QString& connectionString)
 {
     try {
-        return ConnectionString::parse(text).holdsPassword();
+        return ConnectionString::parse(connectionString).holdsPassword();
     } catch (const Error&) {
         return true;
     }
 }
-
-}  // namespace
 
 QString connectionSettingFile()
 {

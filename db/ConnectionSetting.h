@@ -15,6 +15,10 @@ std::optional<QString> readConnectionSetting();
 // The environment variable that holds the setting; child processes are started without it.
 inline constexpr char connectionSettingVariable[] = "VELUNDA_CONNECTION_STRING";
 
+// Whether a connection string holds a password, in any key or nested string; one that
+// does not parse may hold one too. A velunda.ini with such a string must be the owner's only.
+bool mayHoldPassword(const QString& connectionString);
+
 // Where velunda.ini is looked for.
 QString connectionSettingFile();
 

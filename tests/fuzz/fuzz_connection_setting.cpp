@@ -4,7 +4,6 @@
 // of only [General] and one ConnectionString="..." line (backslash and quote escaped)
 // reads as that value.
 #include "ConnectionSetting.h"
-#include "ConnectionString.h"
 #include "Error.h"
 #include "FuzzSupport.h"
 
@@ -52,15 +51,6 @@ std::optional<QString> plainValue(std::string_view bytes)
         value = unescaped;
     }
     return value;
-}
-
-bool mayHoldPassword(const QString& text)
-{
-    try {
-        return ConnectionString::parse(text).holdsPassword();
-    } catch (const Error&) {
-        return true;
-    }
 }
 
 }  // namespace
