@@ -1,7 +1,7 @@
 #include "ProgramStartup.h"
 
 #include "ConnectionSetting.h"
-#include "DemoSchool.h"
+#include "DemoSchoolTemplate.h"
 
 #include <QApplication>
 #include <QFont>

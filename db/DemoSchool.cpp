@@ -6,7 +6,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <sqlite3.h>
 
@@ -336,12 +335,6 @@ private:
                     .arg(QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
-void exec(sqlite3* db, const char* sql)
-{
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail(db);
-}
-
 // One prepared INSERT, run once per row.
 class Insert {
 public:
@@ -476,7 +469,7 @@ private:
                                 " WHERE H.COD_PROFESSOR = P.COD_PROFESSOR AND P.COD_INSTITUICAO = 1"
                                 " AND H.COD_CALENDARIO = "
             + std::to_string(calendars_.at({1, currentYear_, 1})) + " ORDER BY P.COD_PROFESSOR DESC LIMIT 1)";
-        exec(db_, sql.c_str());
+        execWriting(db_, sql.c_str());
     }
 
     int addRoom(int campus, const std::string& name)
@@ -818,7 +811,13 @@ private:
 
 }  // namespace
 
-void writeDemoSchool(const QString& path, const DemoSchoolOptions& options)
+void execWriting(sqlite3* db, const char* sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(db);
+}
+
+void writeSchoolDatabase(const QString& path, const std::function<void(sqlite3*)>& fill)
 {
     const QFileInfo target(path);
     if (!QDir().mkpath(target.absolutePath()))
@@ -838,11 +837,8 @@ void writeDemoSchool(const QString& path, const DemoSchoolOptions& options)
         throw Error(QStringLiteral("Não foi possível gravar a escola de demonstração: %1").arg(message));
     }
     try {
-        exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN");
-        createSchoolTables(db);
-        SchoolWriter(db, options).write();
-        createSchoolIndexes(db);
-        exec(db, "COMMIT; ANALYZE");
+        execWriting(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF");
+        fill(db);
     } catch (...) {
         sqlite3_close(db);
         throw;
@@ -855,13 +851,13 @@ void writeDemoSchool(const QString& path, const DemoSchoolOptions& options)
     temp.setAutoRemove(false);
 }
 
-QString ensureDemoSchool()
+void writeDemoSchool(const QString& path, const DemoSchoolOptions& options)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (folder.isEmpty())
-        throw Error(QStringLiteral("Não há pasta de dados do usuário para a escola de demonstração."));
-    const QString path = folder + QStringLiteral("/velunda/demo.sqlite");
-    if (!QFileInfo::exists(path))
-        writeDemoSchool(path, DemoSchoolOptions());
-    return path;
+    writeSchoolDatabase(path, [&options](sqlite3* db) {
+        execWriting(db, "BEGIN");
+        createSchoolTables(db);
+        SchoolWriter(db, options).write();
+        createSchoolIndexes(db);
+        execWriting(db, "COMMIT; ANALYZE");
+    });
 }

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+struct sqlite3;
+
 // How big a demo school to write, and for which year.
 struct DemoSchoolOptions {
     // Current school year; 0 takes the year from the clock.
@@ -18,7 +22,10 @@ struct DemoSchoolOptions {
 // The file appears only when complete. Throws Error.
 void writeDemoSchool(const QString& path, const DemoSchoolOptions& options);
 
-// The demo database under the user's data folder
-// (GenericDataLocation/velunda/demo.sqlite), written once if missing.
-// Returns its path. Throws Error.
-QString ensureDemoSchool();
+// Writes a school database at path (replacing any file there): fill gets the new database,
+// open for writing with no journal, and the file appears only once fill has returned and
+// the database is closed. Throws Error.
+void writeSchoolDatabase(const QString& path, const std::function<void(sqlite3*)>& fill);
+
+// Runs sql on a database being written. Throws Error with SQLite's text.
+void execWriting(sqlite3* db, const char* sql);

@@ -1,6 +1,7 @@
 #include "Connection.h"
 #include "Dataset.h"
 #include "DemoSchool.h"
+#include "DemoSchoolTemplate.h"
 #include "Error.h"
 #include "LookupStatements.h"
 #include "TimetableStatement.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -32,6 +34,52 @@ QStringList column(Dataset& ds, const QString& field)
     return values;
 }
 
+// Every schema entry and every row of every table (statistics included), each value
+// with its storage class, rows in order of all their columns.
+QStringList contents(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {QStringLiteral("cannot open")};
+    }
+    QStringList out;
+    auto rows = [&](const QString& sql) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            out << QString::fromUtf8(sqlite3_errmsg(db));
+            return;
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                row << QString::number(sqlite3_column_type(stmt, c)) + QLatin1Char(':')
+                        + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+            out << row.join(QLatin1Char('|'));
+        }
+        sqlite3_finalize(stmt);
+    };
+    rows(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name"));
+    QStringList tables;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    for (const QString& table : tables) {
+        sqlite3_stmt* probe = nullptr;
+        sqlite3_prepare_v2(db, QStringLiteral("SELECT * FROM \"%1\"").arg(table).toUtf8().constData(), -1, &probe, nullptr);
+        QStringList order;
+        for (int c = 1; c <= sqlite3_column_count(probe); ++c)
+            order << QString::number(c);
+        sqlite3_finalize(probe);
+        out << table;
+        rows(QStringLiteral("SELECT * FROM \"%1\" ORDER BY %2").arg(table, order.join(QLatin1Char(','))));
+    }
+    sqlite3_close(db);
+    return out;
+}
+
 }  // namespace
 
 class DemoSchoolTest : public QObject {
@@ -41,6 +89,8 @@ private slots:
     void initTestCase();
     void ensureKeepsTheExistingFile();
     void writingIsDeterministic();
+    void installedSchoolIsTheWrittenOne_data();
+    void installedSchoolIsTheWrittenOne();
     void generatorHitsTheRowCount();
     void newcomersFirstQueryShowsRows_data();
     void newcomersFirstQueryShowsRows();
@@ -128,6 +178,32 @@ void DemoSchoolTest::writingIsDeterministic()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QVERIFY_THROWS_EXCEPTION(Error, writeDemoSchool(blocker.fileName() + QStringLiteral("/x/demo.sqlite"), options));
+}
+
+void DemoSchoolTest::installedSchoolIsTheWrittenOne_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::newRow("the template's own year") << demoTemplateYear;
+    QTest::newRow("this year") << year_;
+    QTest::newRow("a leap year") << 2028;
+    QTest::newRow("before the template's") << 1995;
+}
+
+void DemoSchoolTest::installedSchoolIsTheWrittenOne()
+{
+    QFETCH(int, year);
+    DemoSchoolOptions options;
+    options.currentYear = year;
+    const QString written = dir_.filePath(QStringLiteral("written.sqlite"));
+    const QString installed = dir_.filePath(QStringLiteral("installed/demo.sqlite"));
+    writeDemoSchool(written, options);
+    installDemoSchool(installed, year);
+    const QStringList expected = contents(written);
+    QVERIFY(expected.size() > 5000);
+    QVERIFY(expected.contains(QStringLiteral("1:3|1:%1|1:1|1:1").arg(year)));  // a calendar of campus 1
+    QCOMPARE(contents(installed), expected);
+    QCOMPARE(QDir(dir_.filePath(QStringLiteral("installed"))).entryList(QDir::Files),
+             QStringList{QStringLiteral("demo.sqlite")});
 }
 
 void DemoSchoolTest::generatorHitsTheRowCount()
