@@ -6,6 +6,7 @@
 #include "DataGrid.h"
 #include "DataTextBox.h"
 #include "DatePicker.h"
+#include "GroupBoxFrameLineStyle.h"
 #include "Guard.h"
 #include "LookupComboBox.h"
 #include "MouseClickSignal.h"
@@ -80,11 +81,6 @@ void TfrmRelHorario::buildBody()
     QPalette palette = body->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     body->setPalette(palette);
-    // Group captions sit on the frame line, as do the filters' check boxes after them.
-    body->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px;"
-        " padding: 0px 1px; background-color: palette(button); }"));
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -95,7 +91,9 @@ void TfrmRelHorario::buildBody()
 
 void TfrmRelHorario::buildFilterPanel(QWidget* parent)
 {
+    // Group captions sit on the frame line, as do the filters' check boxes after them.
     auto* panel = new QGroupBox(parent);
+    panel->setStyle(GroupBoxFrameLineStyle::instance());
     panel->setObjectName(QStringLiteral("GroupBox1"));
     panel->setFixedHeight(249);
     auto* bar = new QVBoxLayout(panel);
@@ -146,6 +144,7 @@ void TfrmRelHorario::buildLeftColumn(QGroupBox* panel)
                    &TfrmRelHorario::EditSemestreClick);
 
     auto* dateGroup = new QGroupBox(QStringLiteral("Data  "), panel);
+    dateGroup->setStyle(GroupBoxFrameLineStyle::instance());
     dateGroup->setObjectName(QStringLiteral("GroupBox2"));
     dateGroup->setGeometry(14, 91, 260, 49);
     DateTimePickerDiaAula = new DatePicker(dateGroup);
@@ -162,6 +161,7 @@ void TfrmRelHorario::buildLeftColumn(QGroupBox* panel)
                                       QStringLiteral("Noturno")},
                                      2, panel);
     RadioGroupTurno->setObjectName(QStringLiteral("RadioGroupTurno"));
+    RadioGroupTurno->setStyle(GroupBoxFrameLineStyle::instance());
     RadioGroupTurno->setGeometry(14, 147, 260, 57);
     RadioGroupTurno->setAccessibleName(QStringLiteral("Turno"));
 }
@@ -217,6 +217,7 @@ QGroupBox* TfrmRelHorario::filterGroup(QGroupBox* panel, const QString& name, co
                                        const QRect& geometry, QCheckBox** box, const QString& boxName, Handler handler)
 {
     auto* group = new QGroupBox(caption, panel);
+    group->setStyle(GroupBoxFrameLineStyle::instance());
     group->setObjectName(name);
     group->setGeometry(geometry);
     *box = new QCheckBox(group);

@@ -1,5 +1,6 @@
 #include "LookupComboBox.h"
 
+#include "ComboListPopupStyle.h"
 #include "Dataset.h"
 #include "Guard.h"
 #include "LookupListModel.h"
@@ -18,7 +19,7 @@ LookupComboBox::LookupComboBox(QWidget* parent)
     // Neither the size hint nor the drop-down measures every row: the drop-down is a
     // list below the combo, as wide as the combo.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    setStyle(ComboListPopupStyle::instance());
     if (auto* list = qobject_cast<QListView*>(view()))
         list->setUniformItemSizes(true);
     setCurrentIndex(-1);

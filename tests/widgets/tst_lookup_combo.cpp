@@ -94,6 +94,7 @@ private slots:
     void openingStandsOnHeldKey_data();
     void openingStandsOnHeldKey();
     void programSelection();
+    void dropDownIsAListBelow();
     void closingKeepsKey();
     void refreshSelection_data();
     void refreshSelection();
@@ -166,6 +167,21 @@ void LookupComboTest::programSelection()
     QCOMPARE(h.combo->currentIndex(), -1);
     QCOMPARE(h.list.recNo(), 2);
     QVERIFY(h.log.isEmpty());
+}
+
+void LookupComboTest::dropDownIsAListBelow()
+{
+    // Even with the last row current, the list opens below the combo, not over it.
+    Harness h;
+    h.openList();
+    h.combo->setKeyValue(u"4"_s);
+    h.dropDown();
+    QWidget* popup = h.combo->view()->window();
+    QVERIFY(popup != &h.window);
+    QVERIFY(popup->geometry().top() >= h.combo->mapToGlobal(h.combo->rect().bottomLeft()).y());
+    QCOMPARE(popup->width(), h.combo->width());
+    QCOMPARE(h.combo->view()->currentIndex().row(), 5);
+    QTest::keyClick(h.combo->view(), Qt::Key_Escape);
 }
 
 void LookupComboTest::closingKeepsKey()

@@ -237,6 +237,10 @@ void MainWindowTest::looks()
     QCOMPARE(title->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(title->x(), 15);
     QCOMPARE(p_->control<QToolButton>(u"SpeedButton3"_s)->font().pixelSize(), 13);
+    // Every other control takes the window's font.
+    for (const QString& name : {u"DBLookupComboBoxUnidades"_s, u"EditAno"_s, u"CheckBoxTodososdias"_s,
+                                u"RadioGroupTurno_0"_s, u"GroupBox6"_s, u"DBLookupComboBox3"_s, u"SpeedButton4"_s})
+        QVERIFY2(QFontInfo(p_->control(name)->font()).pixelSize() == 11, qPrintable(name));
 
     // The discipline name box covers the list's text and leaves its button free.
     QWidget* name = p_->control(u"DBEdit5"_s);
