@@ -77,7 +77,8 @@ if(VELUNDA_HAVE_UNO)
       com.sun.star.container.XNameAccess
       com.sun.star.text.XPageCursor
       com.sun.star.text.XTextTablesSupplier
-      com.sun.star.table.XTableColumns)
+      com.sun.star.table.XTableColumns
+      com.sun.star.frame.XStorable)
   set(uno_dir ${CMAKE_CURRENT_BINARY_DIR}/uno)
   set(uno_args)
   foreach(type ${uno_types})

@@ -2,7 +2,9 @@
 // into Writer, as the user runs it and beside the writer alone on the same rows:
 //   window: the main window with its grid, "Consultar", then "Exportar", the export
 //           dialog with every field, "Microsoft Word" and OK, offscreen;
-//   alone:  the Word exporter on the same timetable opened into a dataset.
+//   alone:  the Word exporter on the same timetable opened into a dataset;
+//   Writer: the office loading the document the exporter made, stored as an ODF file:
+//           Writer's own time to lay out the same table, for reference.
 // Each time runs until the office has laid out the document and is idle (the targets);
 // the time until the export returned (the dialog closed, the document shown at its start)
 // is printed beside it. The fastest of N runs per side counts (one run from 5,000 rows
@@ -31,7 +33,9 @@
 #include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
@@ -41,8 +45,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -63,6 +69,7 @@ struct Measure {
     int rows = 0;
     Times window;  // fastest runs
     Times alone;
+    Times loaded;
 };
 
 Times fastest(const std::vector<Times>& runs)
@@ -103,7 +110,7 @@ public:
         if (m.rows >= 5000)
             runs = 1;  // half a minute a run
         ProgramWindow& program = programWindow(db, m.rows);
-        std::vector<Times> window, alone;
+        std::vector<Times> window, alone, loaded;
         for (int run = 0; run < runs; ++run) {
             const auto throughWindow = [&] {
                 window.push_back(exportThroughWindow(program, expected));
@@ -114,6 +121,9 @@ public:
                 alone.push_back(exportAlone(tabela, expected));
                 std::printf("  %d rows, writer alone: %.2f s (returned after %.2f s)\n", m.rows, alone.back().idle,
                             alone.back().returned);
+                loaded.push_back(loadStored(expected));
+                std::printf("  %d rows, Writer loading the same document: %.2f s (returned after %.2f s)\n", m.rows,
+                            loaded.back().idle, loaded.back().returned);
             };
             if (run % 2 == 0) {
                 throughWindow();
@@ -125,6 +135,7 @@ public:
         }
         m.window = fastest(window);
         m.alone = fastest(alone);
+        m.loaded = fastest(loaded);
         return m;
     }
 
@@ -188,8 +199,9 @@ private:
     }
 
     // The document titled `title` holds the title, an empty paragraph and the rows, the
-    // header bold and the rows not; then it is closed, so that every run finds the office alike.
-    void check(const QString& title, const QList<QStringList>& expected)
+    // header bold and the rows not; then it is stored as ODF at storeAs (unless empty) and
+    // closed, so that every run finds the office alike.
+    void check(const QString& title, const QList<QStringList>& expected, const QString& storeAs = {})
     {
         uno::Reference<text::XTextDocument> found;
         const uno::Reference<container::XEnumeration> documents =
@@ -209,17 +221,30 @@ private:
         }
         if (!equal && found.is()) {
             const WriterContent content = readWriterContent(found, false);
-            std::fprintf(stderr, "paragraphs %s; rows %d of %d; first row %s / %s\n", qPrintable(content.paragraphs.join(u'|')),
-                         int(content.cells.size()), int(expected.size()), qPrintable(content.cells.value(1).join(u'|')), qPrintable(expected.value(1).join(u'|')));
-            for (int r = 0; r < int(expected.size()); ++r) if (content.cells.value(r) != expected[r]) { std::fprintf(stderr, "row %d: %s / %s\n", r, qPrintable(content.cells.value(r).join(u'|')), qPrintable(expected[r].join(u'|'))); break; }
+            std::fprintf(stderr, "paragraphs %s; rows %d of %d\n", qPrintable(content.paragraphs.join(u'|')),
+                         int(content.cells.size()), int(expected.size()));
+            const auto differs = std::mismatch(expected.begin(), expected.end(), content.cells.begin(),
+                                               content.cells.end());
+            if (differs.first != expected.end())
+                std::fprintf(stderr, "first row that differs: %s / expected %s\n",
+                             qPrintable(differs.second != content.cells.end() ? differs.second->join(u'|') : QString()),
+                             qPrintable(differs.first->join(u'|')));
         }
         if (!equal) {
             std::fprintf(stderr, "%s: the document does not hold the rows\n", qPrintable(title));
             contentsEqual_ = false;
         }
+        if (found.is() && !storeAs.isEmpty()) {
+            uno::Sequence<beans::PropertyValue> filter(1);
+            filter.getArray()[0].Name = "FilterName";
+            filter.getArray()[0].Value <<= rtl::OUString("writer8");
+            uno::Reference<frame::XStorable>(found, uno::UNO_QUERY_THROW)->storeToURL(fileUrl(storeAs), filter);
+        }
         if (found.is())
             uno::Reference<util::XCloseable>(found, uno::UNO_QUERY_THROW)->close(true);
     }
+
+    static rtl::OUString fileUrl(const QString& path) { return toOUString(QUrl::fromLocalFile(path).toString()); }
 
     Times exportAlone(Dataset& tabela, const QList<QStringList>& expected)
     {
@@ -232,7 +257,24 @@ private:
         times.returned = double(timer.nsecsElapsed()) / 1e9;
         waitForOffice();
         times.idle = double(timer.nsecsElapsed()) / 1e9;
-        check(title, expected);
+        storedTitle_ = title;
+        check(title, expected, stored());
+        return times;
+    }
+
+    QString stored() const { return scratch_.filePath(QStringLiteral("stored.odt")); }
+
+    // The document the exporter made last, loaded from its file as a user opens one.
+    Times loadStored(const QList<QStringList>& expected)
+    {
+        Times times;
+        QElapsedTimer timer;
+        timer.start();
+        office().desktop()->loadComponentFromURL(fileUrl(stored()), "_blank", 0, {});
+        times.returned = double(timer.nsecsElapsed()) / 1e9;
+        waitForOffice();
+        times.idle = double(timer.nsecsElapsed()) / 1e9;
+        check(storedTitle_, expected);
         return times;
     }
 
@@ -286,6 +328,8 @@ private:
 
     int year_;
     int count_ = 0;
+    QTemporaryDir scratch_;
+    QString storedTitle_;
     bool contentsEqual_ = true;
     WordExporter exporter_;
     std::unique_ptr<OfficeConnection> office_;
@@ -306,9 +350,11 @@ int run(int year, int runs, const QStringList& databases)
         const bool ok = ratio <= 1.2;
         pass = pass && ok;
         std::printf("%6d rows x 11 fields: window %7.2f s (%.2f ms/row; returned after %.2f s), writer alone "
-                    "%7.2f s (%.2f ms/row; returned after %.2f s): %.2fx (target <= 1.2) %s\n",
+                    "%7.2f s (%.2f ms/row; returned after %.2f s): %.2fx (target <= 1.2) %s; Writer loading the "
+                    "same document %7.2f s (%.2f ms/row), the window %.2fx that\n",
                     m.rows, m.window.idle, 1e3 * m.window.idle / m.rows, m.window.returned, m.alone.idle,
-                    1e3 * m.alone.idle / m.rows, m.alone.returned, ratio, ok ? "PASS" : "FAIL");
+                    1e3 * m.alone.idle / m.rows, m.alone.returned, ratio, ok ? "PASS" : "FAIL", m.loaded.idle,
+                    1e3 * m.loaded.idle / m.rows, m.window.idle / m.loaded.idle);
     }
     bench.endOffice();
     const auto small = measures.find(1000);
@@ -317,8 +363,10 @@ int run(int year, int runs, const QStringList& databases)
         const double growth = (large.window.idle / large.rows) / (small->second.window.idle / small->second.rows);
         const bool ok = growth <= 1.5;
         pass = pass && ok;
-        std::printf("time per row at %d rows: %.2fx that at 1,000 (target <= 1.5) %s\n", large.rows, growth,
-                    ok ? "PASS" : "FAIL");
+        std::printf("time per row at %d rows: %.2fx that at 1,000 (target <= 1.5) %s; Writer loading the same "
+                    "document: %.2fx\n",
+                    large.rows, growth, ok ? "PASS" : "FAIL",
+                    (large.loaded.idle / large.rows) / (small->second.loaded.idle / small->second.rows));
     }
     if (const auto big = measures.find(10000); big != measures.end()) {
         const bool ok = big->second.window.idle < 60;
