@@ -11,6 +11,7 @@
 #include "LookupComboBox.h"
 #include "MouseClickSignal.h"
 #include "RadioGroup.h"
+#include "SharedStyle.h"
 #include "UpDownSpinner.h"
 #include "WindowFonts.h"
 
@@ -93,7 +94,7 @@ void TfrmRelHorario::buildFilterPanel(QWidget* parent)
 {
     // Group captions sit on the frame line, as do the filters' check boxes after them.
     auto* panel = new QGroupBox(parent);
-    panel->setStyle(GroupBoxFrameLineStyle::instance());
+    panel->setStyle(sharedStyle<GroupBoxFrameLineStyle>());
     panel->setObjectName(QStringLiteral("GroupBox1"));
     panel->setFixedHeight(249);
     auto* bar = new QVBoxLayout(panel);
@@ -144,7 +145,7 @@ void TfrmRelHorario::buildLeftColumn(QGroupBox* panel)
                    &TfrmRelHorario::EditSemestreClick);
 
     auto* dateGroup = new QGroupBox(QStringLiteral("Data  "), panel);
-    dateGroup->setStyle(GroupBoxFrameLineStyle::instance());
+    dateGroup->setStyle(sharedStyle<GroupBoxFrameLineStyle>());
     dateGroup->setObjectName(QStringLiteral("GroupBox2"));
     dateGroup->setGeometry(14, 91, 260, 49);
     DateTimePickerDiaAula = new DatePicker(dateGroup);
@@ -161,7 +162,7 @@ void TfrmRelHorario::buildLeftColumn(QGroupBox* panel)
                                       QStringLiteral("Noturno")},
                                      2, panel);
     RadioGroupTurno->setObjectName(QStringLiteral("RadioGroupTurno"));
-    RadioGroupTurno->setStyle(GroupBoxFrameLineStyle::instance());
+    RadioGroupTurno->setStyle(sharedStyle<GroupBoxFrameLineStyle>());
     RadioGroupTurno->setGeometry(14, 147, 260, 57);
     RadioGroupTurno->setAccessibleName(QStringLiteral("Turno"));
 }
@@ -217,7 +218,7 @@ QGroupBox* TfrmRelHorario::filterGroup(QGroupBox* panel, const QString& name, co
                                        const QRect& geometry, QCheckBox** box, const QString& boxName, Handler handler)
 {
     auto* group = new QGroupBox(caption, panel);
-    group->setStyle(GroupBoxFrameLineStyle::instance());
+    group->setStyle(sharedStyle<GroupBoxFrameLineStyle>());
     group->setObjectName(name);
     group->setGeometry(geometry);
     *box = new QCheckBox(group);

@@ -1,19 +1,8 @@
 #include "ComboListPopupStyle.h"
 
 #include <QApplication>
-#include <QPointer>
 
 ComboListPopupStyle::ComboListPopupStyle() : QProxyStyle(QApplication::style()->name()) {}
-
-ComboListPopupStyle* ComboListPopupStyle::instance()
-{
-    static QPointer<ComboListPopupStyle> style;
-    if (!style) {
-        style = new ComboListPopupStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
 
 int ComboListPopupStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                                    QStyleHintReturn* returnData) const

@@ -8,12 +8,8 @@ class ComboListPopupStyle : public QProxyStyle {
     Q_OBJECT
 
 public:
-    // The one instance, owned by the application.
-    static ComboListPopupStyle* instance();
+    ComboListPopupStyle();
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override;
-
-private:
-    ComboListPopupStyle();
 };

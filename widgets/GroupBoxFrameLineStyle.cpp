@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QPointer>
 #include <QStyleOptionGroupBox>
 
 namespace {
@@ -15,16 +14,6 @@ const int captionPad = 1;   // between that background and the text
 }  // namespace
 
 GroupBoxFrameLineStyle::GroupBoxFrameLineStyle() : QProxyStyle(QApplication::style()->name()) {}
-
-GroupBoxFrameLineStyle* GroupBoxFrameLineStyle::instance()
-{
-    static QPointer<GroupBoxFrameLineStyle> style;
-    if (!style) {
-        style = new GroupBoxFrameLineStyle;
-        style->setParent(qApp);
-    }
-    return style;
-}
 
 QRect GroupBoxFrameLineStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
                                              SubControl sub, const QWidget* widget) const

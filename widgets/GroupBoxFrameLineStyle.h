@@ -9,8 +9,7 @@ class GroupBoxFrameLineStyle : public QProxyStyle {
     Q_OBJECT
 
 public:
-    // The one instance, owned by the application.
-    static GroupBoxFrameLineStyle* instance();
+    GroupBoxFrameLineStyle();
 
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
                          const QWidget* widget) const override;
@@ -18,7 +17,4 @@ public:
                             const QWidget* widget) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                            const QWidget* widget) const override;
-
-private:
-    GroupBoxFrameLineStyle();
 };

@@ -4,6 +4,7 @@
 #include "Dataset.h"
 #include "Guard.h"
 #include "LookupListModel.h"
+#include "SharedStyle.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -19,7 +20,7 @@ LookupComboBox::LookupComboBox(QWidget* parent)
     // Neither the size hint nor the drop-down measures every row: the drop-down is a
     // list below the combo, as wide as the combo.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setStyle(ComboListPopupStyle::instance());
+    setStyle(sharedStyle<ComboListPopupStyle>());
     if (auto* list = qobject_cast<QListView*>(view()))
         list->setUniformItemSizes(true);
     setCurrentIndex(-1);

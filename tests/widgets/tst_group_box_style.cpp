@@ -1,4 +1,5 @@
 #include "GroupBoxFrameLineStyle.h"
+#include "SharedStyle.h"
 
 #include <QGroupBox>
 #include <QImage>
@@ -30,7 +31,7 @@ void GroupBoxStyleTest::captionBreaksTheFrameLine()
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     parent.setPalette(palette);
     auto* group = new QGroupBox(caption, &parent);
-    group->setStyle(GroupBoxFrameLineStyle::instance());
+    group->setStyle(sharedStyle<GroupBoxFrameLineStyle>());
     QFont font = group->font();
     font.setPixelSize(11);
     group->setFont(font);
