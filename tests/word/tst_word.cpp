@@ -21,6 +21,7 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
@@ -468,7 +469,13 @@ void WordTest::officeGoneBetweenExports()
             killOffice();
         } else {
             closeAllDocuments();
-            QVERIFY(office().desktop()->terminate());
+            bool terminated = true;
+            try {
+                terminated = office().desktop()->terminate();
+            } catch (const lang::DisposedException&) {
+                // The office may end before its answer reaches this side.
+            }
+            QVERIFY(terminated);
             for (int i = 0; i < 100 && !officePids().isEmpty(); ++i)
                 QThread::msleep(50);
             QVERIFY(officePids().isEmpty());
@@ -479,9 +486,22 @@ void WordTest::officeGoneBetweenExports()
         const QList<qint64> after = officePids();
         QCOMPARE(after.size(), 1);
         QVERIFY(after != before);
-        const auto document = documentTitled(QStringLiteral("Depois.DOC"));
-        QVERIFY(document.is());
-        QCOMPARE(readWriterContent(document).cells.size(), 4);
+        // This process's second bridge to an office the exporter has just started again is
+        // now and then disposed during its first calls (3 of 42 runs, 14 at a time): read once
+        // more on a new bridge then.
+        int rows = -1;
+        for (int attempt = 1; rows < 0; ++attempt) {
+            try {
+                const auto document = documentTitled(QStringLiteral("Depois.DOC"));
+                QVERIFY(document.is());
+                rows = int(readWriterContent(document).cells.size());
+            } catch (const lang::DisposedException&) {
+                if (attempt == 2)
+                    throw;
+                office_.reset();
+            }
+        }
+        QCOMPARE(rows, 4);
     });
 }
 
