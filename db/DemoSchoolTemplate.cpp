@@ -32,7 +32,7 @@ void copyTemplate(sqlite3* db)
                                            const_cast<unsigned char*>(resource.data()), resource.size(),
                                            resource.size(), SQLITE_DESERIALIZE_READONLY);
     sqlite3_backup* backup = loaded == SQLITE_OK ? sqlite3_backup_init(db, "main", source, "main") : nullptr;
-    const int copied = backup ? sqlite3_backup_step(backup, -1) : loaded;
+    const int copied = backup ? sqlite3_backup_step(backup, -1) : loaded != SQLITE_OK ? loaded : sqlite3_errcode(db);
     if (backup)
         sqlite3_backup_finish(backup);
     sqlite3_close(source);
