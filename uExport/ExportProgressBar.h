@@ -20,7 +20,10 @@ public:
     int exportMaximum() const { return maximum_; }
 
 private:
+    void moveTo(int shown);
+
     int maximum_ = 100;
     int position_ = 0;
+    int lookedAt_ = 0;       // the position at which the clock was last read
     QElapsedTimer shownAt_;  // since the bar last moved
 };
