@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DatasetObserver.h"
 #include "ParamScanner.h"
+#include "Utf8Prefix.h"
 #include "Utf8Text.h"
 
 #include <algorithm>
@@ -11,18 +12,6 @@
 #include <cstdint>
 
 namespace {
-
-// Byte length of the first `chars` characters of UTF-8 text.
-size_t utf8Prefix(std::string_view s, int chars)
-{
-    size_t i = 0;
-    for (int n = 0; n < chars && i < s.size(); ++n) {
-        ++i;
-        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
-            ++i;
-    }
-    return i;
-}
 
 Error notAnInteger(std::string_view text)
 {

@@ -1,4 +1,5 @@
 #include "TsqlFunctions.h"
+#include "Utf8Prefix.h"
 
 #include <sqlite3.h>
 
@@ -94,18 +95,6 @@ bool timeOfDay(sqlite3_value* v, char* out)
     }
 }
 
-// Byte length of the first `chars` characters of UTF-8 text.
-int utf8Prefix(const char* text, int bytes, long chars)
-{
-    int i = 0;
-    for (long n = 0; n < chars && i < bytes; ++n) {
-        ++i;
-        while (i < bytes && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-            ++i;
-    }
-    return i;
-}
-
 void convertFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     sqlite3_value* value = argv[1];
@@ -124,7 +113,7 @@ void convertFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     } else {
         const char* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
         const int bytes = sqlite3_value_bytes(value);
-        sqlite3_result_text(ctx, text, utf8Prefix(text, bytes, length), SQLITE_TRANSIENT);
+        sqlite3_result_text(ctx, text, int(utf8Prefix(std::string_view(text, size_t(bytes)), length)), SQLITE_TRANSIENT);
     }
 }
 

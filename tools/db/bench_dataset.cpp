@@ -11,6 +11,7 @@
 #include "SideBySide.h"
 #include "TimetableStatement.h"
 #include "TsqlFunctions.h"
+#include "Utf8Prefix.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -67,19 +68,6 @@ sqlite3* openReadOnly(const Settings& s)
         throw Error(QStringLiteral("cannot open %1").arg(s.database));
     registerTsqlFunctions(db);
     return db;
-}
-
-// Byte length of the first `chars` characters of UTF-8 text: the cut of a declared field,
-// as the dataset makes it.
-size_t utf8Prefix(std::string_view s, int chars)
-{
-    size_t i = 0;
-    for (int n = 0; n < chars && i < s.size(); ++n) {
-        ++i;
-        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
-            ++i;
-    }
-    return i;
 }
 
 // The hash of one row's cells, each with its null flag.
