@@ -1,7 +1,7 @@
 // The CSV export as a user runs it, beside the writer alone on the same rows:
 //   csv_window_benchmark DATABASE YEAR FOLDER RUNS
 // The real main window (offscreen) runs "Consultar" on a benchmark school, so that the
-// grid holds the timetable; then each run alternates
+// grid holds the timetable; then each run goes through
 //   - the window: "Exportar", ">>", the name, OK, until the success notice has been shown,
 //     the dialog has closed and the grid has followed the export to its last row;
 //   - the writer alone: the same statement opened into a dataset of its own, no control
@@ -9,28 +9,19 @@
 //   - write(2) of the writer's bytes, in chunks of 64 KiB, with fsync as the writer does.
 // Prints one line of JSON with each side's fastest run and whether the files are equal.
 #include "BenchTimetable.h"
-#include "Connection.h"
+#include "BenchWindow.h"
 #include "CsvWriter.h"
 #include "DataGrid.h"
 #include "Dataset.h"
-#include "Error.h"
 #include "ErrorBox.h"
-#include "LookupComboBox.h"
-#include "ProgramStartup.h"
-#include "RadioGroup.h"
 #include "TfExport.h"
 #include "TfrmRelHorario.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
-#include <QToolButton>
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
@@ -39,36 +30,17 @@
 
 namespace {
 
-template <class T>
-T* child(QObject* parent, const char* name)
-{
-    T* found = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!found) {
-        std::fprintf(stderr, "no control %s\n", name);
-        std::exit(2);
-    }
-    return found;
-}
-
 double seconds(const QElapsedTimer& t)
 {
     return double(t.nsecsElapsed()) / 1e9;
 }
 
 // "Exportar", ">>", the file name, OK; until the dialog has closed and the grid has followed.
-double exportFromWindow(TfrmRelHorario& window, TfExport& dialog, const QString& name, QStringList& notices)
+// The notices shown go to `notices`.
+double exportFromWindow(BenchWindow& window, const QString& name, QStringList& notices)
 {
-    QElapsedTimer timer;
-    QTimer::singleShot(0, &dialog, [&] {
-        child<QToolButton>(&dialog, "btIncTudo")->click();
-        child<QLineEdit>(&dialog, "edNomDst")->setText(name);
-        timer.start();
-        child<QPushButton>(&dialog, "btOk")->click();
-    });
     setMessageBoxHook([&](QMessageBox& box) { notices << box.text(); });
-    child<QToolButton>(&window, "SpeedButton2")->click();
-    QCoreApplication::processEvents();
-    const double s = seconds(timer);
+    const double s = window.exportThroughDialog(TfExport::Csv, name);
     setMessageBoxHook({});
     return s;
 }
@@ -111,34 +83,12 @@ double fastest(const std::vector<double>& runs)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s DATABASE YEAR FOLDER RUNS\n", argv[0]);
-        return 2;
-    }
-    prepareApplication(app);
-    const QString database = QString::fromLocal8Bit(argv[1]);
-    const int year = std::atoi(argv[2]);
-    const QDir folder(QString::fromLocal8Bit(argv[3]));
-    const int runs = std::max(1, std::atoi(argv[4]));
-    try {
-        TfrmRelHorario window([&] { return QStringLiteral("Provider=SQLite;Data Source=") + database; });
-        TfExport dialog;
-        window.setExportDialog(&dialog);
-        window.show();
-        auto* campus = child<LookupComboBox>(&window, "DBLookupComboBoxUnidades");
-        campus->setKeyValue(QStringLiteral("1"));
-        emit campus->closeUp();
-        child<QLineEdit>(&window, "EditAno")->setText(QString::number(year));
-        child<QCheckBox>(&window, "CheckBoxTodososdias")->setChecked(true);
-        child<RadioGroup>(&window, "RadioGroupTurno")->setItemIndex(0);
-        child<QToolButton>(&window, "SpeedButton4")->click();
-        const Dataset* timetable = window.findDataset(QStringLiteral("ADOQryHorarios"));
-        const DataGrid* grid = child<DataGrid>(&window, "dbgAlunos");
+    return runWindowBenchmark(app, argc, argv, [](const WindowBenchArguments& args, BenchWindow& window, Dataset& alone) {
+        const QDir& folder = args.work;
+        const int runs = args.runs;
+        const Dataset& timetable = window.timetable();
+        const DataGrid* grid = window.window().findChild<DataGrid*>(QStringLiteral("dbgAlunos"));
         QCoreApplication::processEvents();
-
-        Connection connection;
-        Dataset alone(QStringLiteral("ADOQryHorarios"), &connection);
-        openBenchTimetable(connection, alone, database, year);
 
         const QString fromWindow = folder.filePath(QStringLiteral("window"));
         const QString fromWriter = folder.filePath(QStringLiteral("alone.CSV"));
@@ -151,8 +101,8 @@ int main(int argc, char** argv)
             QFile::remove(fromWindow + QStringLiteral(".CSV"));
             QFile::remove(fromWriter);
             QFile::remove(fromWrite);
-            const double w = exportFromWindow(window, dialog, fromWindow, notices);
-            followed = followed && grid->currentIndex().row() == timetable->rowCount() - 1;
+            const double w = exportFromWindow(window, fromWindow, notices);
+            followed = followed && grid->currentIndex().row() == timetable.rowCount() - 1;
             const double a = writeAlone(alone, fromWriter);
             if (bytes.isEmpty()) {
                 QFile written(fromWriter);
@@ -177,8 +127,5 @@ int main(int argc, char** argv)
                     fastest(writeRuns), static_cast<long long>(bytes.size()), same ? "true" : "false",
                     told ? "true" : "false", followed ? "true" : "false");
         return same && told && followed ? 0 : 1;
-    } catch (const Error& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    });
 }

@@ -7,12 +7,9 @@
 // one line of key=value pairs: rows, pages, the medians and their ratio.
 // Usage: report_window_benchmark DATABASE YEAR WORK RUNS
 #include "AttendanceSheet.h"
-#include "BenchTimetable.h"
 #include "BenchWindow.h"
-#include "Connection.h"
 #include "DataSource.h"
 #include "Dataset.h"
-#include "Error.h"
 #include "ReportPreview.h"
 #include "SideBySide.h"
 
@@ -45,17 +42,8 @@ void copyHeader(AttendanceSheet& from, AttendanceSheet& to)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const std::optional<WindowBenchArguments> args = readWindowBenchArguments(argc, argv);
-    if (!args)
-        return 2;
-    const QDir& work = args->work;
-    try {
-        BenchWindow window(args->database, args->year);
-        window.consultar();
-
-        Connection connection;
-        Dataset alone(QStringLiteral("ADOQryHorarios"), &connection);
-        openBenchTimetable(connection, alone, args->database, args->year);
+    return runWindowBenchmark(app, argc, argv, [](const WindowBenchArguments& args, BenchWindow& window, Dataset& alone) {
+        const QDir& work = args.work;
         DataSource source(QStringLiteral("DSHorarios"), &alone);
         AttendanceSheet sheet(&source);
 
@@ -76,7 +64,7 @@ int main(int argc, char** argv)
             QApplication::processEvents();
             return double(timer.nsecsElapsed()) / 1e9;
         };
-        const SideBySide times = runSideBySide(args->runs, viaWindow, byItself);
+        const SideBySide times = runSideBySide(args.runs, viaWindow, byItself);
         const std::vector<double>& throughWindow = times.first;
         const std::vector<double>& reportAlone = times.second;
 
@@ -87,10 +75,7 @@ int main(int argc, char** argv)
 
         const double w = median(throughWindow), a = median(reportAlone);
         std::printf("rows=%d pages=%d runs=%d window_s=%.3f alone_s=%.3f ratio=%.3f\n", alone.recordCount(), pages,
-                    args->runs, w, a, w / a);
-    } catch (const Error& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+                    args.runs, w, a, w / a);
+        return 0;
+    });
 }

@@ -1,9 +1,13 @@
 #include "BenchWindow.h"
 
 #include "AttendanceSheet.h"
+#include "BenchTimetable.h"
+#include "Connection.h"
 #include "Dataset.h"
 #include "LookupComboBox.h"
+#include "Error.h"
 #include "PageView.h"
+#include "ProgramStartup.h"
 #include "RadioGroup.h"
 #include "ReportPreview.h"
 #include "TfrmRelHorario.h"
@@ -134,4 +138,27 @@ std::optional<WindowBenchArguments> readWindowBenchArguments(int argc, char** ar
     }
     return WindowBenchArguments{QString::fromLocal8Bit(argv[1]), std::atoi(argv[2]),
                                 QDir(QString::fromLocal8Bit(argv[3])), std::max(1, std::atoi(argv[4]))};
+}
+
+int runWindowBenchmark(QApplication& app, int argc, char** argv, const WindowBenchmark& body)
+{
+    const std::optional<WindowBenchArguments> args = readWindowBenchArguments(argc, argv);
+    if (!args)
+        return 2;
+    prepareApplication(app);
+    try {
+        BenchWindow window(args->database, args->year);
+        window.consultar();
+        Connection connection;
+        Dataset alone(QStringLiteral("ADOQryHorarios"), &connection);
+        openBenchTimetable(connection, alone, args->database, args->year);
+        if (alone.recordCount() != window.timetable().recordCount())
+            throw Error(QStringLiteral("row counts differ: window %1, alone %2")
+                            .arg(window.timetable().recordCount())
+                            .arg(alone.recordCount()));
+        return body(*args, window, alone);
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }

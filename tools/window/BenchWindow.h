@@ -9,6 +9,7 @@
 #include <optional>
 
 class AttendanceSheet;
+class QApplication;
 class Dataset;
 class QWidget;
 class TfrmRelHorario;
@@ -23,6 +24,7 @@ public:
     ~BenchWindow();
 
     TfrmRelHorario& window() { return *window_; }
+    TfExport& dialog() { return *dialog_; }
     Dataset& timetable();
     AttendanceSheet& sheet();
 
@@ -62,3 +64,10 @@ struct WindowBenchArguments {
 
 // Reads it, or prints the usage and returns nothing.
 std::optional<WindowBenchArguments> readWindowBenchArguments(int argc, char** argv);
+
+// A benchmark through the window, the application prepared as the program prepares it:
+// reads the command line, clicks "Consultar" in the window and opens the same timetable
+// into `alone`, a dataset of its own with no control attached; then runs `body`, whose
+// result is the exit code. A wrong command line gives 2; an Error is printed and gives 1.
+using WindowBenchmark = std::function<int(const WindowBenchArguments&, BenchWindow&, Dataset& alone)>;
+int runWindowBenchmark(QApplication& app, int argc, char** argv, const WindowBenchmark& body);

@@ -16,14 +16,13 @@
 // a document does not hold the rows. Talks to the office on VELUNDA_OFFICE_PIPE (started
 // as VELUNDA_OFFICE_ARGS says) and ends it at the close.
 #include "BenchTimetable.h"
+#include "BenchWindow.h"
 #include "Connection.h"
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "Error.h"
-#include "LookupComboBox.h"
 #include "OfficeConnection.h"
 #include "OfficeProcess.h"
-#include "RadioGroup.h"
 #include "TfExport.h"
 #include "TfrmRelHorario.h"
 #include "UnoText.h"
@@ -40,7 +39,6 @@
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,18 +80,6 @@ Times fastest(const std::vector<Times>& runs)
     return best;
 }
 
-struct ProgramWindow {
-    explicit ProgramWindow(const QString& db)
-        : window([db] { return QStringLiteral("Provider=SQLite;Data Source=") + db; })
-    {
-        window.setExportDialog(&dialog);
-    }
-    ~ProgramWindow() { window.setExportDialog(nullptr); }
-
-    TfrmRelHorario window;
-    TfExport dialog;
-};
-
 class Bench {
 public:
     explicit Bench(int year) : year_(year) {}
@@ -109,7 +95,7 @@ public:
         m.rows = tabela.rowCount();
         if (m.rows >= 5000)
             runs = 1;  // half a minute a run
-        ProgramWindow& program = programWindow(db, m.rows);
+        BenchWindow& program = programWindow(db, m.rows);
         std::vector<Times> window, alone, loaded;
         for (int run = 0; run < runs; ++run) {
             const auto throughWindow = [&] {
@@ -280,19 +266,11 @@ private:
 
     // The main window as the program builds it, with its export dialog, after "Consultar".
     // Kept to the end, as the program keeps it for its whole run.
-    ProgramWindow& programWindow(const QString& db, int rows)
+    BenchWindow& programWindow(const QString& db, int rows)
     {
-        auto program = std::make_unique<ProgramWindow>(db);
-        TfrmRelHorario& window = program->window;
-        window.show();
-        auto* campus = window.findChild<LookupComboBox*>(QStringLiteral("DBLookupComboBoxUnidades"));
-        campus->setKeyValue(QStringLiteral("1"));
-        emit campus->closeUp();
-        window.findChild<QLineEdit*>(QStringLiteral("EditAno"))->setText(QString::number(year_));
-        window.findChild<QCheckBox*>(QStringLiteral("CheckBoxTodososdias"))->setChecked(true);
-        window.findChild<RadioGroup*>(QStringLiteral("RadioGroupTurno"))->setItemIndex(0);
-        window.findChild<QToolButton*>(QStringLiteral("SpeedButton4"))->click();
-        const int gridRows = window.findChild<DataGrid*>(QStringLiteral("dbgAlunos"))->model()->rowCount();
+        auto program = std::make_unique<BenchWindow>(db, year_);
+        program->consultar();
+        const int gridRows = program->window().findChild<DataGrid*>(QStringLiteral("dbgAlunos"))->model()->rowCount();
         if (gridRows != rows)
             throw Error(QStringLiteral("the grid shows %1 rows, the dataset has %2").arg(gridRows).arg(rows));
         windows_.push_back(std::move(program));
@@ -300,9 +278,9 @@ private:
     }
 
     // "Exportar", then the dialog's OK with every field and "Microsoft Word".
-    Times exportThroughWindow(ProgramWindow& program, const QList<QStringList>& expected)
+    Times exportThroughWindow(BenchWindow& program, const QList<QStringList>& expected)
     {
-        TfExport& dialog = program.dialog;
+        TfExport& dialog = program.dialog();
         const QString title = QStringLiteral("Janela %1").arg(++count_);
         Times times;
         times.idle = -1;
@@ -319,7 +297,7 @@ private:
             waitForOffice();
             times.idle = double(timer.nsecsElapsed()) / 1e9;
         });
-        program.window.findChild<QToolButton*>(QStringLiteral("SpeedButton2"))->click();
+        program.window().findChild<QToolButton*>(QStringLiteral("SpeedButton2"))->click();
         if (times.idle < 0)
             throw Error(QStringLiteral("the export dialog did not export"));
         check(title + QStringLiteral(".DOC"), expected);
@@ -333,7 +311,7 @@ private:
     bool contentsEqual_ = true;
     WordExporter exporter_;
     std::unique_ptr<OfficeConnection> office_;
-    std::vector<std::unique_ptr<ProgramWindow>> windows_;
+    std::vector<std::unique_ptr<BenchWindow>> windows_;
 };
 
 int run(int year, int runs, const QStringList& databases)

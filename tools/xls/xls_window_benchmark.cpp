@@ -7,14 +7,12 @@
 // Usage: xls_window_benchmark DATABASE YEAR WORK RUNS
 #include "BenchTimetable.h"
 #include "BenchWindow.h"
-#include "Connection.h"
 #include "Dataset.h"
 #include "Error.h"
 #include "SendToExcel.h"
 #include "SideBySide.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
@@ -35,28 +33,13 @@ QString list(const std::vector<double>& v)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const std::optional<WindowBenchArguments> args = readWindowBenchArguments(argc, argv);
-    if (!args)
-        return 2;
-    const QDir& work = args->work;
-    try {
-        BenchWindow window(args->database, args->year);
-        window.consultar();
-
-        Connection connection;
-        Dataset alone(QStringLiteral("ADOQryHorarios"), &connection);
-        openBenchTimetable(connection, alone, args->database, args->year);
+    return runWindowBenchmark(app, argc, argv, [](const WindowBenchArguments& args, BenchWindow& window, Dataset& alone) {
         const ChosenFields fields = allFields(alone);
-        if (alone.recordCount() != window.timetable().recordCount())
-            throw Error(QStringLiteral("row counts differ: window %1, alone %2")
-                            .arg(window.timetable().recordCount())
-                            .arg(alone.recordCount()));
-
-        const QString windowFile = work.filePath(QStringLiteral("window.XLS"));
-        const QString aloneFile = work.filePath(QStringLiteral("alone.XLS"));
+        const QString windowFile = args.work.filePath(QStringLiteral("window.XLS"));
+        const QString aloneFile = args.work.filePath(QStringLiteral("alone.XLS"));
         const auto viaWindow = [&] {
             QFile::remove(windowFile);  // no question about replacing it
-            const double seconds = window.exportThroughDialog(TfExport::Excel, work.filePath(QStringLiteral("window")));
+            const double seconds = window.exportThroughDialog(TfExport::Excel, args.work.filePath(QStringLiteral("window")));
             if (!QFile::exists(windowFile))
                 throw Error(QStringLiteral("the dialog wrote no %1").arg(windowFile));
             return seconds;
@@ -69,7 +52,7 @@ int main(int argc, char** argv)
             sendToExcel(alone, fields, aloneFile, progress, [](const QString&) { return true; });
             return double(timer.nsecsElapsed()) / 1e9;
         };
-        const SideBySide times = runSideBySide(args->runs, viaWindow, byWriter);
+        const SideBySide times = runSideBySide(args.runs, viaWindow, byWriter);
         const std::vector<double>& throughWindow = times.first;
         const std::vector<double>& writerAlone = times.second;
         const double w = median(throughWindow), a = median(writerAlone);
@@ -77,9 +60,6 @@ int main(int argc, char** argv)
                     "\"window_median\": %.4f, \"alone_median\": %.4f, \"ratio\": %.3f}\n",
                     alone.recordCount(), fields.size(), qPrintable(list(throughWindow)), qPrintable(list(writerAlone)),
                     w, a, w / a);
-    } catch (const Error& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }
