@@ -15,16 +15,9 @@ cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/
 cmake --build "$build" --target velunda-bench-window >/dev/null
 bench="$build/tools/window/velunda-bench-window"
 
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-export XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset VELUNDA_CONNECTION_STRING  # the whole program on its demo school, written by the first launch
+. "$here/under_xvfb.sh"
+export XDG_CONFIG_HOME="$work/config"
+unset VELUNDA_CONNECTION_STRING  # the whole program on its demo school, installed by the first launch
 # Two font configurations alike but for the folders they read: every font folder, or all but
 # the two packages' folders (as if they were not installed; the folders' caches are reused).
 font_config() {
@@ -41,28 +34,17 @@ font_config with >"$work/with.conf"
 font_config without >"$work/without.conf"
 echo "fonts: $(FONTCONFIG_FILE="$work/with.conf" fc-list | wc -l) with the fallback fonts, $(FONTCONFIG_FILE="$work/without.conf" fc-list | wc -l) without"
 
-display=:$(( 290 + $$ % 100 ))
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY="$display"
-unset QT_QPA_PLATFORM
-sleep 1
+start_xvfb 290
 
-# Milliseconds from launch to the first paint the program reports.
-launch() {
-    start=$(date +%s%N)
-    painted=$("$bench" startup 2>/dev/null)
-    echo $(( (painted - start) / 1000 ))
-}
-FONTCONFIG_FILE="$work/with.conf" launch >/dev/null; FONTCONFIG_FILE="$work/without.conf" launch >/dev/null   # warm the caches
+FONTCONFIG_FILE="$work/with.conf" launch "$work/data" "$bench" startup >/dev/null   # warm the caches, write the demo school
+FONTCONFIG_FILE="$work/without.conf" launch "$work/data" "$bench" startup >/dev/null
 : >"$work/with"; : >"$work/without"
 i=0
 while [ $i -lt "$runs" ]; do
-    FONTCONFIG_FILE="$work/with.conf" launch >>"$work/with"
-    FONTCONFIG_FILE="$work/without.conf" launch >>"$work/without"
+    FONTCONFIG_FILE="$work/with.conf" launch "$work/data" "$bench" startup >>"$work/with"
+    FONTCONFIG_FILE="$work/without.conf" launch "$work/data" "$bench" startup >>"$work/without"
     i=$((i + 1))
 done
-median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 with_us=$(median "$work/with")
 without_us=$(median "$work/without")
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"

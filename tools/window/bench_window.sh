@@ -26,42 +26,19 @@ bare="$build/tools/window/velunda-bench-bare-window"
 db="$build/bench-$rows-$year.sqlite"
 [ -f "$db" ] || "$build/tools/db/velunda-make-bench-db" "$db" --rows "$rows" --year "$year"
 
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+. "$here/under_xvfb.sh"
 
 echo "== Consultar, $rows rows"
 status=0
 QT_QPA_PLATFORM=offscreen "$bench" consultar "$db" --year "$year" --runs "$runs" || status=1
 
 echo "== Start-up under Xvfb: the program (main window and export dialog, demo school) beside a bare window with a label"
-display=:$(( 190 + $$ % 100 ))
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY="$display"
-unset QT_QPA_PLATFORM VELUNDA_CONNECTION_STRING
+start_xvfb 190
+unset VELUNDA_CONNECTION_STRING
 export XDG_CONFIG_HOME="$work/config"
-sleep 1
 
-# launch DATA_HOME PROGRAM...: microseconds from launch to the first paint the program
-# reports; fails when it reports none or ends with another code than 0.
-launch() {
-    data_home=$1
-    shift
-    start=$(date +%s%N)
-    painted=$(XDG_DATA_HOME="$data_home" "$@" 2>"$work/stderr") || { cat "$work/stderr" >&2; return 1; }
-    [ -n "$painted" ] || { echo "$*: no first paint reported" >&2; return 1; }
-    echo $(( (painted - start) / 1000 ))
-}
-median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # startup KIND: RUNS launches of each side, alternating; cold ones each start on a data
-# folder of their own, so the program writes its demo school first.
+# folder of their own, so the program installs its demo school first.
 startup() {
     : >"$work/bare"; : >"$work/program"
     i=0
