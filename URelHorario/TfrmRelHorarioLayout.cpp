@@ -39,6 +39,23 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, QWidget* 
     return l;
 }
 
+// A number box at `box` with an up-down spinner from 0 to `maximum` at its right, spoken as
+// the caption standing above the box.
+UpDownSpinner* numberBox(QWidget* panel, QLineEdit* edit, const QString& name, const QRect& box,
+                         const QString& spinnerName, int maximum, const QString& caption)
+{
+    edit->setObjectName(name);
+    edit->setGeometry(box);
+    auto* spinner = new UpDownSpinner(panel);
+    spinner->setObjectName(spinnerName);
+    spinner->setGeometry(box.right() + 1, box.top(), 16, box.height());
+    spinner->setEdit(edit);
+    spinner->setRange(0, maximum);
+    spinner->setAccessibleName(caption.chopped(1));
+    label(panel, caption, box.left(), box.top() - 16, edit);
+    return spinner;
+}
+
 // A check box without caption, or with one, on a group's frame line right after its caption text.
 void placeOnFrameLine(QGroupBox* group, QCheckBox* box, int width)
 {
@@ -120,27 +137,13 @@ void TfrmRelHorario::buildLeftColumn(QGroupBox* panel)
     label(panel, QStringLiteral("Campus:"), 16, 7, DBLookupComboBoxUnidades);
 
     EditAno = new QLineEdit(panel);
-    EditAno->setObjectName(QStringLiteral("EditAno"));
-    EditAno->setGeometry(16, 62, 65, 21);
-    UpDown1 = new UpDownSpinner(panel);
-    UpDown1->setObjectName(QStringLiteral("UpDown1"));
-    UpDown1->setGeometry(81, 62, 16, 21);
-    UpDown1->setEdit(EditAno);
-    UpDown1->setRange(0, 9999);
-    UpDown1->setAccessibleName(QStringLiteral("Ano"));
-    label(panel, QStringLiteral("Ano:"), 16, 46, EditAno);
+    UpDown1 = numberBox(panel, EditAno, QStringLiteral("EditAno"), QRect(16, 62, 65, 21), QStringLiteral("UpDown1"), 9999,
+                        QStringLiteral("Ano:"));
     connectGuarded(new MouseClickSignal(EditAno), &MouseClickSignal::clicked, this, &TfrmRelHorario::EditAnoClick);
 
     EditSemestre = new QLineEdit(QStringLiteral("1"), panel);
-    EditSemestre->setObjectName(QStringLiteral("EditSemestre"));
-    EditSemestre->setGeometry(120, 62, 57, 21);
-    UpDown2 = new UpDownSpinner(panel);
-    UpDown2->setObjectName(QStringLiteral("UpDown2"));
-    UpDown2->setGeometry(177, 62, 16, 21);
-    UpDown2->setEdit(EditSemestre);
-    UpDown2->setRange(0, 2);
-    UpDown2->setAccessibleName(QStringLiteral("Semestre"));
-    label(panel, QStringLiteral("Semestre:"), 120, 46, EditSemestre);
+    UpDown2 = numberBox(panel, EditSemestre, QStringLiteral("EditSemestre"), QRect(120, 62, 57, 21),
+                        QStringLiteral("UpDown2"), 2, QStringLiteral("Semestre:"));
     connectGuarded(new MouseClickSignal(EditSemestre), &MouseClickSignal::clicked, this,
                    &TfrmRelHorario::EditSemestreClick);
 
