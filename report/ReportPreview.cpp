@@ -1,6 +1,7 @@
 #include "ReportPreview.h"
 
 #include "Guard.h"
+#include "KeyToolTip.h"
 #include "PageOutput.h"
 #include "PageView.h"
 #include "PreviewFit.h"
@@ -46,7 +47,7 @@ QAction* addToolAction(QToolBar* bar, const char* icon, int stylePixmap, const Q
     QAction* a = bar->addAction(i, text);
     a->setIconText(shortText);
     a->setShortcut(key);
-    a->setToolTip(key.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, key.toString(QKeySequence::NativeText)));
+    a->setToolTip(keyToolTip(text, key));
     return a;
 }
 
