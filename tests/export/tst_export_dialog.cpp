@@ -101,6 +101,20 @@ void pressKey(TfExport& dialog, QToolButton* button)
     QTRY_VERIFY(!button->isDown());
 }
 
+// The dialog over a dataset of the fields A, B, C, D.
+struct LettersDialog {
+    ExportFixture fixture;
+    Dataset letters{u"ADOLetras"_s, &fixture.connection()};
+    TfExport dialog;
+
+    LettersDialog()
+    {
+        letters.declareFields({{u"A"_s, FieldType::Integer, 0}, {u"B"_s, FieldType::Integer, 0},
+                               {u"C"_s, FieldType::Integer, 0}, {u"D"_s, FieldType::Integer, 0}});
+        dialog.setTabela(&letters);
+    }
+};
+
 void showAndWait(TfExport& dialog)
 {
     dialog.show();
@@ -360,12 +374,8 @@ void TestExportDialog::moves()
     QFETCH(QStringList, sourceSelection);
     QFETCH(QString, enabled);
     QFETCH(QString, focus);
-    ExportFixture fixture;
-    Dataset letters(u"ADOLetras"_s, &fixture.connection());
-    letters.declareFields({{u"A"_s, FieldType::Integer, 0}, {u"B"_s, FieldType::Integer, 0},
-                           {u"C"_s, FieldType::Integer, 0}, {u"D"_s, FieldType::Integer, 0}});
-    TfExport dialog;
-    dialog.setTabela(&letters);
+    LettersDialog letters;
+    TfExport& dialog = letters.dialog;
     showAndWait(dialog);
     auto* lbOrigem = control<QListWidget>(dialog, u"lbOrigem"_s);
     auto* lbDestino = control<QListWidget>(dialog, u"lbDestino"_s);
@@ -431,12 +441,8 @@ void TestExportDialog::listKeys()
     QFETCH(QString, press);
     QFETCH(QStringList, source);
     QFETCH(QStringList, target);
-    ExportFixture fixture;
-    Dataset letters(u"ADOLetras"_s, &fixture.connection());
-    letters.declareFields({{u"A"_s, FieldType::Integer, 0}, {u"B"_s, FieldType::Integer, 0},
-                           {u"C"_s, FieldType::Integer, 0}, {u"D"_s, FieldType::Integer, 0}});
-    TfExport dialog;
-    dialog.setTabela(&letters);
+    LettersDialog letters;
+    TfExport& dialog = letters.dialog;
     showAndWait(dialog);
     auto* lbOrigem = control<QListWidget>(dialog, u"lbOrigem"_s);
     auto* lbDestino = control<QListWidget>(dialog, u"lbDestino"_s);
