@@ -132,7 +132,11 @@ void TfrmRelHorario::buildLeftColumn(QGroupBox* panel)
     DBLookupComboBoxUnidades->setKeyField(QStringLiteral("COD_INSTITUICAO"));
     DBLookupComboBoxUnidades->setListField(QStringLiteral("DESC_INSTITUICAO"));
     DBLookupComboBoxUnidades->setAccessibleDescription(QStringLiteral("Campus"));
+    // A campus changed with the drop-down closed runs the close-up handler as well, so the
+    // dependent lists never stay those of another campus.
     connectGuarded(DBLookupComboBoxUnidades, &LookupComboBox::closeUp, this,
+                   &TfrmRelHorario::DBLookupComboBoxUnidadesCloseUp);
+    connectGuarded(DBLookupComboBoxUnidades, &LookupComboBox::changedWhileClosed, this,
                    &TfrmRelHorario::DBLookupComboBoxUnidadesCloseUp);
     label(panel, QStringLiteral("Campus:"), 16, 7, DBLookupComboBoxUnidades);
 

@@ -1,9 +1,11 @@
 #include "ReportPreview.h"
 
 #include "Guard.h"
+#include "KeyToolTip.h"
 #include "PageOutput.h"
 #include "PageView.h"
 #include "PreviewFit.h"
+#include "PrintSpooler.h"
 #include "Report.h"
 #include "ReportRun.h"
 
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPrintDialog>
@@ -44,7 +47,7 @@ QAction* addToolAction(QToolBar* bar, const char* icon, int stylePixmap, const Q
     QAction* a = bar->addAction(i, text);
     a->setIconText(shortText);
     a->setShortcut(key);
-    a->setToolTip(key.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, key.toString(QKeySequence::NativeText)));
+    a->setToolTip(keyToolTip(text, key));
     return a;
 }
 
@@ -88,7 +91,7 @@ ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::buildToolBar()
 {
-    auto* bar = new QToolBar(this);
+    auto* bar = toolBar_ = new QToolBar(this);
     bar->setObjectName(QStringLiteral("PreviewToolBar"));
     bar->setAccessibleName(QStringLiteral("Barra de ferramentas da visualização"));
     layout()->addWidget(bar);
@@ -163,6 +166,12 @@ void ReportPreview::buildToolBar()
     QAction* close = addToolAction(bar, "window-close", kNoStyleIcon, QStringLiteral("Fechar"), QStringLiteral("Fechar"), {});
     close->setObjectName(QStringLiteral("actionFechar"));
     connect(close, &QAction::triggered, this, &QDialog::accept);
+
+    for (QWidget* w : {static_cast<QWidget*>(pageBox_), static_cast<QWidget*>(zoomBox_)}) {
+        w->installEventFilter(this);
+        for (QWidget* inner : w->findChildren<QWidget*>())
+            inner->installEventFilter(this);
+    }
 }
 
 int ReportPreview::pageCount() const
@@ -280,11 +289,25 @@ void ReportPreview::syncControls()
 
 bool ReportPreview::eventFilter(QObject* watched, QEvent* event)
 {
+    // The page and zoom boxes' line edits would keep Ctrl+Home and Ctrl+End for themselves.
+    if (event->type() == QEvent::ShortcutOverride && isToolBarKey(*static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+    }
     if (watched == area_ && event->type() == QEvent::Resize && fit_ != Fit::None) {
         applyFit();
         syncControls();
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool ReportPreview::isToolBarKey(const QKeyEvent& key) const
+{
+    const QKeySequence pressed(key.keyCombination());
+    for (const QAction* a : toolBar_->actions())
+        if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed)
+            return true;
+    return false;
 }
 
 void ReportPreview::printOn(QPrinter& printer)
@@ -306,6 +329,8 @@ void ReportPreview::printOn(QPrinter& printer)
         break;
     }
     printPages(report_, printer, first, last);
+    if (printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty())
+        PrintSpooler::checkJob(printer.printerName());
 }
 
 void ReportPreview::savePdf(const QString& path)
@@ -315,6 +340,7 @@ void ReportPreview::savePdf(const QString& path)
 
 void ReportPreview::printClicked()
 {
+    PrintSpooler::requirePrinter();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(report_.pageSetup().printJobName);
     printer.setFullPage(true);

@@ -6,9 +6,11 @@
 class PageView;
 class QAction;
 class QComboBox;
+class QKeyEvent;
 class QPrinter;
 class QScrollArea;
 class QSpinBox;
+class QToolBar;
 class Report;
 class ReportRun;
 
@@ -35,7 +37,9 @@ public:
     QString pageText() const;  // "Página N de M"
 
     // What the toolbar's print and save commands do once their dialogs have answered;
-    // printOn gives the printer the report's paper and prints the pages of its print range.
+    // printOn gives the printer the report's paper, prints the pages of its print range and,
+    // for a printer of the system, throws Error when the spooler did not take the job.
+    // Before its dialog the print command asks the print server with a bound.
     void printOn(QPrinter& printer);
     void savePdf(const QString& path);
 
@@ -52,9 +56,11 @@ private:
     void printClicked();
     void saveClicked();
     void syncControls();
+    bool isToolBarKey(const QKeyEvent& key) const;
 
     Report& report_;
     std::unique_ptr<ReportRun> run_;
+    QToolBar* toolBar_ = nullptr;
     PageView* view_ = nullptr;
     QScrollArea* area_ = nullptr;
     QSpinBox* pageBox_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -89,6 +90,21 @@ void TfExport::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         guarded(this, [this] { FormActivate(); });
+}
+
+bool TfExport::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == lbOrigem || watched == lbDestino)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        QToolButton* move = watched == lbOrigem ? btIncluir : btExcluir;
+        if (plain && move->isEnabled() && (enter || (watched == lbDestino && key->key() == Qt::Key_Delete))) {
+            move->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfExport::FormActivate()

@@ -4,6 +4,7 @@
 
 #include "ExportProgressBar.h"
 #include "Guard.h"
+#include "KeyToolTip.h"
 #include "RadioGroup.h"
 
 #include <QCheckBox>
@@ -70,12 +71,15 @@ QListWidget* fieldList(QWidget* parent, const char* name, const QRect& geometry,
     return l;
 }
 
+// A button that takes no focus: its key, shown in its tooltip, presses it from any control.
 QToolButton* speedButton(QWidget* parent, const char* name, const QString& text, int top,
-                         const QString& accessibleName)
+                         const QString& accessibleName, const QKeySequence& key)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(text);
+    b->setShortcut(key);
+    b->setToolTip(keyToolTip(accessibleName, key));
     b->setGeometry(257, top, 65, 28);
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoRaise(false);
@@ -158,10 +162,14 @@ void TfExport::buildControls()
     lbOrigem = fieldList(this, "lbOrigem", QRect(88, 152, 144, 201), QStringLiteral("Campos da tabela"));
     lblOrigem->setBuddy(lbOrigem);
 
-    btIncluir = speedButton(this, "btIncluir", QStringLiteral(">"), 161, QStringLiteral("Incluir os campos selecionados"));
-    btIncTudo = speedButton(this, "btIncTudo", QStringLiteral(">>"), 211, QStringLiteral("Incluir todos os campos"));
-    btExcluir = speedButton(this, "btExcluir", QStringLiteral("<"), 261, QStringLiteral("Excluir os campos selecionados"));
-    btExcTudo = speedButton(this, "btExcTudo", QStringLiteral("<<"), 311, QStringLiteral("Excluir todos os campos"));
+    btIncluir = speedButton(this, "btIncluir", QStringLiteral(">"), 161, QStringLiteral("Incluir os campos selecionados"),
+                            QKeySequence(Qt::ALT | Qt::Key_Right));
+    btIncTudo = speedButton(this, "btIncTudo", QStringLiteral(">>"), 211, QStringLiteral("Incluir todos os campos"),
+                            QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right));
+    btExcluir = speedButton(this, "btExcluir", QStringLiteral("<"), 261, QStringLiteral("Excluir os campos selecionados"),
+                            QKeySequence(Qt::ALT | Qt::Key_Left));
+    btExcTudo = speedButton(this, "btExcTudo", QStringLiteral("<<"), 311, QStringLiteral("Excluir todos os campos"),
+                            QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Left));
     btExcluir->setEnabled(false);
     btExcTudo->setEnabled(false);
     connectGuarded(btIncluir, &QToolButton::clicked, this, &TfExport::btIncluirClick);
@@ -169,10 +177,16 @@ void TfExport::buildControls()
     connectGuarded(btExcluir, &QToolButton::clicked, this, &TfExport::btExcluirClick);
     connectGuarded(btExcTudo, &QToolButton::clicked, this, &TfExport::btExcTudoClick);
 
+    // Enter and a double-click on a source entry do what ">" does; Enter and Delete on a
+    // target entry what "<" does (TfExport::eventFilter).
+    lbOrigem->installEventFilter(this);
+    connect(lbOrigem, &QListWidget::itemDoubleClicked, btIncluir, &QToolButton::click);
+
     lblDestino = label(this, "lblDestino", QStringLiteral("Campos a exportar:"), 346, 136);
     setTextColour(lblDestino, navy);
     lbDestino = fieldList(this, "lbDestino", QRect(346, 152, 144, 201), QStringLiteral("Campos a exportar"));
     lblDestino->setBuddy(lbDestino);
+    lbDestino->installEventFilter(this);
 
     btOk = new QPushButton(QStringLiteral("&OK"), this);
     btOk->setObjectName(QStringLiteral("btOk"));

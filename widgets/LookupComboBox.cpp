@@ -140,8 +140,10 @@ QString LookupComboBox::keyOfRow(int row) const
     return field ? link_.dataset()->text(row, field->index()) : QString();
 }
 
-void LookupComboBox::userSelect(int row)
+void LookupComboBox::userSelect(int row, bool fromDropDown)
 {
+    const bool hadKey = hasKey_;
+    const QString before = key_;
     guarded(this, [&] {
         if (row < 0 || row >= model_->rowCount() || !link_.hasCurrentRow())
             return;
@@ -153,11 +155,14 @@ void LookupComboBox::userSelect(int row)
         showKey();
     });
     emit clicked();
+    if (!fromDropDown && (hasKey_ != hadKey || key_ != before))
+        emit changedWhileClosed();
 }
 
 void LookupComboBox::onActivated(int row)
 {
-    userSelect(row);
+    // With the drop-down closed, QComboBox reports Home/End/PageUp/PageDown here too.
+    userSelect(row, closeUpAfterChoice_);
     if (closeUpAfterChoice_) {
         closeUpAfterChoice_ = false;
         emit closeUp();
@@ -194,7 +199,7 @@ void LookupComboBox::keyPressEvent(QKeyEvent* event)
             row = 0;
         else
             row = std::clamp(row + (event->key() == Qt::Key_Up ? -1 : 1), 0, count() - 1);
-        userSelect(row);
+        userSelect(row, false);
         return;
     }
     const QString text = event->text();
@@ -220,7 +225,7 @@ void LookupComboBox::searchTyped(const QString& text)
     for (int r = 0; r < count(); ++r) {
         if (itemText(r).startsWith(wanted, Qt::CaseInsensitive)) {
             search_ = wanted;
-            userSelect(r);
+            userSelect(r, false);
             return;
         }
     }

@@ -26,6 +26,9 @@ class LookupListModel;
 //   Enter), or with the drop-down closed the Up/Down keys or typing the start of an
 //   item's text; also when the item was already selected. Never for a selection the
 //   program sets, nor for a click that only opens the drop-down.
+// - changedWhileClosed(): after clicked(), when a user selection with the drop-down
+//   closed (Up/Down, Home/End, PageUp/PageDown, typing) changed the key. A choice from
+//   the drop-down gives closeUp() instead.
 // The mouse wheel does not change the selection. The drop-down lies below the combo,
 // as wide as it.
 class LookupComboBox : public QComboBox {
@@ -59,6 +62,7 @@ public:
 signals:
     void closeUp();
     void clicked();
+    void changedWhileClosed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -69,7 +73,7 @@ protected:
 private:
     void datasetEvent(DatasetEvent event);
     void onActivated(int row);
-    void userSelect(int row);
+    void userSelect(int row, bool fromDropDown);
     void select(const QString& key);
     int firstRowWithKey(const QString& key) const;
     QString keyOfRow(int row) const;

@@ -90,6 +90,31 @@ void whenModalOpens(const TfExport& dialog, std::function<void(QWidget*)> act)
     timer->start();
 }
 
+// A button's key pressed in the control that has the focus; the button's animated click
+// is over when the function returns.
+void pressKey(TfExport& dialog, QToolButton* button)
+{
+    const QKeySequence key = button->shortcut();
+    QVERIFY(!key.isEmpty());
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &dialog, key[0].key(), key[0].keyboardModifiers());
+    QTRY_VERIFY(!button->isDown());
+}
+
+// The dialog over a dataset of the fields A, B, C, D.
+struct LettersDialog {
+    ExportFixture fixture;
+    Dataset letters{u"ADOLetras"_s, &fixture.connection()};
+    TfExport dialog;
+
+    LettersDialog()
+    {
+        letters.declareFields({{u"A"_s, FieldType::Integer, 0}, {u"B"_s, FieldType::Integer, 0},
+                               {u"C"_s, FieldType::Integer, 0}, {u"D"_s, FieldType::Integer, 0}});
+        dialog.setTabela(&letters);
+    }
+};
+
 void showAndWait(TfExport& dialog)
 {
     dialog.show();
@@ -113,6 +138,8 @@ private slots:
     void accessibleNamesAndKeyboard();
     void moves_data();
     void moves();
+    void listKeys_data();
+    void listKeys();
     void noFields();
     void fileType_data();
     void fileType();
@@ -287,13 +314,24 @@ void TestExportDialog::accessibleNamesAndKeyboard()
     QCOMPARE(chain, order);
     for (const QString& b : {u"btIncluir"_s, u"btIncTudo"_s, u"btExcluir"_s, u"btExcTudo"_s})
         QCOMPARE(control(dialog, b)->focusPolicy(), Qt::NoFocus);
+    // Their keys instead, shown in their tooltips.
+    const QList<QPair<QString, QString>> tips = {
+        {u"btIncluir"_s, u"Incluir os campos selecionados (Alt+Right)"_s},
+        {u"btIncTudo"_s, u"Incluir todos os campos (Alt+Shift+Right)"_s},
+        {u"btExcluir"_s, u"Excluir os campos selecionados (Alt+Left)"_s},
+        {u"btExcTudo"_s, u"Excluir todos os campos (Alt+Shift+Left)"_s},
+    };
+    for (const auto& [name, tip] : tips)
+        QCOMPARE(control(dialog, name)->toolTip(), tip);
     QCOMPARE(QApplication::focusWidget(), control(dialog, u"edNomDst"_s));
 }
 
-// Scripts of clicks on a dataset of the fields A, B, C, D: "src=B,D" selects source entries,
-// "dst=A" target entries, ">", ">>", "<", "<<" press the buttons.
+// Scripts on a dataset of the fields A, B, C, D: "src=B,D" selects source entries,
+// "dst=A" target entries, ">", ">>", "<", "<<" press the buttons: clicked, or by their keys
+// pressed in the control that has the focus.
 void TestExportDialog::moves_data()
 {
+    QTest::addColumn<bool>("byKeys");
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("source");
     QTest::addColumn<QStringList>("target");
@@ -301,40 +339,43 @@ void TestExportDialog::moves_data()
     QTest::addColumn<QString>("enabled");
     QTest::addColumn<QString>("focus");
 
-    QTest::newRow("first showing") << "" << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s} << QStringList{} << QStringList{}
-                                   << "> >>" << "";
-    QTest::newRow("> with nothing selected") << ">" << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s} << QStringList{}
-                                             << QStringList{u"A"_s} << "> >>" << "lbOrigem";
-    QTest::newRow("B and D arrive as D, B") << "src=B,D >" << QStringList{u"A"_s, u"C"_s} << QStringList{u"D"_s, u"B"_s}
-                                            << QStringList{u"C"_s} << "> >> < << OK" << "lbOrigem";
-    QTest::newRow("last entry: the new last selected") << "src=D >" << QStringList{u"A"_s, u"B"_s, u"C"_s} << QStringList{u"D"_s}
-                                                       << QStringList{u"C"_s} << "> >> < << OK" << "lbOrigem";
-    QTest::newRow("< empties the target") << "src=B > dst=B <" << QStringList{u"A"_s, u"C"_s, u"D"_s, u"B"_s} << QStringList{}
-                                          << QStringList{u"C"_s} << "> >>" << "lbDestino";
-    QTest::newRow("< several reversed") << ">> dst=A,C <" << QStringList{u"C"_s, u"A"_s} << QStringList{u"B"_s, u"D"_s}
-                                        << QStringList{} << "> >> < << OK" << "lbDestino";
-    QTest::newRow(">> keeps the order") << "src=C >>" << QStringList{} << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}
-                                        << QStringList{} << "< << OK" << "lbOrigem";
-    QTest::newRow(">> then << reverses") << ">> <<" << QStringList{u"D"_s, u"C"_s, u"B"_s, u"A"_s} << QStringList{}
-                                         << QStringList{} << "> >>" << "lbDestino";
-    QTest::newRow("appended at the end") << "src=C > src=A > dst=C <" << QStringList{u"B"_s, u"D"_s, u"C"_s}
-                                         << QStringList{u"A"_s} << QStringList{u"B"_s} << "> >> < << OK" << "lbDestino";
+    for (const bool keys : {false, true}) {
+        const auto row = [keys](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(QString::fromLatin1(name) + (keys ? u" (keys)"_s : u" (clicks)"_s))) << keys;
+        };
+
+        row("first showing") << "" << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s} << QStringList{} << QStringList{}
+                                       << "> >>" << "";
+        row("> with nothing selected") << ">" << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s} << QStringList{}
+                                                 << QStringList{u"A"_s} << "> >>" << "lbOrigem";
+        row("B and D arrive as D, B") << "src=B,D >" << QStringList{u"A"_s, u"C"_s} << QStringList{u"D"_s, u"B"_s}
+                                                << QStringList{u"C"_s} << "> >> < << OK" << "lbOrigem";
+        row("last entry: the new last selected") << "src=D >" << QStringList{u"A"_s, u"B"_s, u"C"_s} << QStringList{u"D"_s}
+                                                           << QStringList{u"C"_s} << "> >> < << OK" << "lbOrigem";
+        row("< empties the target") << "src=B > dst=B <" << QStringList{u"A"_s, u"C"_s, u"D"_s, u"B"_s} << QStringList{}
+                                              << QStringList{u"C"_s} << "> >>" << "lbDestino";
+        row("< several reversed") << ">> dst=A,C <" << QStringList{u"C"_s, u"A"_s} << QStringList{u"B"_s, u"D"_s}
+                                            << QStringList{} << "> >> < << OK" << "lbDestino";
+        row(">> keeps the order") << "src=C >>" << QStringList{} << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}
+                                            << QStringList{} << "< << OK" << "lbOrigem";
+        row(">> then << reverses") << ">> <<" << QStringList{u"D"_s, u"C"_s, u"B"_s, u"A"_s} << QStringList{}
+                                             << QStringList{} << "> >>" << "lbDestino";
+        row("appended at the end") << "src=C > src=A > dst=C <" << QStringList{u"B"_s, u"D"_s, u"C"_s}
+                                             << QStringList{u"A"_s} << QStringList{u"B"_s} << "> >> < << OK" << "lbDestino";
+    }
 }
 
 void TestExportDialog::moves()
 {
+    QFETCH(bool, byKeys);
     QFETCH(QString, script);
     QFETCH(QStringList, source);
     QFETCH(QStringList, target);
     QFETCH(QStringList, sourceSelection);
     QFETCH(QString, enabled);
     QFETCH(QString, focus);
-    ExportFixture fixture;
-    Dataset letters(u"ADOLetras"_s, &fixture.connection());
-    letters.declareFields({{u"A"_s, FieldType::Integer, 0}, {u"B"_s, FieldType::Integer, 0},
-                           {u"C"_s, FieldType::Integer, 0}, {u"D"_s, FieldType::Integer, 0}});
-    TfExport dialog;
-    dialog.setTabela(&letters);
+    LettersDialog letters;
+    TfExport& dialog = letters.dialog;
     showAndWait(dialog);
     auto* lbOrigem = control<QListWidget>(dialog, u"lbOrigem"_s);
     auto* lbDestino = control<QListWidget>(dialog, u"lbDestino"_s);
@@ -344,8 +385,10 @@ void TestExportDialog::moves()
             select(lbOrigem, step.mid(4).split(u','));
         else if (step.startsWith(u"dst="_s))
             select(lbDestino, step.mid(4).split(u','));
-        else
+        else if (!byKeys)
             control<QToolButton>(dialog, buttons.value(step))->click();
+        else
+            pressKey(dialog, control<QToolButton>(dialog, buttons.value(step)));
     }
     QCOMPARE(texts(lbOrigem), source);
     QCOMPARE(texts(lbDestino), target);
@@ -364,6 +407,69 @@ void TestExportDialog::moves()
     QCOMPARE(on.join(u' '), enabled);
     if (!focus.isEmpty())
         QCOMPARE(QApplication::focusWidget(), control(dialog, focus));
+}
+
+// Enter (and a double-click) on source entries moves them as ">" does; Enter or Delete on
+// target entries moves them back as "<" does. Enter never reaches OK meanwhile.
+void TestExportDialog::listKeys_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<QStringList>("source");
+    QTest::addColumn<QStringList>("target");
+
+    const QStringList all = {u"A"_s, u"B"_s, u"C"_s, u"D"_s};
+    QTest::newRow("Enter on source") << "lbOrigem" << QStringList{u"B"_s, u"D"_s} << "Return"
+                                     << QStringList{u"A"_s, u"C"_s} << QStringList{u"D"_s, u"B"_s};
+    QTest::newRow("keypad Enter on source") << "lbOrigem" << QStringList{u"C"_s} << "Enter"
+                                            << QStringList{u"A"_s, u"B"_s, u"D"_s} << QStringList{u"C"_s};
+    QTest::newRow("double-click on source") << "lbOrigem" << QStringList{u"B"_s} << "double-click"
+                                            << QStringList{u"A"_s, u"C"_s, u"D"_s} << QStringList{u"B"_s};
+    QTest::newRow("Delete on source moves nothing") << "lbOrigem" << QStringList{u"B"_s} << "Delete" << all
+                                                    << QStringList{};
+    QTest::newRow("Enter on target") << "lbDestino" << QStringList{u"A"_s, u"C"_s} << "Return"
+                                     << QStringList{u"C"_s, u"A"_s} << QStringList{u"B"_s, u"D"_s};
+    QTest::newRow("Delete on target") << "lbDestino" << QStringList{u"D"_s} << "Delete" << QStringList{u"D"_s}
+                                      << QStringList{u"A"_s, u"B"_s, u"C"_s};
+}
+
+void TestExportDialog::listKeys()
+{
+    QFETCH(QString, list);
+    QFETCH(QStringList, chosen);
+    QFETCH(QString, press);
+    QFETCH(QStringList, source);
+    QFETCH(QStringList, target);
+    LettersDialog letters;
+    TfExport& dialog = letters.dialog;
+    showAndWait(dialog);
+    auto* lbOrigem = control<QListWidget>(dialog, u"lbOrigem"_s);
+    auto* lbDestino = control<QListWidget>(dialog, u"lbDestino"_s);
+    if (list == u"lbDestino"_s)
+        pressKey(dialog, control<QToolButton>(dialog, u"btIncTudo"_s));
+    auto* on = control<QListWidget>(dialog, list);
+    on->setFocus();
+    select(on, chosen);
+    MessageBoxRecorder boxes;
+    if (press == u"double-click"_s) {
+        QWidget* viewport = on->viewport();
+        const QPoint at = on->visualItemRect(on->findItems(chosen.first(), Qt::MatchExactly).first()).center();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    } else {
+        const QHash<QString, QPair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+            {u"Return"_s, {Qt::Key_Return, Qt::NoModifier}},
+            {u"Enter"_s, {Qt::Key_Enter, Qt::KeypadModifier}},
+            {u"Delete"_s, {Qt::Key_Delete, Qt::NoModifier}},
+        };
+        QTest::keyClick(on, keys.value(press).first, keys.value(press).second);
+    }
+    QCOMPARE(texts(lbOrigem), source);
+    QCOMPARE(texts(lbDestino), target);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(boxes.texts(), QStringList());
 }
 
 void TestExportDialog::noFields()

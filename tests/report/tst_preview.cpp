@@ -1,4 +1,5 @@
 #include "AttendanceSheet.h"
+#include "MessageBoxRecorder.h"
 #include "PageView.h"
 #include "PdfProbe.h"
 #include "PreviewFit.h"
@@ -13,7 +14,9 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QSignalSpy>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -50,6 +53,8 @@ private slots:
     void fitsHoldStill();
     void printFromPreviewPrintsTheDetailBandAnew();
     void printOpensModalPreview();
+    void toolTipKeysWorkFromEveryControl_data();
+    void toolTipKeysWorkFromEveryControl();
 };
 
 void PreviewTest::pagingAndPageText()
@@ -201,6 +206,62 @@ void PreviewTest::printOpensModalPreview()
     sheet.print(nullptr);  // returns when the preview closes
     QVERIFY(modal);
     QCOMPARE(seen, QStringLiteral("Página 1 de 2"));
+}
+
+// Every command whose tooltip shows a key, pressed with the focus in each control that can take it.
+void PreviewTest::toolTipKeysWorkFromEveryControl_data()
+{
+    QTest::addColumn<QString>("actionName");
+    SheetFixture fx(1);
+    AttendanceSheet sheet(fx.dsHorarios());
+    ReportPreview preview(sheet);
+    for (QAction* a : preview.findChild<QToolBar*>(QStringLiteral("PreviewToolBar"))->actions()) {
+        if (a->shortcut().isEmpty())
+            continue;
+        QVERIFY2(a->toolTip().contains(a->shortcut().toString(QKeySequence::NativeText)), qPrintable(a->toolTip()));
+        QTest::newRow(qPrintable(a->objectName())) << a->objectName();
+    }
+}
+
+void PreviewTest::toolTipKeysWorkFromEveryControl()
+{
+    QFETCH(QString, actionName);
+    SheetFixture fx(37);
+    AttendanceSheet sheet(fx.dsHorarios());
+    ReportPreview preview(sheet);
+    preview.show();
+    preview.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&preview));
+    MessageBoxRecorder boxes;
+    QTimer closeDialogs;  // the print and save keys' dialogs, answered with Cancel
+    connect(&closeDialogs, &QTimer::timeout, [&preview] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (d && d != &preview)
+            d->reject();
+    });
+    closeDialogs.start(20);
+
+    QAction* command = action(preview, qPrintable(actionName));
+    const QKeyCombination key = command->shortcut()[0];
+    QList<QWidget*> controls;
+    for (QWidget* w : preview.findChildren<QWidget*>())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            controls << w;
+    QVERIFY(controls.size() >= 3);  // the page box, the zoom box, the page area
+    for (QWidget* control : controls) {
+        const bool backwards = actionName == QLatin1String("actionPrimeiraPagina")
+            || actionName == QLatin1String("actionPaginaAnterior");
+        preview.setCurrentPage(backwards ? 2 : 0);
+        preview.setZoom(1.0);
+        preview.activateWindow();  // back from a dialog
+        QVERIFY(QTest::qWaitForWindowActive(&preview));
+        control->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        QSignalSpy triggered(command, &QAction::triggered);
+        QTest::keyClick(control, key.key(), key.keyboardModifiers());
+        QVERIFY2(triggered.count() == 1,
+                 qPrintable(QString::fromLatin1(control->metaObject()->className()) + u' ' + control->objectName()));
+    }
 }
 
 QTEST_MAIN(PreviewTest)

@@ -30,6 +30,7 @@ struct Harness {
     QLineEdit* other = new QLineEdit(&window);
     LookupComboBox* combo = new LookupComboBox(&window);
     QStringList log;
+    QStringList changes;  // changedWhileClosed(), each with the state at that moment
     bool exposed = false;
 
     Harness()
@@ -46,6 +47,7 @@ struct Harness {
         layout->addWidget(other);
         QObject::connect(combo, &LookupComboBox::clicked, [this] { log << u"clicked:"_s + state(); });
         QObject::connect(combo, &LookupComboBox::closeUp, [this] { log << u"closeUp:"_s + state(); });
+        QObject::connect(combo, &LookupComboBox::changedWhileClosed, [this] { changes << state(); });
         window.resize(500, 60);
         window.show();
         exposed = QTest::qWaitForWindowExposed(&window);
@@ -102,6 +104,8 @@ private slots:
     void dropDownEvents();
     void keysWithDropDownClosed();
     void typingSelects();
+    void changedWhileClosed_data();
+    void changedWhileClosed();
     void noUserSelectionWithoutUser();
     void emptyAndClosedLists();
 };
@@ -371,6 +375,46 @@ void LookupComboTest::emptyAndClosedLists()
     h.combo->showPopup();
     QVERIFY(!h.popupShown());
     QCOMPARE(h.log, QStringList{u"closeUp:none@-1"_s});
+}
+
+// Every user selection that changes the key with the drop-down closed is told once more,
+// after clicked(); a choice from the drop-down is not.
+void LookupComboTest::changedWhileClosed_data()
+{
+    QTest::addColumn<QString>("keys");  // separated by commas; "type:" types a text
+    QTest::addColumn<QStringList>("changes");
+    QTest::newRow("Down, Down, Up") << "Down,Down,Up" << QStringList{u"2@2"_s, u"3@3"_s, u"2@2"_s};
+    QTest::newRow("Up on the first row") << "Up,Up" << QStringList{u"-1@0"_s};
+    QTest::newRow("End, End") << "End,End" << QStringList{u"4@5"_s};
+    QTest::newRow("Home, End") << "Home,End" << QStringList{u"-1@0"_s, u"4@5"_s};
+    QTest::newRow("typing") << "type:ce" << QStringList{u"3@3"_s};  // "c" finds the held item first
+    QTest::newRow("typing the held item") << "type:campus n" << QStringList{};
+    QTest::newRow("drop-down: Down, Enter") << "F4,Down,Return" << QStringList{};
+    QTest::newRow("drop-down: Escape") << "F4,Escape" << QStringList{};
+}
+
+void LookupComboTest::changedWhileClosed()
+{
+    QFETCH(QString, keys);
+    QFETCH(QStringList, changes);
+    Harness h;
+    h.openList();
+    h.combo->setKeyValue(u"1"_s);
+    h.combo->setFocus();
+    const QHash<QString, Qt::Key> named = {{u"Down"_s, Qt::Key_Down}, {u"Up"_s, Qt::Key_Up}, {u"End"_s, Qt::Key_End},
+                                           {u"Home"_s, Qt::Key_Home}, {u"F4"_s, Qt::Key_F4}, {u"Return"_s, Qt::Key_Return},
+                                           {u"Escape"_s, Qt::Key_Escape}};
+    for (const QString& k : keys.split(u',')) {
+        if (k.startsWith(u"type:"_s)) {
+            QTest::keyClicks(h.combo, k.mid(5));
+            continue;
+        }
+        QTest::keyClick(h.popupShown() ? static_cast<QWidget*>(h.combo->view()) : h.combo, named.value(k));
+        if (k == u"F4"_s)
+            QTRY_VERIFY(h.popupShown());
+    }
+    QTRY_VERIFY(!h.popupShown());
+    QCOMPARE(h.changes, changes);
 }
 
 QTEST_MAIN(LookupComboTest)

@@ -1,3 +1,4 @@
+#include "DataLink.h"
 #include "DataTextBox.h"
 #include "MessageBoxRecorder.h"
 #include "RadioGroup.h"
@@ -5,6 +6,7 @@
 #include "UpDownSpinner.h"
 #include "WindowProbe.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDateEdit>
 #include <QFile>
@@ -34,7 +36,8 @@ private slots:
 
     void campusCloseUpAgain_data();
     void campusCloseUpAgain();
-    void arrowKeysRunNoCascade();
+    void campusChangedByAnyMeansRunsTheCloseUpOnce_data();
+    void campusChangedByAnyMeansRunsTheCloseUpOnce();
     void campusLists_data();
     void campusLists();
     void departmentCodes_data();
@@ -144,17 +147,69 @@ void CascadeTest::campusCloseUpAgain()
     QCOMPARE(p_->window->listaDepartamentos(), u"40,50"_s);
 }
 
-void CascadeTest::arrowKeysRunNoCascade()
+// The close-up handler reopens the room list once per run: its openings count the runs.
+void CascadeTest::campusChangedByAnyMeansRunsTheCloseUpOnce_data()
 {
+    QTest::addColumn<QString>("keys");  // pressed in turn, separated by commas; "type:" types a text
+    QTest::addColumn<QString>("campus");
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<QStringList>("rooms");
+    const QStringList norte{u"LAB-2"_s, u"S-101"_s};
+    QTest::newRow("Down, drop-down closed") << "Down" << "3" << 1 << QStringList{};
+    QTest::newRow("Up, drop-down closed") << "Up" << "1" << 1 << QStringList{u"S-A"_s};
+    QTest::newRow("End, drop-down closed") << "End" << "3" << 1 << QStringList{};
+    QTest::newRow("typing, drop-down closed") << "type:campus c" << "1" << 1 << QStringList{u"S-A"_s};
+    QTest::newRow("Down then Up: two changes") << "Down,Up" << "2" << 2 << norte;
+    QTest::newRow("typing: each change runs it") << "type:campus n" << "2" << 2 << norte;  // Central, then Norte
+    QTest::newRow("End twice: the second changes nothing") << "End,End" << "3" << 1 << QStringList{};
+    QTest::newRow("F4, Down, Enter") << "F4,Down,Return" << "3" << 1 << QStringList{};
+    QTest::newRow("F4, Escape") << "F4,Escape" << "2" << 1 << norte;
+}
+
+void CascadeTest::campusChangedByAnyMeansRunsTheCloseUpOnce()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, campus);
+    QFETCH(int, runs);
+    QFETCH(QStringList, rooms);
+    p_->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p_->window.get()));
     p_->choose(campusCombo, u"2"_s);
-    p_->box(u"CheckBoxSala"_s)->click();
-    const QStringList classes = list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s);
-    QTest::keyClick(p_->combo(campusCombo), Qt::Key_Down);
-    QCOMPARE(key(u"ADOUnidades"_s, u"COD_INSTITUICAO"_s), u"3"_s);
-    QCOMPARE(list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s), classes);
-    QCOMPARE(list(u"ADOQrySalas"_s, u"SIGLA_SALA"_s), (QStringList{u"LAB-2"_s, u"S-101"_s}));
+    p_->box(u"CheckBoxTurma"_s)->click();
     consult();
-    QCOMPARE(p_->dataset(u"ADOQryHorarios"_s).sql().at(26), u"AND PROFESSORES.COD_INSTITUICAO = 3"_s);
+    DataSource rooms_{u"probe"_s, &p_->dataset(u"ADOQrySalas"_s)};
+    int opened = 0;
+    DataLink roomOpenings([&](DatasetEvent e) { opened += e == DatasetEvent::Opened; });
+    roomOpenings.setDataSource(&rooms_);
+
+    LookupComboBox* combo = p_->combo(campusCombo);
+    combo->setFocus();
+    const QHash<QString, Qt::Key> named = {{u"Down"_s, Qt::Key_Down}, {u"Up"_s, Qt::Key_Up}, {u"End"_s, Qt::Key_End},
+                                           {u"F4"_s, Qt::Key_F4}, {u"Return"_s, Qt::Key_Return},
+                                           {u"Escape"_s, Qt::Key_Escape}};
+    for (const QString& k : keys.split(u',')) {
+        if (k.startsWith(u"type:"_s)) {
+            QTest::keyClicks(combo, k.mid(5));
+            continue;
+        }
+        QWidget* target = combo->view()->isVisible() ? static_cast<QWidget*>(combo->view()) : combo;
+        QTest::keyClick(target, named.value(k));
+        if (k == u"F4"_s)
+            QTRY_VERIFY(combo->view()->isVisible());
+    }
+    QTRY_VERIFY(!combo->view()->isVisible());
+    roomOpenings.setDataSource(nullptr);
+    QCOMPARE(boxes_->texts(), QStringList{});
+    QCOMPARE(key(u"ADOUnidades"_s, u"COD_INSTITUICAO"_s), campus);
+    QCOMPARE(opened, runs);
+    QCOMPARE(list(u"ADOQrySalas"_s, u"SIGLA_SALA"_s), rooms);  // the lists of the campus chosen
+    if (runs > 0) {
+        QVERIFY(!p_->dataset(u"ADOQryHorarios"_s).isOpen());
+        QVERIFY(!p_->box(u"CheckBoxTurma"_s)->isChecked());
+    }
+    consult();
+    QCOMPARE(boxes_->texts(), QStringList{});
+    QCOMPARE(p_->dataset(u"ADOQryHorarios"_s).sql().at(26), u"AND PROFESSORES.COD_INSTITUICAO = "_s + campus);
 }
 
 void CascadeTest::campusLists_data()
