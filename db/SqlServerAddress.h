@@ -9,5 +9,5 @@ struct SqlServerAddress {
     QString instance;         // a named instance; its port is asked of the SQL Server Browser when none is given
     bool encryptionRequired = false;  // else encryption is offered and the server decides
     bool trustServerCertificate = false;
-    QString caFile;           // a CA certificate file trusted beside the system's store
+    QString caFile;           // CA certificates trusted instead of the system's store
 };

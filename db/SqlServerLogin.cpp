@@ -32,10 +32,10 @@ Error whyEncryptionFailed(const Error& driver, const SqlServerAddress& address, 
     if (answer == PreloginProbe::Answer::CanEncrypt && !address.trustServerCertificate
         && driver.text().contains(brokeOffBeforeLogin))
         return Error(QStringLiteral("O certificado do servidor foi recusado: não foi emitido por uma autoridade "
-                                    "certificadora em que este computador confia (o repositório do sistema%1) ou "
-                                    "não é do nome de servidor indicado na chave 'Data Source'; o login não foi "
-                                    "enviado.\n")
-                         .arg(address.caFile.isEmpty() ? QString() : QStringLiteral(" ou o arquivo da chave 'CA File'"))
+                                    "certificadora confiável (%1) ou não é do nome de servidor indicado na chave "
+                                    "'Data Source'; o login não foi enviado.\n")
+                         .arg(address.caFile.isEmpty() ? QStringLiteral("as do repositório do sistema")
+                                                       : QStringLiteral("a do arquivo da chave 'CA File'"))
                      + driver.text());
     return driver;
 }

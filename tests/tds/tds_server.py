@@ -585,7 +585,8 @@ class Session:
         finished = False
         while not finished:
             request = self.read_message()
-            if request is None:
+            if request is None:  # a client that refused the certificate hangs up here
+                self.server.record({"kind": "tls_failed", "reason": "the client left during the handshake"})
                 raise OSError("the client left during the TLS handshake")
             kind, body, _ = request
             if kind != 0x12:

@@ -1,0 +1,223 @@
+#include "Connection.h"
+#include "Dataset.h"
+#include "MessageBoxRecorder.h"
+#include "RadioGroup.h"
+#include "SchoolFixture.h"
+#include "TdsServer.h"
+#include "TestCertificates.h"
+#include "TestSupport.h"
+#include "WindowProbe.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// TLS through FreeTDS against the TDS test server taught to encrypt: the login inside TLS when
+// encryption is offered, the whole session when it is required, the server's certificate checked
+// then, and the two reasons for a refusal told apart.
+
+namespace {
+
+using Cert = TestCertificates::Server;
+enum class Kind { None, Localhost, OtherHost, SelfSigned };
+
+TdsServerOptions serverThatEncrypts(Kind kind)
+{
+    TdsServerOptions options;
+    if (kind == Kind::None)
+        return options;
+    const Cert cert = kind == Kind::Localhost ? Cert::SignedForLocalhost
+                      : kind == Kind::OtherHost ? Cert::SignedForOtherHost
+                                                : Cert::SelfSigned;
+    options.certificate = TestCertificates::shared().certificate(cert);
+    options.key = TestCertificates::shared().key(cert);
+    return options;
+}
+
+// "{CA}" in the keys stands for the tests' CA file.
+QString connectionString(const TdsServer& server, const QString& host, const QString& keys)
+{
+    return server.connectionString(host + u',' + QString::number(server.port())) + u';'
+           + QString(keys).replace(u"{CA}"_s, TestCertificates::shared().caFile());
+}
+
+bool encryptedRequest(const QJsonObject& entry)
+{
+    return entry.value(QLatin1String("tls")).toBool();
+}
+
+}  // namespace
+
+class TlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void offered_data();
+    void offered();
+    void required_data();
+    void required();
+    void refused_data();
+    void refused();
+    void fixtureBackendIsEncrypted();
+
+private:
+    // Campus 2, 2025, semester 1, every day, every shift, "Consultar": the rows of the grid.
+    QStringList consultar(const QString& connection);
+
+    QTemporaryDir dir_;
+    QString school_;
+};
+
+void TlsTest::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    school_ = dir_.filePath(u"school.sqlite"_s);
+    SchoolFixture::write(school_);
+    TestCertificates::shared();
+}
+
+QStringList TlsTest::consultar(const QString& connection)
+{
+    const MessageBoxRecorder boxes;
+    const WindowProbe p(connection);
+    p.choose(u"DBLookupComboBoxUnidades"_s, u"2"_s);
+    p.control<QLineEdit>(u"EditAno"_s)->setText(QString::number(SchoolFixture::year));
+    p.control<QLineEdit>(u"EditSemestre"_s)->setText(u"1"_s);
+    p.box(u"CheckBoxTodososdias"_s)->click();
+    p.control<RadioGroup>(u"RadioGroupTurno"_s)->setItemIndex(0);
+    p.control<QToolButton>(u"SpeedButton4"_s)->click();
+    if (!boxes.texts().isEmpty())
+        return boxes.texts();
+    return p.rows(u"ADOQryHorarios"_s, {u"NOME_PESSOA"_s, u"DESC_DISCIPLINA"_s, u"DIA_SEM"_s, u"SIGLA_SALA"_s});
+}
+
+void TlsTest::offered_data()
+{
+    QTest::addColumn<Kind>("server");
+    QTest::addColumn<bool>("loginInTls");
+
+    QTest::newRow("server that can encrypt: the login inside TLS") << Kind::Localhost << true;
+    QTest::newRow("self-signed server: the login inside TLS, nothing checked") << Kind::SelfSigned << true;
+    QTest::newRow("server that cannot encrypt: the login in the clear") << Kind::None << false;
+}
+
+// The default setting offers encryption; the server decides. Only the login's first packet is
+// encrypted (ENCRYPT_OFF on both sides), then the session goes on in the clear.
+void TlsTest::offered()
+{
+    QFETCH(Kind, server);
+    QFETCH(bool, loginInTls);
+    TdsServer tds(school_, serverThatEncrypts(server));
+    QCOMPARE(consultar(connectionString(tds, u"localhost"_s, u"Use Encryption for Data=False"_s)).size(), 5);
+
+    const QList<QJsonObject> prelogin = tds.log(u"prelogin"_s);
+    QCOMPARE(prelogin.size(), 1);
+    QCOMPARE(prelogin[0].value(QLatin1String("encryption")).toInt(), 0);  // ENCRYPT_OFF: offered
+    QCOMPARE(prelogin[0].value(QLatin1String("answer")).toInt(), loginInTls ? 0 : 2);
+    const QList<QJsonObject> login = tds.log(u"login"_s);
+    QCOMPARE(login.size(), 1);
+    QCOMPARE(encryptedRequest(login[0]), loginInTls);
+    if (loginInTls) {
+        const QJsonObject tls = tds.log(u"tls"_s).value(0);
+        QCOMPARE(tls.value(QLatin1String("version")).toString(), u"TLSv1.2"_s);
+        QCOMPARE(tls.value(QLatin1String("scope")).toString(), u"login"_s);
+    }
+    const QList<QJsonObject> statements = tds.log(u"rpc"_s) + tds.log(u"batch"_s);
+    QVERIFY(!statements.isEmpty());
+    for (const QJsonObject& s : statements)
+        QVERIFY(!encryptedRequest(s));
+}
+
+void TlsTest::required_data()
+{
+    QTest::addColumn<Kind>("server");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("keys");
+
+    QTest::newRow("signed by the school's CA ('CA File')") << Kind::Localhost << "localhost" << "CA File={CA}";
+    QTest::newRow("signed by the school's CA, reached by its address") << Kind::Localhost << "127.0.0.1" << "CA File={CA}";
+    QTest::newRow("self-signed, Trust Server Certificate") << Kind::SelfSigned << "localhost"
+                                                           << "Trust Server Certificate=True";
+    QTest::newRow("another host's, Trust Server Certificate") << Kind::OtherHost << "localhost"
+                                                              << "Trust Server Certificate=True";
+}
+
+// Encryption required: every request of the session arrives inside TLS.
+void TlsTest::required()
+{
+    QFETCH(Kind, server);
+    QFETCH(QString, host);
+    QFETCH(QString, keys);
+    TdsServer tds(school_, serverThatEncrypts(server));
+    QCOMPARE(consultar(connectionString(tds, host, u"Use Encryption for Data=True;"_s + keys)).size(), 5);
+
+    QCOMPARE(tds.log(u"prelogin"_s).value(0).value(QLatin1String("encryption")).toInt(), 1);  // ENCRYPT_ON
+    QCOMPARE(tds.log(u"tls"_s).value(0).value(QLatin1String("scope")).toString(), u"session"_s);
+    const QList<QJsonObject> requests = tds.log(u"login"_s) + tds.log(u"rpc"_s) + tds.log(u"batch"_s);
+    QVERIFY(requests.size() > 3);
+    for (const QJsonObject& r : requests)
+        QVERIFY2(encryptedRequest(r), QJsonDocument(r).toJson().constData());
+}
+
+void TlsTest::refused_data()
+{
+    QTest::addColumn<Kind>("server");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("server that cannot encrypt") << Kind::None << "" << "criptografia";
+    QTest::newRow("server that cannot encrypt, certificate trusted") << Kind::None << "Trust Server Certificate=True"
+                                                                     << "criptografia";
+    QTest::newRow("self-signed") << Kind::SelfSigned << "" << "certificado";
+    QTest::newRow("self-signed, the school's CA given") << Kind::SelfSigned << "CA File={CA}" << "certificado";
+    QTest::newRow("school CA, not in the system's store") << Kind::Localhost << "" << "certificado";
+    QTest::newRow("another host's, signed by the school's CA") << Kind::OtherHost << "CA File={CA}" << "certificado";
+}
+
+// Refused before any login is sent, within the login time-out, each reason in its own words.
+void TlsTest::refused()
+{
+    QFETCH(Kind, server);
+    QFETCH(QString, keys);
+    QFETCH(QString, reason);
+    TdsServer tds(school_, serverThatEncrypts(server));
+    QElapsedTimer clock;
+    clock.start();
+    Connection connection;
+    const QString text = errorOf([&] {
+        connection.open(connectionString(tds, u"localhost"_s, u"Use Encryption for Data=True;"_s + keys));
+    });
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(text.contains(reason), qPrintable(text));
+    QVERIFY2(!text.contains(reason == u"criptografia"_s ? u"certificado"_s : u"criptografia"_s), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("[FreeTDS]")), qPrintable(text));
+    QVERIFY(!text.contains(QLatin1String("Segr3do")));
+    QCOMPARE(tds.log(u"login"_s).size(), 0);
+    QCOMPARE(tds.log(u"prelogin"_s).value(0).value(QLatin1String("encryption")).toInt(), 1);
+}
+
+// The dataset suite's *_tds_tls run: its fixtures go through a whole session in TLS.
+void TlsTest::fixtureBackendIsEncrypted()
+{
+    qputenv("VELUNDA_TEST_BACKEND", "tds_tls");
+    const std::unique_ptr<TdsServer> tds = startFixtureServer(school_);
+    const QString connection = fixtureServerConnectionString(*tds);
+    qunsetenv("VELUNDA_TEST_BACKEND");
+    Connection c;
+    c.open(connection);
+    Dataset rooms(u"ADOQrySalas"_s, &c);
+    rooms.setSql({u"select COD_SALA from SALAS"_s});
+    rooms.open();
+    QCOMPARE(rooms.rowCount(), 3);
+    QCOMPARE(tds->log(u"tls"_s).value(0).value(QLatin1String("scope")).toString(), u"session"_s);
+    QVERIFY(encryptedRequest(tds->log(u"batch"_s).value(0)));
+}
+
+QTEST_MAIN(TlsTest)
+#include "tst_tls.moc"
