@@ -9,6 +9,8 @@
 #include "WindowProbe.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -64,6 +66,8 @@ private slots:
     void required();
     void refused_data();
     void refused();
+    void systemStore_data();
+    void systemStore();
     void fixtureBackendIsEncrypted();
 
 private:
@@ -200,6 +204,50 @@ void TlsTest::refused()
     QVERIFY(!text.contains(QLatin1String("Segr3do")));
     QCOMPARE(tds.log(u"login"_s).size(), 0);
     QCOMPARE(tds.log(u"prelogin"_s).value(0).value(QLatin1String("encryption")).toInt(), 1);
+}
+
+void TlsTest::systemStore_data()
+{
+    QTest::addColumn<Kind>("server");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("signed by a CA of the system's store") << Kind::Localhost << "3";
+    QTest::newRow("another host's, signed by a CA of the system's store") << Kind::OtherHost << "ERROR: O certificado";
+}
+
+// Without 'CA File' the certificate is checked against the system's store: the tests' CA is
+// put into it in a mount namespace of a client process of its own (the machine's store is left
+// alone), where the bundle GnuTLS reads is bind-mounted over by one that holds it too.
+void TlsTest::systemStore()
+{
+    QFETCH(Kind, server);
+    QFETCH(QString, output);
+    const QString store = u"/etc/ssl/certs/ca-certificates.crt"_s;
+    QFile system(store);
+    QFile ca(TestCertificates::shared().caFile());
+    const QString bundlePath = dir_.filePath(u"bundle.crt"_s);
+    QFile bundle(bundlePath);
+    QVERIFY(system.open(QIODevice::ReadOnly) && ca.open(QIODevice::ReadOnly));
+    QVERIFY(bundle.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    bundle.write(system.readAll() + ca.readAll());
+    bundle.close();
+
+    TdsServer tds(school_, serverThatEncrypts(server));
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"VELUNDA_TEST_CONNECTION"_s,
+                       connectionString(tds, u"localhost"_s, u"Use Encryption for Data=True"_s));
+    client.setProcessEnvironment(environment);
+    client.start(u"unshare"_s, {u"--mount"_s, u"sh"_s, u"-c"_s,
+                               u"mount --bind \"$1\" \"$2\" || exit 77; exec \"$3\" \"$4\""_s, u"sh"_s, bundlePath,
+                               store, QStringLiteral(VELUNDA_TDS_CLIENT), u"select count(*) from SALAS"_s});
+    QVERIFY(client.waitForFinished(30000));
+    const QString errors = QString::fromLocal8Bit(client.readAllStandardError());
+    if (client.exitCode() == 77 || errors.startsWith(u"unshare:"_s))
+        QSKIP(qPrintable(u"no private mount namespace here (needs root): "_s + errors));
+    const QString printed = QString::fromUtf8(client.readAllStandardOutput());
+    QVERIFY2(printed.startsWith(output), qPrintable(printed + errors));
+    QCOMPARE(tds.log(u"login"_s).size(), server == Kind::Localhost ? 1 : 0);
 }
 
 // The dataset suite's *_tds_tls run: its fixtures go through a whole session in TLS.
