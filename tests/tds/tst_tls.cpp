@@ -5,7 +5,6 @@
 #include "SchoolFixture.h"
 #include "TdsServer.h"
 #include "TestCertificates.h"
-#include "TestSupport.h"
 #include "WindowProbe.h"
 
 #include <QElapsedTimer>
@@ -184,20 +183,20 @@ void TlsTest::refused_data()
     QTest::newRow("another host's, signed by the school's CA") << Kind::OtherHost << "CA File={CA}" << "certificado";
 }
 
-// Refused before any login is sent, within the login time-out, each reason in its own words.
+// Refused at start-up before any login is sent, within the login time-out, each reason in its own words.
 void TlsTest::refused()
 {
     QFETCH(Kind, server);
     QFETCH(QString, keys);
     QFETCH(QString, reason);
     TdsServer tds(school_, serverThatEncrypts(server));
+    const MessageBoxRecorder boxes;
     QElapsedTimer clock;
     clock.start();
-    Connection connection;
-    const QString text = errorOf([&] {
-        connection.open(connectionString(tds, u"localhost"_s, u"Use Encryption for Data=True;"_s + keys));
-    });
+    const WindowProbe p(connectionString(tds, u"localhost"_s, u"Use Encryption for Data=True;"_s + keys));
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(boxes.texts().size(), 1);
+    const QString text = boxes.texts().first();
     QVERIFY2(text.contains(reason), qPrintable(text));
     QVERIFY2(!text.contains(reason == u"criptografia"_s ? u"certificado"_s : u"criptografia"_s), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("[FreeTDS]")), qPrintable(text));
