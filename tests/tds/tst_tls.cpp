@@ -5,6 +5,7 @@
 #include "SchoolFixture.h"
 #include "TdsServer.h"
 #include "TestCertificates.h"
+#include "TestSupport.h"
 #include "WindowProbe.h"
 
 #include <QElapsedTimer>
@@ -65,6 +66,7 @@ private slots:
     void required();
     void refused_data();
     void refused();
+    void missingCaFile();
     void systemStore_data();
     void systemStore();
     void fixtureBackendIsEncrypted();
@@ -203,6 +205,20 @@ void TlsTest::refused()
     QVERIFY(!text.contains(QLatin1String("Segr3do")));
     QCOMPARE(tds.log(u"login"_s).size(), 0);
     QCOMPARE(tds.log(u"prelogin"_s).value(0).value(QLatin1String("encryption")).toInt(), 1);
+}
+
+// A 'CA File' that is not there is a setting error, found before anything is sent.
+void TlsTest::missingCaFile()
+{
+    TdsServer tds(school_, serverThatEncrypts(Kind::Localhost));
+    Connection connection;
+    const QString text = errorOf([&] {
+        connection.open(connectionString(tds, u"localhost"_s, u"Use Encryption for Data=True;CA File=/nao/existe.pem"_s));
+    });
+    QVERIFY2(text.startsWith(u"A configuração ConnectionString ("_s), qPrintable(text));
+    QVERIFY2(text.endsWith(u") indica na chave 'CA File' um arquivo que não existe ou não pode ser lido"_s), qPrintable(text));
+    QVERIFY(!text.contains(u"/nao/existe.pem"_s));
+    QVERIFY(tds.log().isEmpty());
 }
 
 void TlsTest::systemStore_data()
