@@ -239,10 +239,12 @@ void TlsTest::systemStore()
     QFETCH(QString, output);
     const QString store = u"/etc/ssl/certs/ca-certificates.crt"_s;
     QFile system(store);
+    if (!system.open(QIODevice::ReadOnly))
+        QSKIP("no system certificate store here (package ca-certificates)");
     QFile ca(TestCertificates::shared().caFile());
     const QString bundlePath = dir_.filePath(u"bundle.crt"_s);
     QFile bundle(bundlePath);
-    QVERIFY(system.open(QIODevice::ReadOnly) && ca.open(QIODevice::ReadOnly));
+    QVERIFY(ca.open(QIODevice::ReadOnly));
     QVERIFY(bundle.open(QIODevice::WriteOnly | QIODevice::Truncate));
     bundle.write(system.readAll() + ca.readAll());
     bundle.close();
