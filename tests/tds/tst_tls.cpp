@@ -164,6 +164,13 @@ void TlsTest::required()
 
     QCOMPARE(tds.log(u"prelogin"_s).value(0).value(QLatin1String("encryption")).toInt(), 1);  // ENCRYPT_ON
     QCOMPARE(tds.log(u"tls"_s).value(0).value(QLatin1String("scope")).toString(), u"session"_s);
+    // The keys of the setting reach the server also when FreeTDS reads its private freetds.conf.
+    const QJsonObject login = tds.log(u"login"_s).value(0);
+    QCOMPARE(login.value(QLatin1String("server")).toString(), host);
+    QCOMPARE(login.value(QLatin1String("database")).toString(), u"escola"_s);
+    QCOMPARE(login.value(QLatin1String("workstation")).toString(), u"LAB-01"_s);
+    QCOMPARE(login.value(QLatin1String("application")).toString(), u"Velunda"_s);
+    QCOMPARE(login.value(QLatin1String("tds_version")).toString(), u"74000004"_s);
     const QList<QJsonObject> requests = tds.log(u"login"_s) + tds.log(u"rpc"_s) + tds.log(u"batch"_s);
     QVERIFY(requests.size() > 3);
     for (const QJsonObject& r : requests)
