@@ -56,6 +56,8 @@ void TdsServer::spawn(int port)
         argv.insert(argv.end(), {"--cert", certificate.constData(), "--key", key.constData()});
     if (!instance.isEmpty())
         argv.insert(argv.end(), {"--instance", instance.constData()});
+    if (options_.refuseLogins)
+        argv.push_back("--refuse-logins");
     argv.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0)

@@ -11,6 +11,7 @@
 struct TdsServerOptions {
     QString certificate, key;  // PEM files: the server can encrypt
     QString instance;          // answers the SQL Server Browser's request for this instance
+    bool refuseLogins = false; // as a wrong password is refused
 };
 
 // The TDS test server (tests/tds/tds_server.py) answering from a SQLite file, run as a child

@@ -16,11 +16,13 @@ With --cert and --key the server can encrypt (TLS 1.2 at most): a client that of
 ("off", 0) gets the login alone inside TLS, one that requires it ("on", 1) the whole session, as
 a SQL Server does. Without them it answers "not supported" (2) and everything goes in the clear.
 
+With --refuse-logins every login is refused as a wrong password is (error 18456).
+
 With --instance NAME it also answers the SQL Server Browser's instance request (SSRP) for that
 name on a UDP port of its own on 127.0.0.1.
 
 Usage: tds_server.py --db FILE [--extension SO] [--port N] [--log FILE] [--lifetime SECONDS]
-                     [--cert PEM --key PEM] [--instance NAME]
+                     [--cert PEM --key PEM] [--instance NAME] [--refuse-logins]
 Prints "PORT <n>" (and " SSRP <udp port>") on stdout once it listens on 127.0.0.1, and exits by
 itself after the lifetime.
 """
@@ -611,6 +613,10 @@ class Session:
                             "tds_version": "%08x" % struct.unpack("<I", body[4:8])[0],
                             "workstation": text(0), "user": text(1), "application": text(3),
                             "server": text(4), "database": database})
+        if self.server.refuse_logins:
+            tokens = error_token(18456, "Login failed for user '%s'." % text(1), state=1, severity=14)
+            self.send(0x04, tokens + done(DONE, DONE_ERROR, 0, 0))
+            return
         self.db = Database(self.server.path, self.server.extension)
         loginack = bytes([1]) + bytes([0x74, 0, 0, 4]) + b_varchar("Microsoft SQL Server") + bytes([15, 0, 0x07, 0xD0])
         tokens = envchange(1, b_varchar(database), b_varchar("master"))
@@ -667,8 +673,9 @@ class Session:
 
 
 class Server:
-    def __init__(self, path, extension, log, tls_context):
+    def __init__(self, path, extension, log, tls_context, refuse_logins):
         self.path, self.extension, self.tls_context = path, extension, tls_context
+        self.refuse_logins = refuse_logins
         self.log = open(log, "a", encoding="utf-8") if log else None
         self.lock = threading.Lock()
 
@@ -722,13 +729,14 @@ def main():
     parser.add_argument("--cert")
     parser.add_argument("--key")
     parser.add_argument("--instance")
+    parser.add_argument("--refuse-logins", action="store_true")
     args = parser.parse_args()
 
     timer = threading.Timer(args.lifetime, lambda: os._exit(0))
     timer.daemon = True
     timer.start()
 
-    server = Server(args.db, args.extension, args.log, tls_context(args.cert, args.key))
+    server = Server(args.db, args.extension, args.log, tls_context(args.cert, args.key), args.refuse_logins)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", args.port))

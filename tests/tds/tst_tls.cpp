@@ -66,6 +66,7 @@ private slots:
     void required();
     void refused_data();
     void refused();
+    void refusedLogin();
     void missingCaFile();
     void systemStore_data();
     void systemStore();
@@ -212,6 +213,23 @@ void TlsTest::refused()
     QVERIFY(!text.contains(QLatin1String("Segr3do")));
     QCOMPARE(tds.log(u"login"_s).size(), 0);
     QCOMPARE(tds.log(u"prelogin"_s).value(0).value(QLatin1String("encryption")).toInt(), 1);
+}
+
+// A login the server refuses inside TLS (a wrong password) is no certificate fault: the
+// server's own words come as they are.
+void TlsTest::refusedLogin()
+{
+    TdsServerOptions options = serverThatEncrypts(Kind::Localhost);
+    options.refuseLogins = true;
+    TdsServer tds(school_, options);
+    Connection connection;
+    const QString text = errorOf([&] {
+        connection.open(connectionString(tds, u"localhost"_s, u"Use Encryption for Data=True;CA File={CA}"_s));
+    });
+    QVERIFY2(text.contains(u"Login failed for user 'velunda'."_s), qPrintable(text));
+    QVERIFY2(!text.contains(u"certificado"_s) && !text.contains(u"criptografia"_s), qPrintable(text));
+    QCOMPARE(tds.log(u"login"_s).size(), 1);
+    QVERIFY(encryptedRequest(tds.log(u"login"_s).value(0)));
 }
 
 // A 'CA File' that is not there is a setting error, found before anything is sent.
