@@ -66,6 +66,7 @@ private slots:
     void required();
     void refused_data();
     void refused();
+    void namedInstance();
     void refusedLogin();
     void missingCaFile();
     void systemStore_data();
@@ -213,6 +214,21 @@ void TlsTest::refused()
     QVERIFY(!text.contains(QLatin1String("Segr3do")));
     QCOMPARE(tds.log(u"login"_s).size(), 0);
     QCOMPARE(tds.log(u"prelogin"_s).value(0).value(QLatin1String("encryption")).toInt(), 1);
+}
+
+// A named instance's port, from the Browser, reaches the private freetds.conf.
+void TlsTest::namedInstance()
+{
+    TdsServerOptions options = serverThatEncrypts(Kind::Localhost);
+    options.instance = u"ACADEMICO"_s;
+    TdsServer tds(school_, options);
+    qputenv("VELUNDA_SQL_BROWSER_PORT", QByteArray::number(tds.browserPort()));
+    const QStringList rows = consultar(tds.connectionString(u"localhost\\ACADEMICO"_s)
+                                       + u";Use Encryption for Data=True;CA File="_s + TestCertificates::shared().caFile());
+    qunsetenv("VELUNDA_SQL_BROWSER_PORT");
+    QCOMPARE(rows.size(), 5);
+    QCOMPARE(tds.log(u"ssrp"_s).size(), 1);
+    QCOMPARE(tds.log(u"tls"_s).value(0).value(QLatin1String("scope")).toString(), u"session"_s);
 }
 
 // A login the server refuses inside TLS (a wrong password) is no certificate fault: the
