@@ -4,6 +4,7 @@
 #include "ConnectionString.h"
 #include "Error.h"
 #include "OdbcBackend.h"
+#include "SqlServerLogin.h"
 #include "SqliteBackend.h"
 
 #include <QFileInfo>
@@ -26,5 +27,7 @@ std::unique_ptr<Backend> openBackend(const QString& connectionString)
                             .arg(target.driverFile, target.driverPackage));
         throw settingError(QStringLiteral("indica na chave 'Driver' um arquivo de driver que não existe"));
     }
+    if (target.sqlServer)
+        return openSqlServer(target);
     return std::make_unique<OdbcBackend>(target.odbc, target.loginTimeout, target.queryTimeout);
 }

@@ -205,7 +205,7 @@ ConnectionTarget ConnectionString::sqlServerTarget() const
                     found = &p;
         return found;
     };
-    QStringList odbc;
+    QStringList odbc;  // the server's address is added when connecting
     const auto add = [&odbc](const char* key, const Pair& from) { odbc << odbcPair(QLatin1String(key), from); };
     const auto addOwn = [&add](const char* key, const QString& value) { add(key, Pair{QLatin1String(key), value}); };
 
@@ -218,17 +218,27 @@ ConnectionTarget ConnectionString::sqlServerTarget() const
     const Pair* source = last({"Data Source", "Server", "Address", "Addr", "Network Address"});
     if (!source || source->value.trimmed().isEmpty())
         throw settingError(QStringLiteral("não tem a chave 'Data Source'"));
+    SqlServerAddress address;
     const int comma = int(source->value.lastIndexOf(u','));
     const QString server = (comma < 0 ? source->value : source->value.left(comma)).trimmed();
-    if (server.isEmpty())
+    const int backslash = int(server.indexOf(u'\\'));
+    address.host = (backslash < 0 ? server : server.left(backslash)).trimmed();
+    if (backslash >= 0)
+        address.instance = server.mid(backslash + 1).trimmed();
+    // Both go into a freetds.conf and a Browser request as they are.
+    static const QRegularExpression hostName(QStringLiteral("^[A-Za-z0-9._:-]+$"));
+    static const QRegularExpression instanceName(QStringLiteral("^[A-Za-z0-9_$#-]{1,32}$"));
+    if (address.host.isEmpty())
         throw badValue(source->key, QStringLiteral("não tem o nome do servidor"));
-    add("Server", Pair{source->key, server, source->braced});
+    if (!hostName.match(address.host).hasMatch())
+        throw badValue(source->key, QStringLiteral("tem um nome de servidor com caracteres que um nome de rede não tem"));
+    if (backslash >= 0 && !instanceName.match(address.instance).hasMatch())
+        throw badValue(source->key, QStringLiteral("tem um nome de instância inválido"));
     if (comma >= 0) {
         bool ok = false;
-        const int port = source->value.mid(comma + 1).trimmed().toInt(&ok);
-        if (!ok || port < 1 || port > 65535)
+        address.port = source->value.mid(comma + 1).trimmed().toInt(&ok);
+        if (!ok || address.port < 1 || address.port > 65535)
             throw badValue(source->key, QStringLiteral("tem uma porta que não é um número de 1 a 65535"));
-        addOwn("Port", QString::number(port));
     }
 
     if (const Pair* p = last({"Integrated Security", "Trusted_Connection"}); p && !isOneOf(p->value, {"false", "no"}))
@@ -261,17 +271,31 @@ ConnectionTarget ConnectionString::sqlServerTarget() const
 
     // Without encryption FreeTDS sends the login, password included, in the clear:
     // always offer it, and insist on it when the string asks for encryption.
-    QString encryption = QStringLiteral("request");
     if (const Pair* p = last({"Use Encryption for Data", "Encrypt"})) {
         if (isOneOf(p->value, {"true", "yes", "mandatory", "strict"}))
-            encryption = QStringLiteral("require");
+            address.encryptionRequired = true;
         else if (!isOneOf(p->value, {"false", "no", "optional"}))
             throw badValue(p->key, QStringLiteral("deve ser True ou False"));
     }
-    addOwn("Encryption", encryption);
+    addOwn("Encryption", address.encryptionRequired ? QStringLiteral("require") : QStringLiteral("request"));
+    if (const Pair* p = last({"Trust Server Certificate", "TrustServerCertificate"})) {
+        if (isOneOf(p->value, {"true", "yes"}))
+            address.trustServerCertificate = true;
+        else if (!isOneOf(p->value, {"false", "no"}))
+            throw badValue(p->key, QStringLiteral("deve ser True ou False"));
+    }
+    if (const Pair* p = last({"CA File"})) {
+        // The path goes into a freetds.conf line, where ';' and '#' start a comment.
+        static const QRegularExpression unsafe(QStringLiteral("[;#\\x00-\\x1f\\x7f]|^\\s|\\s$"));
+        if (!p->value.startsWith(u'/') || p->value.contains(unsafe))
+            throw badValue(p->key, QStringLiteral("deve ser o caminho completo de um arquivo, sem ';', '#' "
+                                                  "nem espaços nas pontas"));
+        address.caFile = p->value;
+    }
 
     t.loginTimeout = loginTimeout(t.loginTimeout);
     t.odbc = odbc.join(u';');
+    t.sqlServer = address;
     return t;
 }
 

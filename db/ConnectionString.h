@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SqlServerAddress.h"
+
 #include <QString>
 #include <optional>
 #include <vector>
@@ -9,7 +11,8 @@ struct ConnectionTarget {
     enum class Kind { Sqlite, Odbc };
     Kind kind = Kind::Sqlite;
     QString sqliteFile;  // Sqlite: the database file
-    QString odbc;        // Odbc: the ODBC connection string
+    QString odbc;        // Odbc: the ODBC connection string; for SQL Server without the server's address
+    std::optional<SqlServerAddress> sqlServer;  // SQL Server: the address, added when connecting
     QString driverFile;  // Odbc: a driver loaded by path, to be checked before connecting
     QString driverPackage;  // the Debian package of driverFile when the string does not name it
     int loginTimeout = 15;  // seconds; 0 waits for ever

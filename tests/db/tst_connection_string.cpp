@@ -20,6 +20,8 @@ private slots:
     void parse();
     void mapping_data();
     void mapping();
+    void sqlServerAddress_data();
+    void sqlServerAddress();
     void errors_data();
     void errors();
     void password_data();
@@ -68,26 +70,26 @@ void ConnectionStringTest::mapping_data()
                           "Initial Catalog=academico;Data Source=srv\\SQL2008;Use Procedure for Prepare=1;"
                           "Auto Translate=True;Packet Size=4096;Workstation ID=LAB01;Use Encryption for Data=False;"
                           "Tag with column collation when possible=False")
-        << tds + QStringLiteral("Server=srv\\SQL2008;Database=academico;UID=velunda;PWD=pw;PacketSize=4096;WSID=LAB01;") + tail << 15;
+        << tds + QStringLiteral("Database=academico;UID=velunda;PWD=pw;PacketSize=4096;WSID=LAB01;") + tail << 15;
     QTest::newRow("server,port gives Port; keys in any case")
         << QStringLiteral("provider=sqloledb;DATA SOURCE=10.0.0.5, 1433;user id=u;password=p")
-        << tds + QStringLiteral("Server=10.0.0.5;Port=1433;UID=u;PWD=p;") + tail << 15;
+        << tds + QStringLiteral("UID=u;PWD=p;") + tail << 15;
     QTest::newRow("instance and port")
         << QStringLiteral("Provider=SQLNCLI11;Data Source=srv\\INST,1500")
-        << tds + QStringLiteral("Server=srv\\INST;Port=1500;") + tail << 15;
+        << tds + tail << 15;
     QTest::newRow("MSOLEDBSQL, encryption asked, own timeout and TDS version")
         << QStringLiteral("Provider=MSOLEDBSQL19;Data Source=srv;Use Encryption for Data=True;Connect Timeout=2;"
                           "TDS_Version=7.2")
-        << tds + QStringLiteral("Server=srv;APP=Velunda;ClientCharset=UTF-8;TDS_Version=7.2;Encryption=require") << 2;
+        << tds + QStringLiteral("APP=Velunda;ClientCharset=UTF-8;TDS_Version=7.2;Encryption=require") << 2;
     QTest::newRow("Application Name")
         << QStringLiteral("Provider=SQLOLEDB;Data Source=srv;Application Name=Horarios")
-        << tds + QStringLiteral("Server=srv;APP=Horarios;ClientCharset=UTF-8;TDS_Version=7.4;Encryption=request") << 15;
+        << tds + QStringLiteral("APP=Horarios;ClientCharset=UTF-8;TDS_Version=7.4;Encryption=request") << 15;
     QTest::newRow("values that would add keys are braced")
         << QStringLiteral("Provider=SQLOLEDB;Data Source=srv;Password=\"x;UID=sa\";Workstation ID={ pc;1}")
-        << tds + QStringLiteral("Server=srv;PWD={x;UID=sa};WSID={ pc;1};") + tail << 15;
+        << tds + QStringLiteral("PWD={x;UID=sa};WSID={ pc;1};") + tail << 15;
     QTest::newRow("quotes, leading brace and a lone brace")
         << QStringLiteral("Provider=SQLOLEDB;Data Source=srv;User ID='{u';Password=a\"b}c")
-        << tds + QStringLiteral("Server=srv;UID={{u};PWD=a\"b}c;") + tail << 15;
+        << tds + QStringLiteral("UID={{u};PWD=a\"b}c;") + tail << 15;
     QTest::newRow("MSDASQL passes the other keys on")
         << QStringLiteral("Provider=MSDASQL;Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;"
                           "Database=/tmp/a b.db;LoadExt=/x.so")
@@ -123,6 +125,54 @@ void ConnectionStringTest::mapping()
     QCOMPARE(t.queryTimeout, 30);
     const QString driver = odbc.startsWith(QLatin1String("Driver=/")) ? odbc.section(u';', 0, 0).mid(7) : QString();
     QCOMPARE(t.driverFile, driver);
+}
+
+// The server's address stays apart from the ODBC string: it is added when connecting, after the
+// instance's port is known and with a checked certificate where encryption is required.
+void ConnectionStringTest::sqlServerAddress_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("instance");
+    QTest::addColumn<bool>("required");
+    QTest::addColumn<bool>("trust");
+    QTest::addColumn<QString>("caFile");
+
+    const QString p = QStringLiteral("Provider=SQLOLEDB.1;");
+    QTest::newRow("instance, no port") << p + QStringLiteral("Data Source=srv\\ACADEMICO") << "srv" << 0 << "ACADEMICO"
+                                       << false << false << "";
+    QTest::newRow("instance and port") << p + QStringLiteral("Data Source= srv\\INST , 1500") << "srv" << 1500 << "INST"
+                                       << false << false << "";
+    QTest::newRow("address and port") << p + QStringLiteral("Server=10.0.0.5,1433") << "10.0.0.5" << 1433 << ""
+                                      << false << false << "";
+    QTest::newRow("encryption required, certificate trusted")
+        << p + QStringLiteral("Data Source=db.escola.br;Use Encryption for Data=True;Trust Server Certificate=True")
+        << "db.escola.br" << 0 << "" << true << true << "";
+    QTest::newRow("the school's own CA")
+        << p + QStringLiteral("Data Source=db;Encrypt=yes;TrustServerCertificate=no;CA File=/etc/escola/ca.pem") << "db"
+        << 0 << "" << true << false << "/etc/escola/ca.pem";
+}
+
+void ConnectionStringTest::sqlServerAddress()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, instance);
+    QFETCH(bool, required);
+    QFETCH(bool, trust);
+    QFETCH(QString, caFile);
+    const ConnectionTarget t = ConnectionString::parse(text).target();
+    QVERIFY(t.sqlServer);
+    QCOMPARE(t.sqlServer->host, host);
+    QCOMPARE(t.sqlServer->port, port);
+    QCOMPARE(t.sqlServer->instance, instance);
+    QCOMPARE(t.sqlServer->encryptionRequired, required);
+    QCOMPARE(t.sqlServer->trustServerCertificate, trust);
+    QCOMPARE(t.sqlServer->caFile, caFile);
+    QVERIFY(!t.odbc.contains(QLatin1String("Server=")));
+    QVERIFY(t.odbc.endsWith(required ? QLatin1String("Encryption=require") : QLatin1String("Encryption=request")));
 }
 
 void ConnectionStringTest::password_data()
@@ -192,6 +242,28 @@ void ConnectionStringTest::errors_data()
     QTest::newRow("bad port") << QStringLiteral("Provider=SQLOLEDB;Data Source=srv,Secr3t")
                               << settingErrorText("tem um valor inválido na chave 'Data Source': tem uma porta que não é um número de 1 a 65535")
                               << QStringLiteral("Secr3t");
+    QTest::newRow("host name that is no network name")
+        << QStringLiteral("Provider=SQLOLEDB;Data Source=srv]\nSecr3t")
+        << settingErrorText("tem um valor inválido na chave 'Data Source': tem um nome de servidor com caracteres que "
+                            "um nome de rede não tem")
+        << QStringLiteral("Secr3t");
+    QTest::newRow("empty instance") << QStringLiteral("Provider=SQLOLEDB;Data Source=srv\\;Password=Secr3t")
+                                    << settingErrorText("tem um valor inválido na chave 'Data Source': tem um nome de instância inválido")
+                                    << QStringLiteral("Secr3t");
+    QTest::newRow("instance with a blank") << QStringLiteral("Provider=SQLOLEDB;Data Source=srv\\Se cr3t")
+                                           << settingErrorText("tem um valor inválido na chave 'Data Source': tem um nome de instância inválido")
+                                           << QStringLiteral("cr3t");
+    QTest::newRow("bad certificate trust") << ds + QStringLiteral("Trust Server Certificate=Secr3t")
+                                           << settingErrorText("tem um valor inválido na chave 'Trust Server Certificate': deve ser True ou False")
+                                           << QStringLiteral("Secr3t");
+    QTest::newRow("relative CA file") << ds + QStringLiteral("CA File=Secr3t.pem")
+                                      << settingErrorText("tem um valor inválido na chave 'CA File': deve ser o caminho completo de "
+                                                          "um arquivo, sem ';', '#' nem espaços nas pontas")
+                                      << QStringLiteral("Secr3t");
+    QTest::newRow("CA file that would end its line") << ds + QStringLiteral("CA File=\"/a.pem#Secr3t\"")
+                                                     << settingErrorText("tem um valor inválido na chave 'CA File': deve ser o caminho completo de "
+                                                                         "um arquivo, sem ';', '#' nem espaços nas pontas")
+                                                     << QStringLiteral("Secr3t");
     QTest::newRow("bad timeout") << ds + QStringLiteral("Connect Timeout=Secr3t")
                                  << settingErrorText("tem um valor inválido na chave 'Connect Timeout': deve ser um número inteiro de segundos")
                                  << QStringLiteral("Secr3t");

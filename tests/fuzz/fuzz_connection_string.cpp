@@ -6,6 +6,7 @@
 #include "Error.h"
 #include "FuzzSupport.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <optional>
 #include <vector>
@@ -79,7 +80,8 @@ const OdbcPair* find(const std::vector<OdbcPair>& pairs, const char* key)
     return nullptr;
 }
 
-void checkSqlServer(const ConnectionString& cs, const std::vector<OdbcPair>& odbc, const QString& text)
+void checkSqlServer(const ConnectionString& cs, const ConnectionTarget& target, const std::vector<OdbcPair>& odbc,
+                    const QString& text)
 {
     static const QStringList known = {QStringLiteral("Driver"),     QStringLiteral("Server"),
                                       QStringLiteral("Port"),       QStringLiteral("Database"),
@@ -101,6 +103,18 @@ void checkSqlServer(const ConnectionString& cs, const std::vector<OdbcPair>& odb
     same("Database", {QStringLiteral("Initial Catalog"), QStringLiteral("Database")});
     same("UID", {QStringLiteral("User ID"), QStringLiteral("UID"), QStringLiteral("User")});
     same("PWD", {QStringLiteral("Password"), QStringLiteral("PWD")});
+    // The host and the CA file go into a freetds.conf: nothing that ends a line, starts a comment or
+    // a section there. The instance goes into a Browser request and is read back from its answer.
+    static const QRegularExpression confBreaking(QStringLiteral("[\\[\\];#=\\s\\x00-\\x1f]"));
+    static const QRegularExpression answerBreaking(QStringLiteral("[;\\s\\x00-\\x1f]"));
+    const std::optional<SqlServerAddress>& address = target.sqlServer;
+    FUZZ_CHECK(address && !address->host.isEmpty() && !address->host.contains(confBreaking)
+                   && !address->instance.contains(answerBreaking) && address->port >= 0 && address->port <= 65535,
+               text);
+    FUZZ_CHECK(address->caFile.isEmpty()
+                   || (address->caFile.startsWith(u'/') && !address->caFile.contains(QRegularExpression(QStringLiteral("[;#\\x00-\\x1f]")))),
+               text);
+    FUZZ_CHECK(!find(odbc, "Server") && !find(odbc, "Port"), text);
     const OdbcPair* encryption = find(odbc, "Encryption");
     FUZZ_CHECK(encryption
                    && (encryption->value == QLatin1String("request") || encryption->value == QLatin1String("require")),
@@ -146,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (target.kind == ConnectionTarget::Kind::Odbc && target.driverPackage == QLatin1String("tdsodbc")) {
             std::vector<OdbcPair> odbc;
             FUZZ_CHECK(readOdbc(target.odbc, odbc), text);
-            checkSqlServer(cs, odbc, text);
+            checkSqlServer(cs, target, odbc, text);
         } else if (target.kind == ConnectionTarget::Kind::Odbc) {
             checkOdbc(cs, target.odbc, text);
         } else {

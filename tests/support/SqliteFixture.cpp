@@ -19,8 +19,8 @@ SqliteFixture::SqliteFixture(const char* sql) : path_(dir_.filePath(QStringLiter
     if (rc != SQLITE_OK)
         throw Error(text);
     if (onTdsBackend()) {
-        server_ = std::make_unique<TdsServer>(path_);
-        connection_.open(server_->connectionString());
+        server_ = startFixtureServer(path_);
+        connection_.open(fixtureServerConnectionString(*server_));
     } else {
         connection_.open(QStringLiteral("Provider=SQLite;Data Source=") + path_);
     }

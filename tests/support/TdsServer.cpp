@@ -1,6 +1,7 @@
 #include "TdsServer.h"
 
 #include "Error.h"
+#include "TestCertificates.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -13,8 +14,8 @@
 
 extern char** environ;
 
-TdsServer::TdsServer(QString databasePath)
-    : database_(std::move(databasePath)), logPath_(dir_.filePath(QStringLiteral("requests.jsonl")))
+TdsServer::TdsServer(QString databasePath, TdsServerOptions options)
+    : database_(std::move(databasePath)), options_(std::move(options)), logPath_(dir_.filePath(QStringLiteral("requests.jsonl")))
 {
     spawn(0);
 }
@@ -29,12 +30,12 @@ QString TdsServer::password()
     return QStringLiteral("Segr3do;x=\"y");
 }
 
-QString TdsServer::connectionString() const
+QString TdsServer::connectionString(const QString& dataSource) const
 {
-    return QStringLiteral("Provider=SQLOLEDB.1;Data Source=127.0.0.1,%1;Initial Catalog=escola;User ID=velunda;"
+    return QStringLiteral("Provider=SQLOLEDB.1;Data Source=%1;Initial Catalog=escola;User ID=velunda;"
                           "Password=\"%2\";Workstation ID=LAB-01;Connect Timeout=5")
-        .arg(port_)
-        .arg(password().replace(u'"', QStringLiteral("\"\"")));
+        .arg(dataSource.isEmpty() ? QStringLiteral("127.0.0.1,%1").arg(port_) : dataSource,
+             password().replace(u'"', QStringLiteral("\"\"")));
 }
 
 void TdsServer::spawn(int port)
@@ -45,9 +46,19 @@ void TdsServer::spawn(int port)
     const QByteArray extension = VELUNDA_TSQL_EXTENSION;
     const QByteArray portText = QByteArray::number(port);
     const QByteArray log = logPath_.toUtf8();
+    const QByteArray certificate = options_.certificate.toUtf8();
+    const QByteArray key = options_.key.toUtf8();
+    const QByteArray instance = options_.instance.toUtf8();
     std::vector<const char*> argv{python.constData(), script.constData(), "--db", db.constData(),
                                   "--extension", extension.constData(), "--port", portText.constData(),
-                                  "--log", log.constData(), "--lifetime", "300", nullptr};
+                                  "--log", log.constData(), "--lifetime", "300"};
+    if (!certificate.isEmpty())
+        argv.insert(argv.end(), {"--cert", certificate.constData(), "--key", key.constData()});
+    if (!instance.isEmpty())
+        argv.insert(argv.end(), {"--instance", instance.constData()});
+    if (options_.refuseLogins)
+        argv.push_back("--refuse-logins");
+    argv.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0)
         throw Error(QStringLiteral("TDS test server: no pipe"));
@@ -64,7 +75,7 @@ void TdsServer::spawn(int port)
         pid_ = -1;
         throw Error(QStringLiteral("TDS test server: cannot start %1").arg(QString::fromUtf8(python)));
     }
-    // The server prints "PORT <n>" once it listens; end of file means it failed.
+    // The server prints "PORT <n>" (and " SSRP <udp port>") once it listens; end of file means it failed.
     QByteArray line;
     char c = 0;
     while (read(out[0], &c, 1) == 1 && c != '\n')
@@ -74,7 +85,10 @@ void TdsServer::spawn(int port)
         stop();
         throw Error(QStringLiteral("TDS test server did not start"));
     }
-    port_ = line.mid(5).toInt();
+    const QList<QByteArray> words = line.split(' ');
+    port_ = words.value(1).toInt();
+    if (words.value(2) == "SSRP")
+        browserPort_ = words.value(3).toInt();
 }
 
 void TdsServer::stop()
@@ -118,9 +132,37 @@ void TdsServer::clearLog()
     QFile::resize(logPath_, 0);
 }
 
+namespace {
+
+bool onEncryptedTds()
+{
+    return qgetenv("VELUNDA_TEST_BACKEND") == "tds_tls";
+}
+
+}  // namespace
+
 bool onTdsBackend()
 {
-    return qgetenv("VELUNDA_TEST_BACKEND") == "tds";
+    return qgetenv("VELUNDA_TEST_BACKEND") == "tds" || onEncryptedTds();
+}
+
+std::unique_ptr<TdsServer> startFixtureServer(const QString& sqlitePath)
+{
+    TdsServerOptions options;
+    if (onEncryptedTds()) {
+        const TestCertificates& certificates = TestCertificates::shared();
+        options.certificate = certificates.certificate(TestCertificates::Server::SignedForLocalhost);
+        options.key = certificates.key(TestCertificates::Server::SignedForLocalhost);
+    }
+    return std::make_unique<TdsServer>(sqlitePath, options);
+}
+
+QString fixtureServerConnectionString(const TdsServer& server)
+{
+    if (!onEncryptedTds())
+        return server.connectionString();
+    return server.connectionString(QStringLiteral("localhost,%1").arg(server.port()))
+        + QStringLiteral(";Use Encryption for Data=True;CA File=") + TestCertificates::shared().caFile();
 }
 
 QString fixtureConnectionString(const QString& sqlitePath)
@@ -128,6 +170,6 @@ QString fixtureConnectionString(const QString& sqlitePath)
     if (!onTdsBackend())
         return QStringLiteral("Provider=SQLite;Data Source=") + sqlitePath;
     static std::vector<std::unique_ptr<TdsServer>> servers;
-    servers.push_back(std::make_unique<TdsServer>(sqlitePath));
-    return servers.back()->connectionString();
+    servers.push_back(startFixtureServer(sqlitePath));
+    return fixtureServerConnectionString(*servers.back());
 }

@@ -7,12 +7,24 @@ numeric(p,s), decimal(p,s), varchar(n), char(n), nvarchar(n), nchar(n), datetime
 columns are typed from their values (integers as int or bigint, texts as nvarchar(max)).
 varchar and char travel in code page 1252, char(n) padded with blanks.
 
-Every request is written to the log as one JSON line before it is answered: the login (user,
-database, application, workstation; never the password), SQL batches, RPC calls with their typed
-parameters, and attentions.
+Every request is written to the log as one JSON line before it is answered: the pre-login (the
+encryption offered and answered), the TLS handshake, the login (user, database, application,
+workstation; never the password), SQL batches, RPC calls with their typed parameters, and
+attentions; each request says whether it arrived inside TLS.
+
+With --cert and --key the server can encrypt (TLS 1.2 at most): a client that offers encryption
+("off", 0) gets the login alone inside TLS, one that requires it ("on", 1) the whole session, as
+a SQL Server does. Without them it answers "not supported" (2) and everything goes in the clear.
+
+With --refuse-logins every login is refused as a wrong password is (error 18456).
+
+With --instance NAME it also answers the SQL Server Browser's instance request (SSRP) for that
+name on a UDP port of its own on 127.0.0.1.
 
 Usage: tds_server.py --db FILE [--extension SO] [--port N] [--log FILE] [--lifetime SECONDS]
-Prints "PORT <n>" on stdout once it listens on 127.0.0.1, and exits by itself after the lifetime.
+                     [--cert PEM --key PEM] [--instance NAME] [--refuse-logins]
+Prints "PORT <n>" (and " SSRP <udp port>") on stdout once it listens on 127.0.0.1, and exits by
+itself after the lifetime.
 """
 
 import argparse
@@ -23,6 +35,7 @@ import json
 import os
 import re
 import socket
+import ssl
 import struct
 import threading
 import traceback
@@ -431,9 +444,50 @@ def skip_all_headers(body):
 
 # ---- Connections ----
 
+class TlsChannel:
+    """TLS over the socket through memory buffers, so that the handshake can travel inside TDS
+    pre-login packets and the records after it straight on the socket."""
+
+    def __init__(self, sock, context):
+        self.sock = sock
+        self.incoming, self.outgoing = ssl.MemoryBIO(), ssl.MemoryBIO()
+        self.tls = context.wrap_bio(self.incoming, self.outgoing, server_side=True)
+
+    def handshake_step(self, data):
+        """Feeds the client's handshake bytes; returns (bytes to send back, whether it is done)."""
+        self.incoming.write(data)
+        try:
+            self.tls.do_handshake()
+            finished = True
+        except ssl.SSLWantReadError:
+            finished = False
+        return self.outgoing.read(), finished
+
+    def recv(self, n):
+        while True:
+            try:
+                return self.tls.read(n)
+            except ssl.SSLWantReadError:
+                data = self.sock.recv(16384)
+                if not data:
+                    return b""
+                self.incoming.write(data)
+            except ssl.SSLZeroReturnError:
+                return b""
+
+    def sendall(self, data):
+        self.tls.write(data)
+        self.sock.sendall(self.outgoing.read())
+
+
+ENCRYPT_OFF, ENCRYPT_ON, ENCRYPT_NOT_SUP = 0, 1, 2
+
+
 class Session:
     def __init__(self, server, sock):
         self.server, self.sock = server, sock
+        self.channel = sock  # the TLS channel while the session is encrypted
+        self.encrypt_login_only = False
         self.packet_size = 4096
         self.db = None
 
@@ -443,21 +497,23 @@ class Session:
                 request = self.read_message()
                 if request is None:
                     return
-                kind, body = request
+                kind, body, encrypted = request
                 if kind == 0x12:
                     self.prelogin(body)
                 elif kind == 0x10:
-                    self.login(body)
+                    self.login(body, encrypted)
                 elif kind == 0x01:
-                    self.batch(body)
+                    self.batch(body, encrypted)
                 elif kind == 0x03:
-                    self.rpc(body)
+                    self.rpc(body, encrypted)
                 elif kind == 0x06:
-                    self.server.record({"kind": "attention"})
+                    self.server.record({"kind": "attention", "tls": encrypted})
                     self.send(0x04, done(DONE, DONE_ATTN, 0, 0))
                 else:
                     return
-        except OSError:
+        except (OSError, ssl.SSLError) as e:
+            if isinstance(e, ssl.SSLError):
+                self.server.record({"kind": "tls_failed", "reason": e.reason or str(e)})
             return
         except Exception:  # a request this server does not know: say so, drop the connection
             traceback.print_exc()
@@ -470,14 +526,16 @@ class Session:
     def read_exact(self, n):
         data = b""
         while len(data) < n:
-            part = self.sock.recv(n - len(data))
+            part = self.channel.recv(n - len(data))
             if not part:
                 return None
             data += part
         return data
 
     def read_message(self):
+        """(packet type, body, whether it arrived inside TLS), or None at the end."""
         body = b""
+        encrypted = self.channel is not self.sock
         while True:
             header = self.read_exact(8)
             if header is None:
@@ -487,8 +545,10 @@ class Session:
             if part is None:
                 return None
             body += part
+            if self.encrypt_login_only and self.channel is not self.sock:
+                self.channel = self.sock  # only the login's first packet is encrypted
             if status & 0x01:
-                return kind, body
+                return kind, body, encrypted
 
     def send(self, kind, payload):
         room = self.packet_size - 8
@@ -497,7 +557,7 @@ class Session:
             chunk = payload[i : i + room]
             last = i + room >= len(payload)
             packets.append(struct.pack(">BBHHBB", kind, 0x01 if last else 0x00, len(chunk) + 8, 0, 1, 0) + chunk)
-        self.sock.sendall(b"".join(packets))
+        self.channel.sendall(b"".join(packets))
 
     def prelogin(self, body):
         offered = None
@@ -506,17 +566,42 @@ class Session:
             if body[i] == 0x01:
                 offered = body[struct.unpack(">H", body[i + 1 : i + 3])[0]]
             i += 5
-        self.server.record({"kind": "prelogin", "encryption": offered})
-        # VERSION 15.0, ENCRYPTION not supported (2).
-        options = [(0x00, bytes([15, 0, 0x07, 0xD0, 0, 0])), (0x01, bytes([2]))]
+        tls = self.server.tls_context is not None and offered in (ENCRYPT_OFF, ENCRYPT_ON)
+        answer = offered if tls else ENCRYPT_NOT_SUP
+        self.server.record({"kind": "prelogin", "encryption": offered, "answer": answer})
+        # VERSION 15.0, ENCRYPTION.
+        options = [(0x00, bytes([15, 0, 0x07, 0xD0, 0, 0])), (0x01, bytes([answer]))]
         offset = 5 * len(options) + 1
         head, data = b"", b""
         for token, value in options:
             head += struct.pack(">BHH", token, offset + len(data), len(value))
             data += value
         self.send(0x04, head + b"\xff" + data)
+        if tls:
+            self.negotiate_tls(login_only=(answer == ENCRYPT_OFF))
 
-    def login(self, body):
+    def negotiate_tls(self, login_only):
+        """The TLS handshake inside pre-login packets; then TLS records straight on the socket,
+        for the login's first packet alone or for the rest of the session."""
+        channel = TlsChannel(self.sock, self.server.tls_context)
+        finished = False
+        while not finished:
+            request = self.read_message()
+            if request is None:  # a client that refused the certificate hangs up here
+                self.server.record({"kind": "tls_failed", "reason": "the client left during the handshake"})
+                raise OSError("the client left during the TLS handshake")
+            kind, body, _ = request
+            if kind != 0x12:
+                raise ValueError("packet type 0x%02X during the TLS handshake" % kind)
+            reply, finished = channel.handshake_step(body)
+            if reply:
+                self.send(0x12, reply)
+        self.server.record({"kind": "tls", "version": channel.tls.version(),
+                            "scope": "login" if login_only else "session"})
+        self.channel = channel
+        self.encrypt_login_only = login_only
+
+    def login(self, body, encrypted):
         def text(field):
             offset, chars = struct.unpack("<HH", body[36 + 4 * field : 40 + 4 * field])
             return body[offset : offset + 2 * chars].decode("utf-16-le")
@@ -524,9 +609,14 @@ class Session:
         self.packet_size = max(512, min(32767, struct.unpack("<I", body[8:12])[0] or 4096))
         database = text(8) or "master"
         # Password (field 2) is never read.
-        self.server.record({"kind": "login", "tds_version": "%08x" % struct.unpack("<I", body[4:8])[0],
+        self.server.record({"kind": "login", "tls": encrypted,
+                            "tds_version": "%08x" % struct.unpack("<I", body[4:8])[0],
                             "workstation": text(0), "user": text(1), "application": text(3),
                             "server": text(4), "database": database})
+        if self.server.refuse_logins:
+            tokens = error_token(18456, "Login failed for user '%s'." % text(1), state=1, severity=14)
+            self.send(0x04, tokens + done(DONE, DONE_ERROR, 0, 0))
+            return
         self.db = Database(self.server.path, self.server.extension)
         loginack = bytes([1]) + bytes([0x74, 0, 0, 4]) + b_varchar("Microsoft SQL Server") + bytes([15, 0, 0x07, 0xD0])
         tokens = envchange(1, b_varchar(database), b_varchar("master"))
@@ -536,12 +626,12 @@ class Session:
         tokens += done(DONE, 0, 0, 0)
         self.send(0x04, tokens)
 
-    def batch(self, body):
+    def batch(self, body, encrypted):
         sql = body[skip_all_headers(body) :].decode("utf-16-le")
-        self.server.record({"kind": "batch", "sql": sql})
+        self.server.record({"kind": "batch", "tls": encrypted, "sql": sql})
         self.send(0x04, self.answer(sql, {}, DONE))
 
-    def rpc(self, body):
+    def rpc(self, body, encrypted):
         r = Reader(body, skip_all_headers(body))
         n = r.u16()
         proc = {10: "sp_executesql"}.get(r.u16(), "?") if n == 0xFFFF else r.utf16(n)
@@ -549,7 +639,7 @@ class Session:
         params = []
         while r.pos < len(r.data):
             params.append(read_param(r))
-        record = {"kind": "rpc", "proc": proc}
+        record = {"kind": "rpc", "tls": encrypted, "proc": proc}
         if proc.lower() != "sp_executesql" or len(params) < 1:
             record["params"] = [{"name": p[0], "type": p[1], "value": p[2]} for p in params]
             self.server.record(record)
@@ -583,8 +673,9 @@ class Session:
 
 
 class Server:
-    def __init__(self, path, extension, log):
-        self.path, self.extension = path, extension
+    def __init__(self, path, extension, log, tls_context, refuse_logins):
+        self.path, self.extension, self.tls_context = path, extension, tls_context
+        self.refuse_logins = refuse_logins
         self.log = open(log, "a", encoding="utf-8") if log else None
         self.lock = threading.Lock()
 
@@ -596,6 +687,38 @@ class Server:
             self.log.flush()
 
 
+def tls_context(cert, key):
+    if not cert:
+        return None
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.maximum_version = ssl.TLSVersion.TLSv1_2  # FreeTDS 1.3 ends a TLS 1.3 handshake in pre-login
+    context.load_cert_chain(cert, key)
+    return context
+
+
+def ssrp_answer(request, instance, port):
+    """[MC-SQLR] SVR_RESP to CLNT_UCAST_INST (04 name 00) or CLNT_UCAST_EX (03) for our instance;
+    None for any other request or name, which the Browser leaves unanswered."""
+    if request[:1] == b"\x04":
+        name = request[1:].split(b"\x00")[0].decode("latin-1")
+        if name.upper() != instance.upper():
+            return None
+    elif request[:1] != b"\x03":
+        return None
+    data = ("ServerName;VELUNDA-TDS;InstanceName;%s;IsClustered;No;Version;15.0.2000.5;tcp;%d;;"
+            % (instance, port)).encode("latin-1")
+    return b"\x05" + struct.pack("<H", len(data)) + data
+
+
+def serve_ssrp(udp, server, instance, port):
+    while True:
+        request, client = udp.recvfrom(1024)
+        server.record({"kind": "ssrp", "request": request.hex()})
+        answer = ssrp_answer(request, instance, port)
+        if answer:
+            udp.sendto(answer, client)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--db", required=True)
@@ -603,18 +726,29 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--log")
     parser.add_argument("--lifetime", type=float, default=300)
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    parser.add_argument("--instance")
+    parser.add_argument("--refuse-logins", action="store_true")
     args = parser.parse_args()
 
     timer = threading.Timer(args.lifetime, lambda: os._exit(0))
     timer.daemon = True
     timer.start()
 
-    server = Server(args.db, args.extension, args.log)
+    server = Server(args.db, args.extension, args.log, tls_context(args.cert, args.key), args.refuse_logins)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", args.port))
     listener.listen(16)
-    print("PORT %d" % listener.getsockname()[1], flush=True)
+    port = listener.getsockname()[1]
+    ready = "PORT %d" % port
+    if args.instance:
+        udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        udp.bind(("127.0.0.1", 0))
+        threading.Thread(target=serve_ssrp, args=(udp, server, args.instance, port), daemon=True).start()
+        ready += " SSRP %d" % udp.getsockname()[1]
+    print(ready, flush=True)
     while True:
         sock, _ = listener.accept()
         sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)

@@ -143,6 +143,29 @@ private:
     std::thread thread_;
 };
 
+// A UDP port on 127.0.0.1 where nothing ever answers: a SQL Server Browser that is not there.
+class SilentBrowser {
+public:
+    SilentBrowser() : fd_(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), size) == 0
+            && getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~SilentBrowser() { close(fd_); }
+    SilentBrowser(const SilentBrowser&) = delete;
+    SilentBrowser& operator=(const SilentBrowser&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
+
 }  // namespace
 
 class TdsTest : public QObject {
@@ -167,6 +190,9 @@ private slots:
     void lostConnectionComesBack();
     void lostConnectionMessage();
     void tricklingLoginIsBounded();
+    void instanceFromBrowser();
+    void instanceNotFound_data();
+    void instanceNotFound();
 
 private:
     // Campus 2, year 2025, semester 1, all days, shift TODOS.
@@ -534,6 +560,60 @@ void TdsTest::tricklingLoginIsBounded()
     QVERIFY2(text.contains(QLatin1String("[FreeTDS]")), qPrintable(text));
     QVERIFY(!text.contains(QLatin1String("Segr3do")));
     QVERIFY(p_->window->findChild<QToolButton*>(u"SpeedButton4"_s));
+}
+
+// "server\\INSTANCE" without a port: the port comes from the server's SQL Server Browser.
+void TdsTest::instanceFromBrowser()
+{
+    p_.reset();
+    TdsServerOptions options;
+    options.instance = u"ACADEMICO"_s;
+    TdsServer server(dir_.filePath(u"school.sqlite"_s), options);
+    qputenv("VELUNDA_SQL_BROWSER_PORT", QByteArray::number(server.browserPort()));
+    p_ = std::make_unique<WindowProbe>(server.connectionString(u"127.0.0.1\\academico"_s));
+    chooseTerm();
+    consultar();
+    qunsetenv("VELUNDA_SQL_BROWSER_PORT");
+    QCOMPARE(boxes_->texts(), QStringList{});
+    QCOMPARE(p_->rows(u"ADOQryHorarios"_s, rowFields).size(), 5);
+    const QList<QJsonObject> asked = server.log(u"ssrp"_s);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].value(QLatin1String("request")).toString(), u"0461636164656d69636f00"_s);  // 04 "academico" 00
+    QCOMPARE(server.log(u"login"_s).size(), 1);
+}
+
+void TdsTest::instanceNotFound_data()
+{
+    QTest::addColumn<bool>("browserAnswers");  // for another instance
+    QTest::newRow("a Browser that never answers") << false;
+    QTest::newRow("an instance the Browser does not have") << true;
+}
+
+// No answer within the login time-out: the instance was not found; no TDS connection is tried.
+void TdsTest::instanceNotFound()
+{
+    QFETCH(bool, browserAnswers);
+    TdsServerOptions options;
+    options.instance = u"OUTRA"_s;
+    TdsServer server(dir_.filePath(u"school.sqlite"_s), options);
+    const SilentBrowser silent;
+    qputenv("VELUNDA_SQL_BROWSER_PORT", QByteArray::number(browserAnswers ? server.browserPort() : silent.port()));
+    QElapsedTimer clock;
+    clock.start();
+    Connection connection;
+    const QString text = errorOf([&] {
+        connection.open(u"Provider=SQLOLEDB.1;Data Source=127.0.0.1\\ACADEMICO;User ID=velunda;Password=Segr3do;"
+                        "Connect Timeout=2"_s);
+    });
+    const qint64 elapsed = clock.elapsed();
+    qunsetenv("VELUNDA_SQL_BROWSER_PORT");
+    QVERIFY2(elapsed >= 1900 && elapsed < 2500, qPrintable(QString::number(elapsed)));
+    QVERIFY2(text.startsWith(u"A instância indicada na chave 'Data Source' não foi encontrada no servidor: o SQL Server "
+                             "Browser (UDP "_s),
+             qPrintable(text));
+    QVERIFY(!text.contains(QLatin1String("Segr3do")));
+    QCOMPARE(server.log(u"ssrp"_s).size(), browserAnswers ? 2 : 0);  // asked once a second
+    QCOMPARE(server.log(u"prelogin"_s).size(), 0);
 }
 
 QTEST_MAIN(TdsTest)
