@@ -2,6 +2,7 @@
 
 #include "ConnectionSetting.h"
 #include "Error.h"
+#include "OfficePipe.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QUrl>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +30,30 @@ QString safePipeName(const QString& name)
     QString safe = name;
     safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
     return safe;
+}
+
+// Each graphical session of the user has an office of its own, on its own display.
+QString sessionPipeName()
+{
+    QString name = QStringLiteral("velunda-") + userName();
+    for (const char* variable : {"XDG_SESSION_ID", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const QString value = qEnvironmentVariable(variable); !value.isEmpty())
+            name += u'-' + value;
+    return name;
+}
+
+// The pipe chosen when the session's own name was taken by someone else: kept for the
+// rest of this program's run.
+QString& unguessablePipe()
+{
+    static QString name;
+    return name;
+}
+
+// The office's pipe and profile are the user's alone, whatever this program's umask.
+void startPrivately(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::umask(077); });
 }
 
 // This program's environment without the connection setting (the office outlives the
@@ -54,7 +80,8 @@ OfficeProcess::OfficeProcess()
 {
     programFolder_ = qEnvironmentVariable("VELUNDA_OFFICE_PROGRAM", QStringLiteral(VELUNDA_OFFICE_PROGRAM));
     program_ = QDir(programFolder_).filePath(QStringLiteral("soffice.bin"));
-    pipe_ = safePipeName(qEnvironmentVariable("VELUNDA_OFFICE_PIPE", QStringLiteral("velunda-") + userName()));
+    pipe_ = unguessablePipe().isEmpty() ? safePipeName(qEnvironmentVariable("VELUNDA_OFFICE_PIPE", sessionPipeName()))
+                                         : unguessablePipe();
     extraArguments_ = QProcess::splitCommand(qEnvironmentVariable("VELUNDA_OFFICE_ARGS"));
 }
 
@@ -64,6 +91,13 @@ QStringList OfficeProcess::arguments() const
                      QStringLiteral("--norestore"), QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
                      QStringLiteral("--nolockcheck")};
     return args + extraArguments_;
+}
+
+void OfficeProcess::moveToUnguessablePipe()
+{
+    if (unguessablePipe().isEmpty())
+        unguessablePipe() = OfficePipe::unguessableName();
+    pipe_ = unguessablePipe();
 }
 
 void OfficeProcess::checkInstalled() const
@@ -104,6 +138,7 @@ void OfficeProcess::prepareProfile() const
         init.setProgram(program_);
         init.setArguments(args);
         init.setProcessEnvironment(officeEnvironment());
+        startPrivately(init);
         init.setStandardInputFile(QProcess::nullDevice());
         init.setStandardOutputFile(QProcess::nullDevice());
         init.setStandardErrorFile(QProcess::nullDevice());
@@ -128,6 +163,7 @@ void OfficeProcess::start()
     office.setProgram(program_);
     office.setArguments(arguments());
     office.setProcessEnvironment(officeEnvironment());
+    startPrivately(office);
     office.setWorkingDirectory(QDir::homePath());
     office.setStandardInputFile(QProcess::nullDevice());
     office.setStandardOutputFile(QProcess::nullDevice());

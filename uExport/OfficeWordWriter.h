@@ -14,7 +14,8 @@ public:
                const std::function<Rows()>& rows, ExportProgress& progress) override;
 
 private:
-    // Connects to the office on the pipe, starting it when nothing accepts there.
+    // Connects to the office on the pipe, starting it when nothing accepts there, or on a
+    // pipe of its own when the pipe is not the user's alone.
     // Throws Error when the office is missing, cannot start or does not answer in time.
     static std::unique_ptr<OfficeConnection> connect();
 
