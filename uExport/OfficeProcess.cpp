@@ -2,7 +2,6 @@
 
 #include "ConnectionSetting.h"
 #include "Error.h"
-#include "OfficePipe.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,14 +41,6 @@ QString sessionPipeName()
     return name;
 }
 
-// The pipe chosen when the session's own name was taken by someone else: kept for the
-// rest of this program's run.
-QString& unguessablePipe()
-{
-    static QString name;
-    return name;
-}
-
 // The office's pipe and profile are the user's alone, whatever this program's umask.
 void startPrivately(QProcess& process)
 {
@@ -80,8 +71,7 @@ OfficeProcess::OfficeProcess()
 {
     programFolder_ = qEnvironmentVariable("VELUNDA_OFFICE_PROGRAM", QStringLiteral(VELUNDA_OFFICE_PROGRAM));
     program_ = QDir(programFolder_).filePath(QStringLiteral("soffice.bin"));
-    pipe_ = unguessablePipe().isEmpty() ? safePipeName(qEnvironmentVariable("VELUNDA_OFFICE_PIPE", sessionPipeName()))
-                                         : unguessablePipe();
+    pipe_ = safePipeName(qEnvironmentVariable("VELUNDA_OFFICE_PIPE", sessionPipeName()));
     extraArguments_ = QProcess::splitCommand(qEnvironmentVariable("VELUNDA_OFFICE_ARGS"));
 }
 
@@ -91,13 +81,6 @@ QStringList OfficeProcess::arguments() const
                      QStringLiteral("--norestore"), QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
                      QStringLiteral("--nolockcheck")};
     return args + extraArguments_;
-}
-
-void OfficeProcess::moveToUnguessablePipe()
-{
-    if (unguessablePipe().isEmpty())
-        unguessablePipe() = OfficePipe::unguessableName();
-    pipe_ = unguessablePipe();
 }
 
 void OfficeProcess::checkInstalled() const

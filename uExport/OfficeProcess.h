@@ -19,9 +19,7 @@ public:
     OfficeProcess();
 
     const QString& pipeName() const { return pipe_; }
-    // Moves to a pipe name nobody can guess, kept for the rest of this program's run: for
-    // when the session's pipe is not the user's alone.
-    void moveToUnguessablePipe();
+    void setPipeName(const QString& name) { pipe_ = name; }
     const QString& programFolder() const { return programFolder_; }
     const QString& program() const { return program_; }
     QStringList arguments() const;

@@ -45,12 +45,15 @@ std::unique_ptr<OfficeConnection> OfficeWordWriter::connect()
     OfficeProcess process;
     process.checkInstalled();
     const rtl::OUString folder = toOUString(process.programFolder());
+    if (!unguessablePipe_.isEmpty())
+        process.setPipeName(unguessablePipe_);
     try {
         if (auto office = OfficeConnection::tryConnect(toOUString(process.pipeName()), folder))
             return office;
     } catch (const OfficeConnection::ForeignPipe&) {
         // Another user holds the name: an office of our own on a name nobody knows.
-        process.moveToUnguessablePipe();
+        unguessablePipe_ = OfficePipe::unguessableName();
+        process.setPipeName(unguessablePipe_);
     }
     const rtl::OUString pipe = toOUString(process.pipeName());
     process.start();
