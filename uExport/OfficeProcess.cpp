@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <functional>
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,10 +43,13 @@ QString sessionPipeName()
     return name;
 }
 
-// The office's pipe and profile are the user's alone, whatever this program's umask.
-void startPrivately(QProcess& process)
+// The office's pipe and profile are the user's alone, whatever this program's umask. The
+// mask is set around the start: QProcess::startDetached runs no child process modifier.
+void startPrivately(const std::function<void()>& start)
 {
-    process.setChildProcessModifier([] { ::umask(077); });
+    const mode_t mask = ::umask(077);
+    start();
+    ::umask(mask);
 }
 
 // This program's environment without the connection setting (the office outlives the
@@ -121,11 +126,10 @@ void OfficeProcess::prepareProfile() const
         init.setProgram(program_);
         init.setArguments(args);
         init.setProcessEnvironment(officeEnvironment());
-        startPrivately(init);
         init.setStandardInputFile(QProcess::nullDevice());
         init.setStandardOutputFile(QProcess::nullDevice());
         init.setStandardErrorFile(QProcess::nullDevice());
-        init.start();
+        startPrivately([&init] { init.start(); });
         if (!init.waitForFinished(30000)) {
             init.kill();
             init.waitForFinished(1000);
@@ -146,13 +150,14 @@ void OfficeProcess::start()
     office.setProgram(program_);
     office.setArguments(arguments());
     office.setProcessEnvironment(officeEnvironment());
-    startPrivately(office);
     office.setWorkingDirectory(QDir::homePath());
     office.setStandardInputFile(QProcess::nullDevice());
     office.setStandardOutputFile(QProcess::nullDevice());
     office.setStandardErrorFile(QProcess::nullDevice());
     qint64 pid = 0;
-    if (!office.startDetached(&pid) || pid <= 0)
+    bool started = false;
+    startPrivately([&] { started = office.startDetached(&pid); });
+    if (!started || pid <= 0)
         throw Error(QStringLiteral("O LibreOffice não pôde ser iniciado (%1).").arg(program_));
     pid_ = pid;
 }
