@@ -5,13 +5,18 @@
 #include "Error.h"
 #include "ExportFixture.h"
 #include "ExportProgress.h"
+#include "MessageBoxRecorder.h"
 #include "OtherUser.h"
 #include "SendToExcel.h"
 #include "SheetFixture.h"
+#include "TfExport.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -103,6 +108,8 @@ private slots:
     void readOnlyFileRefused();
     void anotherUsersNameInASharedFolder_data();
     void anotherUsersNameInASharedFolder();
+    void throughTheExportDialog_data();
+    void throughTheExportDialog();
     void temporaryFileIsPrivate();
     void demoDatabaseIsPrivate();
 };
@@ -260,6 +267,46 @@ void SharedFilesTest::anotherUsersNameInASharedFolder()
     QCOMPARE(fileBytes(home + u"/meu.txt"_s), QByteArray("meu"));
     QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
              QStringList{u"folha."_s + kind});
+}
+
+void SharedFilesTest::throughTheExportDialog_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("0600 kept") << 0600 << QString();
+    QTest::newRow("0444 refused") << 0444 << u"File access denied."_s;
+}
+
+// The user's path: OK in the export dialog over an existing CSV file.
+void SharedFilesTest::throughTheExportDialog()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, box);
+    QTemporaryDir dir;
+    const QString name = dir.filePath(u"horarios"_s);
+    const QString file = name + u".CSV"_s;
+    writeText(file, "antigo");
+    QCOMPARE(::chmod(file.toLocal8Bit().constData(), mode_t(mode)), 0);
+    ExportFixture fixture;
+    fixture.horarios().open();
+    TfExport dialog;
+    dialog.setTabela(&fixture.horarios());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.findChild<QToolButton*>(u"btIncTudo"_s)->click();
+    dialog.findChild<QLineEdit*>(u"edNomDst"_s)->setText(name);
+    MessageBoxRecorder boxes;
+    dialog.findChild<QPushButton*>(u"btOk"_s)->click();
+
+    QCOMPARE(boxes.boxes().size(), 1);
+    if (box.isEmpty()) {
+        QCOMPARE(boxes.texts(), QStringList{u"O ARQUIVO: "_s + file + u" FOI CRIADO COM SUCESSO."_s});
+        QVERIFY(fileBytes(file).startsWith("NOME_PESSOA;"));
+    } else {
+        QCOMPARE(boxes.texts(), QStringList{box});
+        QCOMPARE(fileBytes(file), QByteArray("antigo"));
+    }
+    QCOMPARE(entryAt(file).mode, QString::number(mode, 8));
 }
 
 // While written, the file is mkstemp's: 0600 in the destination folder, whatever the umask.
