@@ -189,12 +189,18 @@ QString OfficePipeTest::pipeOf(qint64 pid) const
     return match.captured(1);
 }
 
+// Ends the offices and removes the pipes they leave behind.
 void OfficePipeTest::killOffices()
 {
-    for (qint64 pid : officePids())
+    QStringList pipes;
+    for (qint64 pid : officePids()) {
+        pipes << OfficePipe(pipeOf(pid)).path();
         ::kill(pid_t(pid), SIGKILL);
+    }
     for (int i = 0; i < 100 && !officePids().isEmpty(); ++i)
         QThread::msleep(50);
+    for (const QString& path : pipes)
+        QFile::remove(path);
 }
 
 bool OfficePipeTest::hasDocument(const QString& pipe, const QString& title)
@@ -322,6 +328,7 @@ void OfficePipeTest::officePipeIsPrivateWhateverTheUmask()
     const QList<qint64> pids = officePidsOn(profileUrl);
     for (qint64 pid : pids)
         ::kill(pid_t(pid), SIGKILL);
+    QFile::remove(OfficePipe(pipe).path());
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(pids.size(), 1);
     QVERIFY(S_ISSOCK(socket.mode));
