@@ -12,7 +12,7 @@
 
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 
 #include <QDir>
@@ -203,21 +203,29 @@ void OfficePipeTest::killOffices()
         QFile::remove(path);
 }
 
+// A second bridge of this process to an office just started is now and then disposed during
+// its first calls (as in the Word test): read once more on a new bridge then.
 bool OfficePipeTest::hasDocument(const QString& pipe, const QString& title)
 {
-    try {
-        const auto office = OfficeConnection::tryConnect(toOUString(pipe), toOUString(kProgramFolder));
-        if (!office)
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        try {
+            const auto office = OfficeConnection::tryConnect(toOUString(pipe), toOUString(kProgramFolder));
+            if (!office)
+                return false;
+            const uno::Reference<container::XEnumeration> components =
+                office->desktop()->getComponents()->createEnumeration();
+            while (components->hasMoreElements()) {
+                const uno::Reference<text::XTextDocument> document(components->nextElement(), uno::UNO_QUERY);
+                if (document.is() && firstParagraph(document) == title)
+                    return true;
+            }
             return false;
-        const uno::Reference<container::XEnumeration> components =
-            office->desktop()->getComponents()->createEnumeration();
-        while (components->hasMoreElements()) {
-            const uno::Reference<text::XTextDocument> document(components->nextElement(), uno::UNO_QUERY);
-            if (document.is() && firstParagraph(document) == title)
-                return true;
+        } catch (const lang::DisposedException& e) {
+            qWarning() << toQString(e.Message);
+        } catch (const uno::Exception& e) {
+            qWarning() << toQString(e.Message);
+            return false;
         }
-    } catch (const uno::Exception& e) {
-        qWarning() << toQString(e.Message);
     }
     return false;
 }
@@ -290,6 +298,7 @@ void OfficePipeTest::foreignPipeNeverUsed()
         QVERIFY(hasDocument(pipe, QStringLiteral("Segunda.DOC")));
 
         const QByteArray report = listener.report();
+        qInfo("the planted listener saw: %s", report.isEmpty() ? "nothing" : report.simplified().constData());
         QVERIFY2(!report.contains("bytes"), report.constData());
         if (!connects)
             QVERIFY2(!report.contains("connection"), report.constData());
