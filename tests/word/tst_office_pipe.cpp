@@ -263,9 +263,10 @@ void OfficePipeTest::foreignPipeNeverUsed()
     QFETCH(bool, connects);
     if ((bindsAsPlanter || listenAs >= 0) && !OtherUser::available())
         QSKIP(qPrintable(OtherUser::unavailableReason()));
-    const QString planted =
-        QStringLiteral("velunda-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(qHash(QByteArray(QTest::currentDataTag())));
-    qputenv("VELUNDA_OFFICE_PIPE", planted.toUtf8());
+    // The name the export takes by default: the user's and this session's (the test's display).
+    qunsetenv("VELUNDA_OFFICE_PIPE");
+    const QString planted = OfficeProcess().pipeName();
+    QVERIFY2(planted.endsWith(display_->name().replace(u':', u'_')), qPrintable(planted));
     const OfficePipe plantedPipe(planted);
     QFile::remove(plantedPipe.path());
     {
