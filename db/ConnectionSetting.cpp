@@ -10,6 +10,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 const char* const settingKey = "ConnectionString";
@@ -58,6 +61,15 @@ QString connectionSettingFile()
 namespace {
 // The setting in force came from the variable, which has left the environment since.
 bool settingFromEnvironment = false;
+
+// unsetenv drops the variable from environ[] only: /proc/<pid>/environ still shows the
+// block the process started with, so the value is overwritten there first.
+void scrubEnvironmentVariable(const char* name)
+{
+    if (char* value = std::getenv(name))
+        std::memset(value, 0, std::strlen(value));
+    qunsetenv(name);
+}
 }  // namespace
 
 QString connectionSettingPlace()
@@ -76,7 +88,7 @@ std::optional<QString> readConnectionSetting()
 {
     // Read once: the value leaves the environment, so no child process inherits it.
     const QString environment = qEnvironmentVariable(connectionSettingVariable);
-    qunsetenv(connectionSettingVariable);
+    scrubEnvironmentVariable(connectionSettingVariable);
     settingFromEnvironment = !environment.isEmpty();
     if (settingFromEnvironment)
         return environment;

@@ -1,11 +1,12 @@
 #include "Report.h"
 
+#include "AtomicFile.h"
 #include "Error.h"
 #include "PageOutput.h"
 #include "ReportPreview.h"
 
+#include <QBuffer>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 Report::Report(DataSource* dataSource, QObject* parent) : QObject(parent), dataSource_(dataSource) {}
 
@@ -54,18 +55,19 @@ void Report::print(QWidget* parent)
     preview.exec();
 }
 
+// Written whole, then renamed over the name, as the exports are.
 void Report::writePdf(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, file.errorString()));
+    AtomicFile file(path);
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setTitle(pageSetup_.printJobName);
         writer.setCreator(QStringLiteral("Velunda"));
         applyPageSetup(*this, writer);
         printPages(*this, writer);
     }
-    if (!file.commit())
-        throw Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+    file.write(pdf.data().constData(), std::size_t(pdf.data().size()));
+    file.commit();
 }

@@ -44,17 +44,32 @@ AtomicFile::AtomicFile(const QString& target) : target_(QFileInfo(target).absolu
 {
     if (target.isEmpty())
         fail(ENOENT);
-    if (QFileInfo(target_).isDir())
-        fail(EISDIR);
+    const std::string path = target_.toStdString();
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            fail(EISDIR);
+        // A file the user may not write stays as it is; one replaced keeps its mode. A link
+        // at the name is replaced, never followed.
+        if (S_ISREG(existing.st_mode)) {
+            if (::access(path.c_str(), W_OK) != 0)
+                fail(errno);
+            if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+                fail(EACCES);
+            mode_ = existing.st_mode & 0777;
+        }
+    }
     const QString dir = QFileInfo(target_).absolutePath();
     std::string pattern = QDir(dir).filePath(QStringLiteral(".velunda-XXXXXX")).toStdString();
     fd_ = mkstemp(pattern.data());
     if (fd_ < 0)
         fail(errno);
     tempPath_ = pattern;
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd_, 0666 & ~mask);
+    if (mode_ == 0) {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode_ = 0666 & ~mask;
+    }
     buffer_.reserve(bufferSize);
 }
 
@@ -102,6 +117,8 @@ void AtomicFile::writeAll(const char* data, std::size_t size)
 void AtomicFile::commit()
 {
     flush();
+    if (::fchmod(fd_, mode_) != 0)
+        fail(errno);
     if (::fsync(fd_) != 0 && errno != EINVAL)
         fail(errno);
     const int fd = fd_;

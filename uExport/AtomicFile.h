@@ -3,11 +3,14 @@
 #include <QString>
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 
-// Writes a file through a temporary file in the target's folder, renamed over
-// the target by commit(): a failed export leaves no partial file and an existing
-// file of that name untouched. Every failure throws Error with the run-time I/O
-// error text ("File access denied", "Invalid filename", "Disk full", "I/O error %d").
+// Writes a file through a temporary file in the target's folder (mkstemp's, 0600 while
+// written), renamed over the target by commit(): a failed export leaves no partial file
+// and an existing file of that name untouched. A link at the name is replaced, not
+// followed; an existing file keeps its mode, and one the user may not write, or that is
+// read-only, is refused. Every failure throws Error with the run-time I/O error text
+// ("File access denied", "Invalid filename", "Disk full", "I/O error %d").
 class AtomicFile {
 public:
     explicit AtomicFile(const QString& target);
@@ -29,6 +32,7 @@ private:
     QString target_;
     std::string tempPath_;
     int fd_ = -1;
+    mode_t mode_ = 0;  // the file's mode once committed
     std::string buffer_;
     bool committed_ = false;
 };

@@ -1,8 +1,10 @@
 #include "OfficeConnection.h"
 
+#include "OfficePipe.h"
+#include "SocketConnection.h"
+#include "UnoText.h"
+
 #include <com/sun/star/bridge/BridgeFactory.hpp>
-#include <com/sun/star/connection/Connector.hpp>
-#include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <cppuhelper/bootstrap.hxx>
@@ -31,12 +33,13 @@ std::unique_ptr<OfficeConnection> OfficeConnection::tryConnect(const rtl::OUStri
                                                               const rtl::OUString& programFolder)
 {
     const uno::Reference<uno::XComponentContext> local = localContext(programFolder);
-    uno::Reference<connection::XConnection> link;
-    try {
-        link = connection::Connector::create(local)->connect("pipe,name=" + pipeName);
-    } catch (const connection::NoConnectException&) {
-        return nullptr;
+    OfficePipe pipe(toQString(pipeName));
+    switch (pipe.connect()) {
+    case OfficePipe::State::Absent: return nullptr;
+    case OfficePipe::State::Foreign: throw ForeignPipe();
+    case OfficePipe::State::Connected: break;
     }
+    const uno::Reference<connection::XConnection> link(new SocketConnection(pipe.takeSocket(), "pipe,name=" + pipeName));
     std::unique_ptr<OfficeConnection> office(new OfficeConnection);
     office->bridge_ = bridge::BridgeFactory::create(local)->createBridge({}, "urp", link, nullptr);
     office->context_.set(office->bridge_->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);

@@ -10,11 +10,15 @@
 // A UNO bridge to an office accepting on a named pipe, and the office's desktop.
 class OfficeConnection {
 public:
+    // The pipe is not the user's alone (OfficePipe): nothing was sent on it.
+    struct ForeignPipe {};
+
     ~OfficeConnection();
     OfficeConnection(const OfficeConnection&) = delete;
     OfficeConnection& operator=(const OfficeConnection&) = delete;
 
-    // Null when nothing accepts on the pipe (yet). Other failures throw css::uno::Exception.
+    // Null when nothing accepts on the pipe (yet); throws ForeignPipe for a pipe that fails
+    // OfficePipe's checks. Other failures throw css::uno::Exception.
     // The office's program folder holds the UNO runtime's settings (read on the first call).
     static std::unique_ptr<OfficeConnection> tryConnect(const rtl::OUString& pipeName,
                                                         const rtl::OUString& programFolder);

@@ -10,7 +10,10 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <functional>
+
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +31,25 @@ QString safePipeName(const QString& name)
     QString safe = name;
     safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
     return safe;
+}
+
+// Each graphical session of the user has an office of its own, on its own display.
+QString sessionPipeName()
+{
+    QString name = QStringLiteral("velunda-") + userName();
+    for (const char* variable : {"XDG_SESSION_ID", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const QString value = qEnvironmentVariable(variable); !value.isEmpty())
+            name += u'-' + value;
+    return name;
+}
+
+// The office's pipe and profile are the user's alone, whatever this program's umask. The
+// mask is set around the start: QProcess::startDetached runs no child process modifier.
+void startPrivately(const std::function<void()>& start)
+{
+    const mode_t mask = ::umask(077);
+    start();
+    ::umask(mask);
 }
 
 // This program's environment without the connection setting (the office outlives the
@@ -54,7 +76,7 @@ OfficeProcess::OfficeProcess()
 {
     programFolder_ = qEnvironmentVariable("VELUNDA_OFFICE_PROGRAM", QStringLiteral(VELUNDA_OFFICE_PROGRAM));
     program_ = QDir(programFolder_).filePath(QStringLiteral("soffice.bin"));
-    pipe_ = safePipeName(qEnvironmentVariable("VELUNDA_OFFICE_PIPE", QStringLiteral("velunda-") + userName()));
+    pipe_ = safePipeName(qEnvironmentVariable("VELUNDA_OFFICE_PIPE", sessionPipeName()));
     extraArguments_ = QProcess::splitCommand(qEnvironmentVariable("VELUNDA_OFFICE_ARGS"));
 }
 
@@ -107,7 +129,7 @@ void OfficeProcess::prepareProfile() const
         init.setStandardInputFile(QProcess::nullDevice());
         init.setStandardOutputFile(QProcess::nullDevice());
         init.setStandardErrorFile(QProcess::nullDevice());
-        init.start();
+        startPrivately([&init] { init.start(); });
         if (!init.waitForFinished(30000)) {
             init.kill();
             init.waitForFinished(1000);
@@ -133,7 +155,9 @@ void OfficeProcess::start()
     office.setStandardOutputFile(QProcess::nullDevice());
     office.setStandardErrorFile(QProcess::nullDevice());
     qint64 pid = 0;
-    if (!office.startDetached(&pid) || pid <= 0)
+    bool started = false;
+    startPrivately([&] { started = office.startDetached(&pid); });
+    if (!started || pid <= 0)
         throw Error(QStringLiteral("O LibreOffice não pôde ser iniciado (%1).").arg(program_));
     pid_ = pid;
 }

@@ -4,20 +4,22 @@
 #include <QStringList>
 
 // How the office that the Word export drives is started: its program, its arguments,
-// the per-user pipe it accepts connections on. The process is started detached: the
-// documents it holds stay open for the user when this program ends. It is started with
-// this program's environment less the connection setting, and with the Brazilian
-// Portuguese user interface.
+// the pipe it accepts connections on (one per user and graphical session). The process is
+// started detached: the documents it holds stay open for the user when this program ends.
+// It is started with umask 077, with this program's environment less the connection
+// setting, and with the Brazilian Portuguese user interface.
 //
 // Environment settings (used by the tests to run a headless office on a scratch profile):
 //   VELUNDA_OFFICE_PROGRAM  the office's program folder (default: the one found at build time)
-//   VELUNDA_OFFICE_PIPE     the pipe name (default: "velunda-" + the user's name)
+//   VELUNDA_OFFICE_PIPE     the pipe name (default: "velunda-" + the user's name, then "-" and
+//                           each of XDG_SESSION_ID, DISPLAY and WAYLAND_DISPLAY that is set)
 //   VELUNDA_OFFICE_ARGS     further arguments, e.g. "--headless -env:UserInstallation=file:///tmp/p"
 class OfficeProcess {
 public:
     OfficeProcess();
 
     const QString& pipeName() const { return pipe_; }
+    void setPipeName(const QString& name) { pipe_ = name; }
     const QString& programFolder() const { return programFolder_; }
     const QString& program() const { return program_; }
     QStringList arguments() const;

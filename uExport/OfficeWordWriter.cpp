@@ -1,6 +1,7 @@
 #include "OfficeWordWriter.h"
 
 #include "Error.h"
+#include "OfficePipe.h"
 #include "OfficeProcess.h"
 #include "UnoText.h"
 #include "WriterDocument.h"
@@ -43,10 +44,18 @@ std::unique_ptr<OfficeConnection> OfficeWordWriter::connect()
 {
     OfficeProcess process;
     process.checkInstalled();
-    const rtl::OUString pipe = toOUString(process.pipeName());
     const rtl::OUString folder = toOUString(process.programFolder());
-    if (auto office = OfficeConnection::tryConnect(pipe, folder))
-        return office;
+    if (!unguessablePipe_.isEmpty())
+        process.setPipeName(unguessablePipe_);
+    try {
+        if (auto office = OfficeConnection::tryConnect(toOUString(process.pipeName()), folder))
+            return office;
+    } catch (const OfficeConnection::ForeignPipe&) {
+        // Another user holds the name: an office of our own on a name nobody knows.
+        unguessablePipe_ = OfficePipe::unguessableName();
+        process.setPipeName(unguessablePipe_);
+    }
+    const rtl::OUString pipe = toOUString(process.pipeName());
     process.start();
     int starts = 1;
     const QDeadlineTimer deadline(kStartSeconds * 1000);
@@ -59,6 +68,9 @@ std::unique_ptr<OfficeConnection> OfficeWordWriter::connect()
         } catch (const uno::RuntimeException& e) {
             // An office that accepted while starting or ending: wait for the next one.
             lastError = toQString(e.Message);
+        } catch (const OfficeConnection::ForeignPipe&) {
+            throw Error(QStringLiteral("O LibreOffice não pôde ser usado: o canal %1 não é só deste usuário.")
+                            .arg(OfficePipe(process.pipeName()).path()));
         }
         if (deadline.hasExpired())
             throw Error(QStringLiteral("O LibreOffice (%1) não respondeu em %2 segundos. %3")

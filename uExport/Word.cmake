@@ -37,8 +37,8 @@ if(VELUNDA_HAVE_UNO)
       com.sun.star.lang.DisposedException
       com.sun.star.lang.XMultiServiceFactory
       com.sun.star.lang.XServiceInfo
-      com.sun.star.connection.Connector
-      com.sun.star.connection.NoConnectException
+      com.sun.star.connection.XConnection
+      com.sun.star.io.IOException
       com.sun.star.bridge.BridgeFactory
       com.sun.star.bridge.XBridge
       com.sun.star.beans.XPropertySet
@@ -109,7 +109,9 @@ if(VELUNDA_HAVE_UNO)
   # The office side, also used by the tests and the benchmark to read documents back.
   add_library(velunda_office STATIC
       OfficeConnection.cpp
+      OfficePipe.cpp
       OfficeProcess.cpp
+      SocketConnection.cpp
       WriterDocument.cpp
       WriterTable.cpp)
   target_include_directories(velunda_office PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
