@@ -129,8 +129,10 @@ bool ConnectionString::holdsPassword() const
                                         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression assignment(QStringLiteral("(password|passwd|pwd)[^=;]*="),
                                                QRegularExpression::CaseInsensitiveOption);
+    // A driver may read braces inside a key as nothing ("p{wd" as "pwd"): they do not hide one.
+    const auto unbraced = [](QString text) { return text.remove(u'{').remove(u'}'); };
     for (const Pair& p : pairs_)
-        if (p.key.contains(key) || p.value.contains(assignment))
+        if (unbraced(p.key).contains(key) || unbraced(p.value).contains(assignment))
             return true;
     return false;
 }

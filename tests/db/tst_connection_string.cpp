@@ -193,6 +193,9 @@ void ConnectionStringTest::password_data()
         << odbc + QStringLiteral("Extended Properties=\"DSN=d;Password=\"\"a;b\"\"\"") << true;
     QTest::newRow("nested twice") << odbc + QStringLiteral("DSN=d;Extended Properties=\"Driver=/x.so;Options={Password=x}\"") << true;
     QTest::newRow("braced driver string") << odbc + QStringLiteral("Driver=/x.so;Options={UID=u;pwd=x}") << true;
+    QTest::newRow("braces inside the key, nested")
+        << odbc + QStringLiteral("Extended Properties=\"DSN=x;Uid=u;p{{{wd =s\"") << true;
+    QTest::newRow("braces inside a key of its own") << odbc + QStringLiteral("DSN=d;P{w}D=x") << true;
     QTest::newRow("no password") << "Provider=SQLOLEDB;Data Source=s;User ID=u" << false;
     QTest::newRow("Extended Properties without one") << odbc + QStringLiteral("Extended Properties=\"DSN=d;UID=u\"") << false;
     QTest::newRow("SQLite") << "Provider=SQLite;Data Source=/d/escola.sqlite" << false;
