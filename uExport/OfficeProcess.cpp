@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 #include <pwd.h>
@@ -42,6 +43,20 @@ QString sessionPipeName()
             name += u'-' + value;
     return name;
 }
+
+// LibreOffice hands a start on a profile already in use to the office running on it,
+// whatever display that office shows on: each display gets a profile of its own.
+QString sessionProfileArgument()
+{
+    QString display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty())
+        display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("console"));
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
+    const QString folder = config + QStringLiteral("/velunda/office/") + safePipeName(display);
+    return QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(folder).toString();
+}
+
+const QString userInstallationKey = QStringLiteral("-env:UserInstallation=");
 
 // The office's pipe and profile are the user's alone, whatever this program's umask. The
 // mask is set around the start: QProcess::startDetached runs no child process modifier.
@@ -78,6 +93,10 @@ OfficeProcess::OfficeProcess()
     program_ = QDir(programFolder_).filePath(QStringLiteral("soffice.bin"));
     pipe_ = safePipeName(qEnvironmentVariable("VELUNDA_OFFICE_PIPE", sessionPipeName()));
     extraArguments_ = QProcess::splitCommand(qEnvironmentVariable("VELUNDA_OFFICE_ARGS"));
+    const bool profileGiven = std::any_of(extraArguments_.cbegin(), extraArguments_.cend(),
+                                          [](const QString& a) { return a.startsWith(userInstallationKey); });
+    if (!profileGiven)
+        extraArguments_ << sessionProfileArgument();
 }
 
 QStringList OfficeProcess::arguments() const
@@ -99,15 +118,12 @@ void OfficeProcess::checkInstalled() const
         throw Error(QStringLiteral("O LibreOffice não pode ser iniciado: %1 não é executável.").arg(program_));
 }
 
-// The profile the office uses: its -env:UserInstallation, else the user's default one.
 QString OfficeProcess::profileFolder() const
 {
-    static const QString key = QStringLiteral("-env:UserInstallation=");
     for (const QString& argument : extraArguments_)
-        if (argument.startsWith(key))
-            return QUrl(argument.mid(key.size())).toLocalFile();
-    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
-    return config + QStringLiteral("/libreoffice/4");
+        if (argument.startsWith(userInstallationKey))
+            return QUrl(argument.mid(userInstallationKey.size())).toLocalFile();
+    return {};
 }
 
 void OfficeProcess::prepareProfile() const

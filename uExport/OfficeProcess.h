@@ -14,6 +14,7 @@
 //   VELUNDA_OFFICE_PIPE     the pipe name (default: "velunda-" + the user's name, then "-" and
 //                           each of XDG_SESSION_ID, DISPLAY and WAYLAND_DISPLAY that is set)
 //   VELUNDA_OFFICE_ARGS     further arguments, e.g. "--headless -env:UserInstallation=file:///tmp/p"
+//                           (default profile: $XDG_CONFIG_HOME/velunda/office/<display>)
 class OfficeProcess {
 public:
     OfficeProcess();
@@ -23,6 +24,8 @@ public:
     const QString& programFolder() const { return programFolder_; }
     const QString& program() const { return program_; }
     QStringList arguments() const;
+    // The profile folder the office is started on, one per display unless given.
+    QString profileFolder() const;
 
     // Throws Error naming what is missing when the office is not installed.
     void checkInstalled() const;
@@ -35,7 +38,6 @@ public:
     bool hasEnded() const;
 
 private:
-    QString profileFolder() const;
     void prepareProfile() const;
 
     QString programFolder_;

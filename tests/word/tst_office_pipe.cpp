@@ -372,16 +372,24 @@ void OfficePipeTest::eachSessionItsOwnPipe()
                 qunsetenv(variables[i]);
             else
                 qputenv(variables[i], session[i]);
-        return OfficeProcess().pipeName();
+        const OfficeProcess office;
+        return std::make_pair(office.pipeName(), office.profileFolder());
     };
-    const QString a = pipeIn(first);
-    const QString b = pipeIn(second);
+    const QByteArray args = qgetenv("VELUNDA_OFFICE_ARGS");
+    qunsetenv("VELUNDA_OFFICE_ARGS");
+    const auto [a, profileA] = pipeIn(first);
+    const auto [b, profileB] = pipeIn(second);
+    qputenv("VELUNDA_OFFICE_ARGS", args);
     qunsetenv("XDG_SESSION_ID");
     qunsetenv("WAYLAND_DISPLAY");
     qputenv("DISPLAY", display);
     if (!pipe.isEmpty())
         qputenv("VELUNDA_OFFICE_PIPE", pipe);
     QVERIFY2(a != b, qPrintable(a));
+    // Sessions on one display follow each other; on two displays they run side by side,
+    // and an office started on a profile in use hands over to the one running on it.
+    QVERIFY2(first[1] == second[1] || profileA != profileB, qPrintable(profileA));
+    QVERIFY2(profileA.contains(QLatin1String("/velunda/office/")), qPrintable(profileA));
     QVERIFY2(a.startsWith(QStringLiteral("velunda-")), qPrintable(a));
     QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z0-9._-]+$")).match(a + b).hasMatch(), qPrintable(a + b));
 }
