@@ -7,9 +7,11 @@
 
 // The connection string the program runs with: the environment variable
 // VELUNDA_CONNECTION_STRING when set and not empty, else the key ConnectionString in
-// [General] of velunda.ini in the user's configuration folder; nullopt when neither.
+// [General] of velunda.ini in the user's configuration folder (names in any case, the value
+// in double quotes); nullopt when neither the variable nor the file exists.
 // The variable is removed from the process's environment once read.
-// Throws Error for a velunda.ini that holds a password and that others can read.
+// Throws Error for a velunda.ini without a value for the key, with one not written in
+// double quotes, not in UTF-8, or holding a password that others can read.
 std::optional<QString> readConnectionSetting();
 
 // The environment variable that holds the setting; child processes are started without it.

@@ -14,6 +14,8 @@ private slots:
     void cleanup();
     void reading_data();
     void reading();
+    void quoting_data();
+    void quoting();
     void encoding_data();
     void encoding();
     void errorsSayWhereTheSettingLives();
@@ -72,7 +74,31 @@ void ConnectionSettingTest::reading_data()
                                                   << "Provider=SQLite;Data Source=/d/e.sqlite" << "";
     QTest::newRow("malformed string may hold a password")
         << "-" << "[General]\nConnectionString=\"Provider=SQLOLEDB;Pass;word=Pa55w0rd\"\n" << 0604 << "" << refused;
-    QTest::newRow("other keys only") << "-" << "[General]\nOther=1\n" << 0644 << "-" << "";
+    const QString noValue = QStringLiteral("não dá um valor à chave ConnectionString na seção [General]");
+    QTest::newRow("other keys only") << "-" << "[General]\nOther=1\n" << 0644 << "" << noValue;
+    QTest::newRow("empty file") << "-" << "\n" << 0644 << "" << noValue;
+    QTest::newRow("empty value") << "-" << "[General]\nConnectionString=\n" << 0644 << "" << noValue;
+    QTest::newRow("empty quotes") << "-" << "[General]\nConnectionString=\"\"\n" << 0644 << "" << noValue;
+    QTest::newRow("key in another section")
+        << "-" << "[Geral]\nConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n" << 0644 << "" << noValue;
+    QTest::newRow("key without =") << "-" << "[General]\nConnectionString\n" << 0644 << "" << noValue;
+    QTest::newRow("commented out")
+        << "-" << "[General]\n;ConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n" << 0644 << "" << noValue;
+    const QString sqlite = QStringLiteral("Provider=SQLite;Data Source=/d/e.sqlite");
+    QTest::newRow("key in lower case")
+        << "-" << "[General]\nconnectionstring=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n" << 0644 << sqlite << "";
+    QTest::newRow("key in mixed case")
+        << "-" << "[General]\nConnectionstring=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n" << 0644 << sqlite << "";
+    QTest::newRow("section in lower case, blanks in the brackets")
+        << "-" << "[ general ]\nConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n" << 0644 << sqlite << "";
+    QTest::newRow("before any section")
+        << "-" << "ConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n[Outra]\nx=1\n" << 0644 << sqlite << "";
+    QTest::newRow("after another section")
+        << "-" << "[Outra]\nx=1\n[GENERAL]\n CONNECTIONSTRING = \"Provider=SQLite;Data Source=/d/e.sqlite\"\r\n"
+        << 0644 << sqlite << "";
+    QTest::newRow("the last of two counts")
+        << "-" << "[General]\nConnectionString=\"Provider=SQLite;Data Source=/x.sqlite\"\r"
+                 "connectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"" << 0644 << sqlite << "";
     QTest::newRow("unquoted with a comma")
         << "-" << "[General]\nConnectionString=Provider=SQLOLEDB;Data Source=srv,1433;Password=Pa55w0rd\n" << 0600 << ""
         << "escreva o valor da chave ConnectionString entre aspas duplas, com cada barra invertida dobrada";
@@ -116,6 +142,55 @@ void ConnectionSettingTest::reading()
             QVERIFY(e.text().contains(QStringLiteral("chmod 600 ") + path));
         QVERIFY(!e.text().contains(QLatin1String("Pa55w0rd")));
         QVERIFY(!e.text().contains(QLatin1String("srv")));
+    }
+}
+
+void ConnectionSettingTest::quoting_data()
+{
+    QTest::addColumn<QString>("written");   // after "ConnectionString="
+    QTest::addColumn<QString>("expected");  // "-": refused
+    QTest::newRow("quoted") << "\"a\"" << "a";
+    QTest::newRow("blanks around the quotes") << " \t\"a\" \t" << "a";
+    QTest::newRow("blanks inside the quotes") << "\" a \"" << " a ";
+    QTest::newRow("escaped backslash and quote") << "\"a\\\\b\\\"c\"" << "a\\b\"c";
+    QTest::newRow("vertical tab after the quote") << "\"a\"\v" << "-";
+    QTest::newRow("vertical tab inside the quotes") << "\"a\v\"" << "a\v";
+    QTest::newRow("form feed after the quote") << "\"a\"\f" << "-";
+    QTest::newRow("no-break space before the quote") << "\u00A0\"a\"" << "-";
+    QTest::newRow("no-break space after the quote") << "\"a\"\u00A0" << "-";
+    QTest::newRow("no-break space inside the quotes") << "\"\u00A0a\u00A0\"" << "\u00A0a\u00A0";
+    QTest::newRow("a word after the quote") << "\"a\" b" << "-";
+    QTest::newRow("a letter right after the quote") << "\"a\"b" << "-";
+    QTest::newRow("a second quoted part") << "\"a\"\"b\"" << "-";
+    QTest::newRow("a comment after the quote") << "\"a\" ; x" << "-";
+    QTest::newRow("a word before the quote") << "b \"a\"" << "-";
+    QTest::newRow("no closing quote") << "\"a" << "-";
+    QTest::newRow("unquoted") << "a" << "-";
+    QTest::newRow("an escape other than \\\\ and \\\"") << "\"a\\nb\"" << "-";
+    QTest::newRow("a backslash at the end") << "\"a\\\"" << "-";
+}
+
+// A value reads exactly as the file writes it between its quotes, or is refused.
+void ConnectionSettingTest::quoting()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, expected);
+    const QString path = home_->filePath(QStringLiteral("velunda/velunda.ini"));
+    QVERIFY(QDir(home_->path()).mkpath(QStringLiteral("velunda")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("[General]\nConnectionString=%1\nOutra=1\n").arg(written).toUtf8());
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    try {
+        const std::optional<QString> value = readConnectionSetting();
+        QVERIFY2(expected != QLatin1String("-"), qPrintable(value.value_or(QStringLiteral("(nothing)"))));
+        QCOMPARE(value.value_or(QStringLiteral("(nothing)")), expected);
+    } catch (const Error& e) {
+        QVERIFY2(expected == QLatin1String("-"), qPrintable(e.text()));
+        QCOMPARE(e.text(), QStringLiteral("O arquivo de configuração %1: escreva o valor da chave ConnectionString entre "
+                                          "aspas duplas, com cada barra invertida dobrada (servidor\\\\instância)")
+                               .arg(path));
     }
 }
 
