@@ -14,6 +14,13 @@
 // double quotes, not in UTF-8, or holding a password that others can read.
 std::optional<QString> readConnectionSetting();
 
+// The connection string the program opens, and whether it is the demo school's.
+struct ProgramConnection {
+    ProgramConnection(QString text, bool demo = false) : connectionString(std::move(text)), demoSchool(demo) {}
+    QString connectionString;
+    bool demoSchool;
+};
+
 // The environment variable that holds the setting; child processes are started without it.
 inline constexpr char connectionSettingVariable[] = "VELUNDA_CONNECTION_STRING";
 
