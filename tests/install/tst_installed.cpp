@@ -124,7 +124,7 @@ std::optional<Accessible> InstalledTest::mainWindow() const
 {
     for (const Accessible& application : atspi_->children(registry))
         for (const Accessible& window : atspi_->children(application))
-            if (atspi_->name(window) == QStringLiteral("CONSULTA E IMPRESSÃO DO VELUNDA"))
+            if (atspi_->name(window) == QStringLiteral("CONSULTA E IMPRESSÃO DO VELUNDA - ESCOLA DE DEMONSTRAÇÃO"))
                 return window;
     return std::nullopt;
 }
