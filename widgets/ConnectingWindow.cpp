@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 ConnectingWindow::ConnectingWindow(const QString& server, QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("ConnectingWindow"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -31,6 +31,8 @@ QString ConnectingWindow::text(const QString& server)
         return QStringLiteral("Conectando ao servidor…");
     return QStringLiteral("Conectando ao servidor %1…").arg(server);
 }
+
+void ConnectingWindow::reject() {}
 
 void ConnectingWindow::closeEvent(QCloseEvent* event)
 {
