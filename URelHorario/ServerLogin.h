@@ -14,6 +14,6 @@ class ConnectionString;
 // Throws Error.
 std::unique_ptr<Backend> loginToServer(const QString& connectionString);
 
-// The server a connection string names, as written: "Data Source" or one of its other names,
-// else the DSN; empty when it names none.
+// The server a connection string names, as written: the last "Data Source" or one of its other
+// names, else the DSN; empty when it names none.
 QString serverShown(const ConnectionString& parsed);

@@ -21,8 +21,26 @@ private slots:
     void errorsSayWhereTheSettingLives();
 
 private:
+    // Writes velunda.ini with these bytes and mode; returns its path.
+    QString writeIni(const QByteArray& bytes, int mode = 0600);
+
     std::unique_ptr<QTemporaryDir> home_;
 };
+
+QString ConnectionSettingTest::writeIni(const QByteArray& bytes, int mode)
+{
+    const QString path = home_->filePath(QStringLiteral("velunda/velunda.ini"));
+    if (!QDir(home_->path()).mkpath(QStringLiteral("velunda")))
+        qFatal("cannot make %s", qPrintable(path));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    file.close();
+    file.setPermissions(QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner
+                                           | (mode & 040 ? QFile::ReadGroup : QFile::Permissions())
+                                           | (mode & 004 ? QFile::ReadOther : QFile::Permissions())));
+    return path;
+}
 
 void ConnectionSettingTest::init()
 {
@@ -119,16 +137,8 @@ void ConnectionSettingTest::reading()
         qputenv("VELUNDA_CONNECTION_STRING", environment.toUtf8());
     const QString path = home_->filePath(QStringLiteral("velunda/velunda.ini"));
     QCOMPARE(connectionSettingFile(), path);
-    if (!ini.isEmpty()) {
-        QVERIFY(QDir(home_->path()).mkpath(QStringLiteral("velunda")));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ini.toUtf8());
-        file.close();
-        QVERIFY(file.setPermissions(QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner
-                                                        | (mode & 040 ? QFile::ReadGroup : QFile::Permissions())
-                                                        | (mode & 004 ? QFile::ReadOther : QFile::Permissions()))));
-    }
+    if (!ini.isEmpty())
+        writeIni(ini.toUtf8(), mode);
 
     try {
         const std::optional<QString> value = readConnectionSetting();
@@ -175,13 +185,7 @@ void ConnectionSettingTest::quoting()
 {
     QFETCH(QString, written);
     QFETCH(QString, expected);
-    const QString path = home_->filePath(QStringLiteral("velunda/velunda.ini"));
-    QVERIFY(QDir(home_->path()).mkpath(QStringLiteral("velunda")));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("[General]\nConnectionString=%1\nOutra=1\n").arg(written).toUtf8());
-    file.close();
-    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    const QString path = writeIni(QStringLiteral("[General]\nConnectionString=%1\nOutra=1\n").arg(written).toUtf8());
     try {
         const std::optional<QString> value = readConnectionSetting();
         QVERIFY2(expected != QLatin1String("-"), qPrintable(value.value_or(QStringLiteral("(nothing)"))));
@@ -215,12 +219,7 @@ void ConnectionSettingTest::encoding()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, read);
-    const QString path = home_->filePath(QStringLiteral("velunda/velunda.ini"));
-    QVERIFY(QDir(home_->path()).mkpath(QStringLiteral("velunda")));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    const QString path = writeIni(bytes);
     try {
         const std::optional<QString> value = readConnectionSetting();
         QVERIFY(read);
