@@ -104,11 +104,8 @@ std::unique_ptr<TfrmRelHorario> LoginTest::openWindow(LoginSeen& seen)
             return;
         ++seen.ticksExposed;
         seen.text = w->findChild<QLabel*>()->text();
-        QWidget* bar = w->findChild<QWidget*>(QStringLiteral("pbConectando"));
-        if (!bar->property("counted").toBool()) {
-            bar->installEventFilter(&painted);
-            bar->setProperty("counted", true);
-        }
+        if (seen.ticksExposed == 1)
+            w->findChild<QWidget*>(QStringLiteral("pbConectando"))->installEventFilter(&painted);
     });
     probe.start();
     auto window = std::make_unique<TfrmRelHorario>(programConnection);
