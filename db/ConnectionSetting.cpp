@@ -113,6 +113,19 @@ QString connectionSettingPlace()
     return QStringLiteral("na chave %1 de %2").arg(QLatin1String(settingKey), connectionSettingFile());
 }
 
+QString serverShown(const ConnectionString& parsed)
+{
+    // The last pair under these names, as the back end reads it.
+    QString server;
+    for (const ConnectionString::Pair& p : parsed.pairs())
+        for (const char* key : {"Data Source", "Server", "Address", "Addr", "Network Address"})
+            if (p.key.compare(QLatin1String(key), Qt::CaseInsensitive) == 0 && !p.value.trimmed().isEmpty())
+                server = p.value.trimmed();
+    if (server.isEmpty())
+        server = parsed.value(QStringLiteral("DSN")).value_or(QString()).trimmed();
+    return server;
+}
+
 Error settingError(const QString& what)
 {
     return Error(QStringLiteral("A configuração ConnectionString (%1) %2").arg(connectionSettingPlace(), what));

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+class ConnectionString;
+
 // The connection string the program runs with: the environment variable
 // VELUNDA_CONNECTION_STRING when set and not empty, else the key ConnectionString in
 // [General] of velunda.ini in the user's configuration folder (names in any case, the value
@@ -34,6 +36,11 @@ QString connectionSettingFile();
 // Where the setting in force lives, for messages: "na variável de ambiente
 // VELUNDA_CONNECTION_STRING" or "na chave ConnectionString de <velunda.ini>".
 QString connectionSettingPlace();
+
+// The server a connection string names, as written, for the connecting window and a failed
+// login's message: the last "Data Source" or one of its other names, else the DSN; empty
+// when it names none.
+QString serverShown(const ConnectionString& parsed);
 
 // An error in the setting: "A configuração ConnectionString (<place>) <what>".
 Error settingError(const QString& what);

@@ -1,4 +1,5 @@
 #include "ConnectionSetting.h"
+#include "ConnectionString.h"
 #include "Error.h"
 
 #include <QDir>
@@ -19,6 +20,8 @@ private slots:
     void encoding_data();
     void encoding();
     void errorsSayWhereTheSettingLives();
+    void serverShown_data();
+    void serverShown();
 
 private:
     // Writes velunda.ini with these bytes and mode; returns its path.
@@ -240,6 +243,27 @@ void ConnectionSettingTest::errorsSayWhereTheSettingLives()
     qputenv("VELUNDA_CONNECTION_STRING", "Provider=SQLite");
     QCOMPARE(settingError(QStringLiteral("está vazia")).text(),
              QStringLiteral("A configuração ConnectionString (na variável de ambiente VELUNDA_CONNECTION_STRING) está vazia"));
+}
+
+void ConnectionSettingTest::serverShown_data()
+{
+    QTest::addColumn<QString>("connectionString");
+    QTest::addColumn<QString>("server");
+    QTest::newRow("Data Source as written") << "Provider=SQLOLEDB.1;Data Source= srv\\ACADEMICO,1433 ;Password=x"
+                                            << "srv\\ACADEMICO,1433";
+    QTest::newRow("another name, in any case") << "Provider=SQLOLEDB.1;server=srv;PWD=x" << "srv";
+    QTest::newRow("the last counts, as for the back end") << "Provider=SQLOLEDB.1;Data Source=a;Address=b" << "b";
+    QTest::newRow("an empty one does not") << "Provider=SQLOLEDB.1;Data Source=a;Server=" << "a";
+    QTest::newRow("a DSN") << "Provider=MSDASQL;DSN=escola;UID=u" << "escola";
+    QTest::newRow("none") << "Provider=MSDASQL;Driver=/d.so" << "";
+}
+
+// The connecting window and a failed login name the server, never another value.
+void ConnectionSettingTest::serverShown()
+{
+    QFETCH(QString, connectionString);
+    QFETCH(QString, server);
+    QCOMPARE(::serverShown(ConnectionString::parse(connectionString)), server);
 }
 
 QTEST_APPLESS_MAIN(ConnectionSettingTest)
