@@ -10,6 +10,7 @@
 #include "LookupComboBox.h"
 #include "LookupStatements.h"
 #include "RadioGroup.h"
+#include "ServerLogin.h"
 #include "TfExport.h"
 #include "TimetableStatement.h"
 #include "UpDownSpinner.h"
@@ -66,7 +67,10 @@ TfrmRelHorario::TfrmRelHorario(const ConnectionStringSource& connectionString, Q
     // retried: the window opens all the same and every command reports it.
     guarded(this, [&] {
         try {
-            ADOConnection1.open(connectionString());
+            const ProgramConnection connection = connectionString();
+            if (connection.demoSchool)
+                setWindowTitle(QStringLiteral("CONSULTA E IMPRESSÃO DO VELUNDA - ESCOLA DE DEMONSTRAÇÃO"));
+            ADOConnection1.open(connection.connectionString, loginToServer);
         } catch (const Error& e) {
             connectionFailure_ = e.text();
             throw;

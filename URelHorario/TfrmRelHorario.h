@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "ConnectionSetting.h"
 #include "DataSource.h"
 #include "Dataset.h"
 #include "SheetHeader.h"
@@ -32,7 +33,7 @@ class TfrmRelHorario : public QMainWindow {
 
 public:
     // Gives the connection string; may throw Error (then the window opens unconnected).
-    using ConnectionStringSource = std::function<QString()>;
+    using ConnectionStringSource = std::function<ProgramConnection()>;
 
     explicit TfrmRelHorario(const ConnectionStringSource& connectionString, QWidget* parent = nullptr);
     ~TfrmRelHorario() override;

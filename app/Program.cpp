@@ -11,7 +11,7 @@ int runProgram(QApplication& app)
 {
     prepareApplication(app);
 
-    auto frmRelHorario = std::make_unique<TfrmRelHorario>(programConnectionString);
+    auto frmRelHorario = std::make_unique<TfrmRelHorario>(programConnection);
     auto fExport = std::make_unique<TfExport>();
     frmRelHorario->setExportDialog(fExport.get());
     frmRelHorario->showMaximized();

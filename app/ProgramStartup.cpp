@@ -1,6 +1,5 @@
 #include "ProgramStartup.h"
 
-#include "ConnectionSetting.h"
 #include "DemoSchoolTemplate.h"
 
 #include <QApplication>
@@ -57,9 +56,9 @@ void prepareApplication(QApplication& app)
     useIconTheme();
 }
 
-QString programConnectionString()
+ProgramConnection programConnection()
 {
     if (const std::optional<QString> setting = readConnectionSetting())
         return *setting;
-    return QStringLiteral("Provider=SQLite;Data Source=") + ensureDemoSchool();
+    return {QStringLiteral("Provider=SQLite;Data Source=") + ensureDemoSchool(), true};
 }

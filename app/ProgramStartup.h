@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "ConnectionSetting.h"
 
 class QApplication;
 
@@ -8,5 +8,6 @@ class QApplication;
 // and Qt translations, font substitutes, the icon theme.
 void prepareApplication(QApplication& app);
 
-// The connection setting, else the demo school (written on first use). Throws Error.
-QString programConnectionString();
+// The connection setting, else, when neither the variable nor velunda.ini exists, the demo
+// school (written on first use). Throws Error.
+ProgramConnection programConnection();

@@ -20,10 +20,15 @@ Connection::~Connection() = default;
 
 void Connection::open(const QString& connectionString)
 {
+    open(connectionString, openBackend);
+}
+
+void Connection::open(const QString& connectionString, const Login& login)
+{
     if (backend_)
         return;
     try {
-        backend_ = openBackend(connectionString);
+        backend_ = login(connectionString);
         failure_.clear();
         connectionString_ = connectionString;
     } catch (const Error& e) {

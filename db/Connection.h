@@ -3,6 +3,7 @@
 #include "Backend.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 // The program's one database connection.
@@ -13,9 +14,13 @@ public:
 
     const QString& name() const { return name_; }
 
-    // Opens from a connection string; throws Error with the provider's text.
-    // A failure is remembered: every later statement fails with the same text.
+    // Makes the back end of a connection string; throws Error.
+    using Login = std::function<std::unique_ptr<Backend>(const QString& connectionString)>;
+
+    // Opens from a connection string, through login when given; throws Error with the provider's
+    // text. A failure is remembered: every later statement fails with the same text.
     void open(const QString& connectionString);
+    void open(const QString& connectionString, const Login& login);
     void close();
     bool isOpen() const { return backend_ != nullptr; }
 

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -17,28 +16,75 @@ namespace {
 
 const char* const settingKey = "ConnectionString";
 
-// QSettings ends an unquoted value at ';' (a comment) or splits it at commas, and drops a
-// backslash that starts no escape together with the letter after it (srv\SQLEXPRESS reads as
-// srvQLEXPRESS): such a value is refused rather than misread.
-bool writtenSafely(const QString& text)
+bool isBlank(QChar c)
 {
-    static const QRegularExpression line(QStringLiteral("^\\s*ConnectionString\\s*=(.*)$"),
-                                         QRegularExpression::MultilineOption);
-    QRegularExpressionMatchIterator it = line.globalMatch(text);
-    while (it.hasNext()) {
-        const QString value = it.next().captured(1).trimmed();
-        if (!value.startsWith(u'"'))
-            return false;
-        for (int i = 0; i < int(value.size()); ++i) {
-            if (value[i] != u'\\')
-                continue;
-            if (i + 1 < int(value.size()) && (value[i + 1] == u'\\' || value[i + 1] == u'"'))
-                ++i;
-            else
-                return false;
+    return c == u' ' || c == u'\t';
+}
+
+QStringView trimmedBlanks(QStringView text)
+{
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.mid(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// A value written "…", with \\ and \" its only escapes, blanks alone around it; nullopt for any
+// other form (QSettings would end an unquoted value at ';', split it at commas, drop a backslash
+// that starts no escape with the letter after it, keep a no-break space before the quote or join
+// text after it).
+std::optional<QString> quotedValue(QStringView written)
+{
+    const QStringView text = trimmedBlanks(written);
+    if (text.isEmpty())
+        return QString();
+    if (text.front() != u'"')
+        return std::nullopt;
+    QString value;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i] == u'"')
+            return i == text.size() - 1 ? std::optional<QString>(value) : std::nullopt;
+        if (text[i] == u'\\') {
+            if (++i == text.size() || (text[i] != u'\\' && text[i] != u'"'))
+                return std::nullopt;
         }
+        value += text[i];
     }
-    return true;
+    return std::nullopt;
+}
+
+struct FileSetting {
+    bool quotedRightly = true;  // every ConnectionString line of [General]
+    QString value;              // of the last one
+};
+
+// The key ConnectionString of [General] in an INI text; section and key names in any case, as
+// Windows reads them, lines before any section in [General], lines ending in CR LF, CR or LF.
+FileSetting settingInIni(const QString& text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    FileSetting found;
+    bool inGeneral = true;
+    for (const QStringView line : QStringView(text).split(lineEnd)) {
+        const QStringView content = trimmedBlanks(line);
+        if (content.startsWith(u'[')) {
+            const qsizetype close = content.indexOf(u']');
+            inGeneral = close > 0
+                && trimmedBlanks(content.mid(1, close - 1)).compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = content.indexOf(u'=');
+        if (!inGeneral || equals < 0 || content.startsWith(u';') || content.startsWith(u'#')
+            || trimmedBlanks(content.left(equals)).compare(QLatin1String(settingKey), Qt::CaseInsensitive) != 0)
+            continue;
+        const std::optional<QString> value = quotedValue(line.mid(line.indexOf(u'=') + 1));
+        if (!value)
+            found.quotedRightly = false;
+        else
+            found.value = *value;
+    }
+    return found;
 }
 
 }  // namespace
@@ -79,6 +125,19 @@ QString connectionSettingPlace()
     return QStringLiteral("na chave %1 de %2").arg(QLatin1String(settingKey), connectionSettingFile());
 }
 
+QString serverShown(const ConnectionString& parsed)
+{
+    // The last pair under these names, as the back end reads it.
+    QString server;
+    for (const ConnectionString::Pair& p : parsed.pairs())
+        for (const char* key : {"Data Source", "Server", "Address", "Addr", "Network Address"})
+            if (p.key.compare(QLatin1String(key), Qt::CaseInsensitive) == 0 && !p.value.trimmed().isEmpty())
+                server = p.value.trimmed();
+    if (server.isEmpty())
+        server = parsed.value(QStringLiteral("DSN")).value_or(QString()).trimmed();
+    return server;
+}
+
 Error settingError(const QString& what)
 {
     return Error(QStringLiteral("A configuração ConnectionString (%1) %2").arg(connectionSettingPlace(), what));
@@ -95,29 +154,26 @@ std::optional<QString> readConnectionSetting()
 
     const QString path = connectionSettingFile();
     const QFileInfo info(path);
-    if (!info.exists())
+    if (!info.exists() && !info.isSymLink())
         return std::nullopt;
-    // QSettings reads the file as UTF-8 and misreads other bytes (a Windows-1252 "É\\" loses the backslash).
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("O arquivo de configuração %1 não pode ser lido: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (!isValidUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
         throw Error(QStringLiteral("O arquivo de configuração %1 não está em UTF-8. Abra-o num editor de texto e "
                                    "salve-o com a codificação UTF-8.").arg(path));
-    QSettings ini(path, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError)
-        throw Error(QStringLiteral("O arquivo de configuração %1 não pode ser lido").arg(path));
-    const QVariant value = ini.value(QLatin1String(settingKey));
-    if (!value.isValid())
-        return std::nullopt;
-    if (value.userType() != QMetaType::QString || !writtenSafely(QString::fromUtf8(bytes)))
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    const FileSetting setting = settingInIni(QString::fromUtf8(bytes));
+    if (!setting.quotedRightly)
         throw Error(QStringLiteral("O arquivo de configuração %1: escreva o valor da chave %2 entre aspas duplas, "
                                    "com cada barra invertida dobrada (servidor\\\\instância)")
                         .arg(path, QLatin1String(settingKey)));
-    const QString text = value.toString();
+    const QString& text = setting.value;
     if (text.isEmpty())
-        return std::nullopt;
+        throw Error(QStringLiteral("O arquivo de configuração %1 não dá um valor à chave %2 na seção [General]")
+                        .arg(path, QLatin1String(settingKey)));
     if (mayHoldPassword(text) && (info.permissions() & (QFile::ReadGroup | QFile::ReadOther)))
         throw Error(QStringLiteral("O arquivo de configuração %1 contém uma senha e outros usuários podem lê-lo. "
                                    "Deixe só o dono ler o arquivo: chmod 600 %1").arg(path));

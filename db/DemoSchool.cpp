@@ -37,7 +37,7 @@ const Campus campuses[] = {
     {1, "Campus Ouro Preto"},
     {2, "Campus Congonhas"},
     {3, "Campus Bambuí"},
-    {4, "Campus Avançado Conselheiro Lafaiete - Polo de Inovação e Educação a Distância"},
+    {4, "Campus Avançado Conselheiro Lafaiete"},
 };
 
 struct Department {
@@ -107,9 +107,7 @@ const std::vector<Subject> integratedComputing = {
     {"Banco de Dados", "inf", 4, true},
     {"Redes de Computadores", "red", 2, true},
     {"Programação para Web", "inf", 2, true},
-    {"Projeto Integrador: Desenvolvimento de Sistemas para a Comunidade com Práticas de Extensão, "
-     "Empreendedorismo e Inovação Tecnológica - Módulo Final",
-     "inf", 2, true, true},
+    {"Projeto Integrador: Desenvolvimento de Sistemas para a Comunidade", "inf", 2, true, true},
 };
 
 const std::vector<Subject> integratedMechanics = {
@@ -252,14 +250,14 @@ struct Laboratory {
 };
 
 const Laboratory laboratories[] = {
-    {1, "inf", "LAB INF 1"}, {1, "inf", "LAB INF 2"}, {1, "sis", "LAB INF 3"}, {1, "red", "LAB REDES"},
-    {1, "qui", "LAB. QUÍMICA ANALÍTICA"}, {1, "fis", "LAB FÍSICA"}, {1, "mec", "OFICINA 1"},
-    {1, "ele", "LAB ELETRO"}, {1, "ele", "LAB MÁQ EL"},
-    {2, "inf", "LAB INF"}, {2, "sis", "LAB PROG"}, {2, "red", "LAB REDES"}, {2, "civ", "LAB CONSTR"},
-    {2, "qui", "LAB QUIM"}, {2, "geo", "LAB GEO"}, {2, "bio", "LAB BIO"}, {2, "amb", "LAB AMB"},
-    {3, "agr", "LAB SOLOS"}, {3, "agr", "CAMPO AGR"}, {3, "zoo", "GALPÃO ZOO"}, {3, "bov", "CURRAL"},
-    {3, "ali", "LAB ALIM"}, {3, "ali", "LATICÍNIO"}, {3, "qui", "LAB QUIM"}, {3, "inf", "LAB INF"},
-    {4, "inf", "LAB INF"},
+    {1, "inf", "LAB-INF1"}, {1, "inf", "LAB-INF2"}, {1, "sis", "LAB-INF3"}, {1, "red", "LAB-REDES"},
+    {1, "qui", "LAB-QUI1"}, {1, "fis", "LAB-FIS1"}, {1, "mec", "OFICINA-1"},
+    {1, "ele", "LAB-ELT1"}, {1, "ele", "LAB-MAQ1"},
+    {2, "inf", "LAB-INF1"}, {2, "sis", "LAB-PROG"}, {2, "red", "LAB-REDES"}, {2, "civ", "LAB-CONST"},
+    {2, "qui", "LAB-QUI1"}, {2, "geo", "LAB-GEO"}, {2, "bio", "LAB-BIO"}, {2, "amb", "LAB-AMB"},
+    {3, "agr", "LAB-SOLOS"}, {3, "agr", "CAMPO-AGR"}, {3, "zoo", "GALPÃO-ZOO"}, {3, "bov", "CURRAL"},
+    {3, "ali", "LAB-ALIM"}, {3, "ali", "LATICÍNIO"}, {3, "qui", "LAB-QUI1"}, {3, "inf", "LAB-INF1"},
+    {4, "inf", "LAB-INF1"},
 };
 
 // Given names, women's then men's, each with its middle names.
@@ -616,7 +614,9 @@ private:
         }
         if (!grow)
             return 0;
-        const int room = addRoom(campus, "SALA " + std::to_string(campus * 100 + int(pool.members.size()) + 1));
+        // Block A on campus 1, B on campus 2, ...: "B-202".
+        const int room = addRoom(campus, std::string(1, char('A' + campus - 1)) + "-"
+                                             + std::to_string(campus * 100 + int(pool.members.size()) + 1));
         pool.members.push_back(room);
         pool.hint = pool.members.size() - 1;
         return room;

@@ -1,4 +1,5 @@
 #include "ConnectionSetting.h"
+#include "ConnectionString.h"
 #include "Error.h"
 
 #include <QDir>
@@ -14,13 +15,35 @@ private slots:
     void cleanup();
     void reading_data();
     void reading();
+    void quoting_data();
+    void quoting();
     void encoding_data();
     void encoding();
     void errorsSayWhereTheSettingLives();
+    void serverShown_data();
+    void serverShown();
 
 private:
+    // Writes velunda.ini with these bytes and mode; returns its path.
+    QString writeIni(const QByteArray& bytes, int mode = 0600);
+
     std::unique_ptr<QTemporaryDir> home_;
 };
+
+QString ConnectionSettingTest::writeIni(const QByteArray& bytes, int mode)
+{
+    const QString path = home_->filePath(QStringLiteral("velunda/velunda.ini"));
+    if (!QDir(home_->path()).mkpath(QStringLiteral("velunda")))
+        qFatal("cannot make %s", qPrintable(path));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    file.close();
+    file.setPermissions(QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner
+                                           | (mode & 040 ? QFile::ReadGroup : QFile::Permissions())
+                                           | (mode & 004 ? QFile::ReadOther : QFile::Permissions())));
+    return path;
+}
 
 void ConnectionSettingTest::init()
 {
@@ -72,7 +95,31 @@ void ConnectionSettingTest::reading_data()
                                                   << "Provider=SQLite;Data Source=/d/e.sqlite" << "";
     QTest::newRow("malformed string may hold a password")
         << "-" << "[General]\nConnectionString=\"Provider=SQLOLEDB;Pass;word=Pa55w0rd\"\n" << 0604 << "" << refused;
-    QTest::newRow("other keys only") << "-" << "[General]\nOther=1\n" << 0644 << "-" << "";
+    const QString noValue = QStringLiteral("não dá um valor à chave ConnectionString na seção [General]");
+    QTest::newRow("other keys only") << "-" << "[General]\nOther=1\n" << 0644 << "" << noValue;
+    QTest::newRow("empty file") << "-" << "\n" << 0644 << "" << noValue;
+    QTest::newRow("empty value") << "-" << "[General]\nConnectionString=\n" << 0644 << "" << noValue;
+    QTest::newRow("empty quotes") << "-" << "[General]\nConnectionString=\"\"\n" << 0644 << "" << noValue;
+    QTest::newRow("key in another section")
+        << "-" << "[Geral]\nConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n" << 0644 << "" << noValue;
+    QTest::newRow("key without =") << "-" << "[General]\nConnectionString\n" << 0644 << "" << noValue;
+    QTest::newRow("commented out")
+        << "-" << "[General]\n;ConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n" << 0644 << "" << noValue;
+    const QString sqlite = QStringLiteral("Provider=SQLite;Data Source=/d/e.sqlite");
+    QTest::newRow("key in lower case")
+        << "-" << "[General]\nconnectionstring=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n" << 0644 << sqlite << "";
+    QTest::newRow("key in mixed case")
+        << "-" << "[General]\nConnectionstring=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n" << 0644 << sqlite << "";
+    QTest::newRow("section in lower case, blanks in the brackets")
+        << "-" << "[ general ]\nConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n" << 0644 << sqlite << "";
+    QTest::newRow("before any section")
+        << "-" << "ConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n[Outra]\nx=1\n" << 0644 << sqlite << "";
+    QTest::newRow("after another section")
+        << "-" << "[Outra]\nx=1\n[GENERAL]\n CONNECTIONSTRING = \"Provider=SQLite;Data Source=/d/e.sqlite\"\r\n"
+        << 0644 << sqlite << "";
+    QTest::newRow("the last of two counts")
+        << "-" << "[General]\nConnectionString=\"Provider=SQLite;Data Source=/x.sqlite\"\r"
+                 "connectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"" << 0644 << sqlite << "";
     QTest::newRow("unquoted with a comma")
         << "-" << "[General]\nConnectionString=Provider=SQLOLEDB;Data Source=srv,1433;Password=Pa55w0rd\n" << 0600 << ""
         << "escreva o valor da chave ConnectionString entre aspas duplas, com cada barra invertida dobrada";
@@ -93,16 +140,8 @@ void ConnectionSettingTest::reading()
         qputenv("VELUNDA_CONNECTION_STRING", environment.toUtf8());
     const QString path = home_->filePath(QStringLiteral("velunda/velunda.ini"));
     QCOMPARE(connectionSettingFile(), path);
-    if (!ini.isEmpty()) {
-        QVERIFY(QDir(home_->path()).mkpath(QStringLiteral("velunda")));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ini.toUtf8());
-        file.close();
-        QVERIFY(file.setPermissions(QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner
-                                                        | (mode & 040 ? QFile::ReadGroup : QFile::Permissions())
-                                                        | (mode & 004 ? QFile::ReadOther : QFile::Permissions()))));
-    }
+    if (!ini.isEmpty())
+        writeIni(ini.toUtf8(), mode);
 
     try {
         const std::optional<QString> value = readConnectionSetting();
@@ -116,6 +155,49 @@ void ConnectionSettingTest::reading()
             QVERIFY(e.text().contains(QStringLiteral("chmod 600 ") + path));
         QVERIFY(!e.text().contains(QLatin1String("Pa55w0rd")));
         QVERIFY(!e.text().contains(QLatin1String("srv")));
+    }
+}
+
+void ConnectionSettingTest::quoting_data()
+{
+    QTest::addColumn<QString>("written");   // after "ConnectionString="
+    QTest::addColumn<QString>("expected");  // "-": refused
+    QTest::newRow("quoted") << "\"a\"" << "a";
+    QTest::newRow("blanks around the quotes") << " \t\"a\" \t" << "a";
+    QTest::newRow("blanks inside the quotes") << "\" a \"" << " a ";
+    QTest::newRow("escaped backslash and quote") << "\"a\\\\b\\\"c\"" << "a\\b\"c";
+    QTest::newRow("vertical tab after the quote") << "\"a\"\v" << "-";
+    QTest::newRow("vertical tab inside the quotes") << "\"a\v\"" << "a\v";
+    QTest::newRow("form feed after the quote") << "\"a\"\f" << "-";
+    QTest::newRow("no-break space before the quote") << "\u00A0\"a\"" << "-";
+    QTest::newRow("no-break space after the quote") << "\"a\"\u00A0" << "-";
+    QTest::newRow("no-break space inside the quotes") << "\"\u00A0a\u00A0\"" << "\u00A0a\u00A0";
+    QTest::newRow("a word after the quote") << "\"a\" b" << "-";
+    QTest::newRow("a letter right after the quote") << "\"a\"b" << "-";
+    QTest::newRow("a second quoted part") << "\"a\"\"b\"" << "-";
+    QTest::newRow("a comment after the quote") << "\"a\" ; x" << "-";
+    QTest::newRow("a word before the quote") << "b \"a\"" << "-";
+    QTest::newRow("no closing quote") << "\"a" << "-";
+    QTest::newRow("unquoted") << "a" << "-";
+    QTest::newRow("an escape other than \\\\ and \\\"") << "\"a\\nb\"" << "-";
+    QTest::newRow("a backslash at the end") << "\"a\\\"" << "-";
+}
+
+// A value reads exactly as the file writes it between its quotes, or is refused.
+void ConnectionSettingTest::quoting()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, expected);
+    const QString path = writeIni(QStringLiteral("[General]\nConnectionString=%1\nOutra=1\n").arg(written).toUtf8());
+    try {
+        const std::optional<QString> value = readConnectionSetting();
+        QVERIFY2(expected != QLatin1String("-"), qPrintable(value.value_or(QStringLiteral("(nothing)"))));
+        QCOMPARE(value.value_or(QStringLiteral("(nothing)")), expected);
+    } catch (const Error& e) {
+        QVERIFY2(expected == QLatin1String("-"), qPrintable(e.text()));
+        QCOMPARE(e.text(), QStringLiteral("O arquivo de configuração %1: escreva o valor da chave ConnectionString entre "
+                                          "aspas duplas, com cada barra invertida dobrada (servidor\\\\instância)")
+                               .arg(path));
     }
 }
 
@@ -140,12 +222,7 @@ void ConnectionSettingTest::encoding()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, read);
-    const QString path = home_->filePath(QStringLiteral("velunda/velunda.ini"));
-    QVERIFY(QDir(home_->path()).mkpath(QStringLiteral("velunda")));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    const QString path = writeIni(bytes);
     try {
         const std::optional<QString> value = readConnectionSetting();
         QVERIFY(read);
@@ -166,6 +243,27 @@ void ConnectionSettingTest::errorsSayWhereTheSettingLives()
     qputenv("VELUNDA_CONNECTION_STRING", "Provider=SQLite");
     QCOMPARE(settingError(QStringLiteral("está vazia")).text(),
              QStringLiteral("A configuração ConnectionString (na variável de ambiente VELUNDA_CONNECTION_STRING) está vazia"));
+}
+
+void ConnectionSettingTest::serverShown_data()
+{
+    QTest::addColumn<QString>("connectionString");
+    QTest::addColumn<QString>("server");
+    QTest::newRow("Data Source as written") << "Provider=SQLOLEDB.1;Data Source= srv\\ACADEMICO,1433 ;Password=x"
+                                            << "srv\\ACADEMICO,1433";
+    QTest::newRow("another name, in any case") << "Provider=SQLOLEDB.1;server=srv;PWD=x" << "srv";
+    QTest::newRow("the last counts, as for the back end") << "Provider=SQLOLEDB.1;Data Source=a;Address=b" << "b";
+    QTest::newRow("an empty one does not") << "Provider=SQLOLEDB.1;Data Source=a;Server=" << "a";
+    QTest::newRow("a DSN") << "Provider=MSDASQL;DSN=escola;UID=u" << "escola";
+    QTest::newRow("none") << "Provider=MSDASQL;Driver=/d.so" << "";
+}
+
+// The connecting window and a failed login name the server, never another value.
+void ConnectionSettingTest::serverShown()
+{
+    QFETCH(QString, connectionString);
+    QFETCH(QString, server);
+    QCOMPARE(::serverShown(ConnectionString::parse(connectionString)), server);
 }
 
 QTEST_APPLESS_MAIN(ConnectionSettingTest)

@@ -98,6 +98,8 @@ private slots:
     void filtersFindRows();
     void lookupListsHoldTheSchool();
     void schoolHoldsWhatTheProgramShows();
+    void textsFitTheirFields_data();
+    void textsFitTheirFields();
 
 private:
     int count(const QString& sql);
@@ -272,11 +274,10 @@ void DemoSchoolTest::timetableEdgeCases()
     QVERIFY(names.first().isEmpty());
     QVERIFY(!names.last().isEmpty());
 
-    // The long room name is cut to ten characters.
+    // Rooms by their short codes, laboratories and classrooms.
     const QStringList rooms = column(ds, QStringLiteral("SIGLA_SALA"));
-    QVERIFY(rooms.contains(QStringLiteral("LAB. QUÍMI")));
-    for (const QString& room : rooms)
-        QVERIFY(room.size() <= 10);
+    QVERIFY(rooms.contains(QStringLiteral("LAB-QUI1")));
+    QVERIFY(rooms.contains(QStringLiteral("A-101")));
 
     // Times in hh:mm:ss, and lessons Monday to Saturday.
     QSet<qint64> days;
@@ -349,7 +350,7 @@ void DemoSchoolTest::lookupListsHoldTheSchool()
     campuses.open();
     QVERIFY(campuses.recordCount() >= 4);  // with "SELECIONE O CAMPUS"
     QStringList names = column(campuses, QStringLiteral("DESC_INSTITUICAO"));
-    QVERIFY(std::any_of(names.begin(), names.end(), [](const QString& n) { return n.size() > 50; }));
+    QVERIFY(names.contains(QStringLiteral("Campus Avançado Conselheiro Lafaiete")));
 
     Dataset departments(QStringLiteral("ADOQryDepartamentos"), &connection_);
     departments.setSql(LookupStatements::departmentList(QStringLiteral("1")));
@@ -418,7 +419,6 @@ void DemoSchoolTest::schoolHoldsWhatTheProgramShows()
     // A department tree three levels deep.
     QVERIFY(count(QStringLiteral("select count(*) from uo_departamentos D, uo_departamentos P"
                                  " where D.cod_pai = P.COD_DEPARTAMENTO and P.cod_pai is not null")) > 0);
-    QVERIFY(count(QStringLiteral("select count(*) from SALAS where length(SIGLA_SALA) > 10")) > 0);
     // Calendars of every campus for both years and semesters.
     QCOMPARE(count(QStringLiteral("select count(*) from (select distinct COD_INSTITUICAO, ANO_LET, PERIODO_LET"
                                   " from CALENDARIOS where ANO_LET >= %1 and COD_INSTITUICAO <= 3)")
@@ -436,7 +436,7 @@ void DemoSchoolTest::schoolHoldsWhatTheProgramShows()
                       .arg(year_))
             > 0);
     // Names compare without regard to case, as on the school's server.
-    QVERIFY(count(QStringLiteral("select count(*) from SALAS where SIGLA_SALA = 'lab inf 1'")) == 1);
+    QVERIFY(count(QStringLiteral("select count(*) from SALAS where SIGLA_SALA = 'lab-elt1'")) == 1);
     // Every lesson has a teacher, and every assignment a lesson.
     QCOMPARE(count(QStringLiteral("select count(*) from HORARIOS_PAUTAS H where not exists (select 1 from"
                                   " HORARIOS_PROFESSORES P where P.COD_PAUTA = H.COD_PAUTA and P.DIA_SEM = H.DIA_SEM"
@@ -457,6 +457,39 @@ void DemoSchoolTest::schoolHoldsWhatTheProgramShows()
                                   " group by H.COD_SALA, C.ANO_LET, C.PERIODO_LET, H.DIA_SEM, H.COD_HORARIO"
                                   " having count(*) > 1)")),
              0);
+}
+
+void DemoSchoolTest::textsFitTheirFields_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("width");  // of the field that shows it
+    const auto row = [](const char* table, const char* column, int width) {
+        QTest::addRow("%s.%s", table, column) << QString::fromLatin1(table) << QString::fromLatin1(column) << width;
+    };
+    row("instituicoes", "DESC_INSTITUICAO", 50);
+    row("uo_departamentos", "DESC_DEPARTAMENTO", 100);
+    row("CURSOS", "DESC_CURSO", 120);
+    row("CURSOS", "DESC_HISTORICO", 120);
+    row("PESSOAS", "NOME_PESSOA", 70);
+    row("PROFESSORES", "ID_FUNCIONARIO", 20);
+    row("DISCIPLINAS", "DESC_DISCIPLINA", 120);  // the timetable's width, below the list's 255
+    row("TURMAS", "SIGLA_TURMA", 20);
+    row("TURMAS", "COD_TURNO", 5);
+    row("SALAS", "SIGLA_SALA", 10);
+}
+
+// The demo school shows every text whole: none is longer than the field it is read into.
+void DemoSchoolTest::textsFitTheirFields()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(int, width);
+    QVERIFY(count(QStringLiteral("select count(*) from %1 where %2 is not null").arg(table, column)) > 0);
+    Dataset ds(QStringLiteral("Q"), &connection_);
+    ds.addSql(QStringLiteral("select %2 from %1 where length(%2) > %3").arg(table, column).arg(width));
+    ds.open();
+    QVERIFY2(ds.eof(), qPrintable(ds.field(0).asString()));
 }
 
 QTEST_GUILESS_MAIN(DemoSchoolTest)

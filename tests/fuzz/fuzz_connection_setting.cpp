@@ -1,8 +1,8 @@
 // The connection setting read from velunda.ini: the first byte gives the file's mode
 // (bit 0: others may read it), the rest is the file. Beyond not crashing: a file that is
-// not UTF-8 is refused, so is a readable file whose string may hold a password, and a file
-// of only [General] and one ConnectionString="..." line (backslash and quote escaped)
-// reads as that value.
+// not UTF-8 is refused, so is a readable file whose string may hold a password, a file that
+// exists always gives a value or an error, and a file of only [General] and one
+// ConnectionString="..." line reads as that value, or is refused when text follows the quote.
 #include "ConnectionSetting.h"
 #include "Error.h"
 #include "FuzzSupport.h"
@@ -30,27 +30,39 @@ const fs::path& scratch()
     return folder;
 }
 
-// The value the file plainly holds, when it is of the simple form.
-std::optional<QString> plainValue(std::string_view bytes)
+// What a file of the simple form must give: [General] lines and one ConnectionString line
+// (names in any case, blanks around the = and the quotes, backslash and quote escaped) read as
+// that value; the same line with anything but blanks after its closing quote is refused.
+struct Plain {
+    QString value;
+    bool refused = false;
+};
+
+std::optional<Plain> plainFile(std::string_view bytes)
 {
     std::u32string ignored;
     if (!decodeUtf8(bytes, ignored))
         return std::nullopt;
-    static const QRegularExpression line(QStringLiteral("^ConnectionString=\"((?:[^\"\\\\\\r]|\\\\[\\\\\"])*)\"$"));
-    std::optional<QString> value;
+    static const QRegularExpression section(QStringLiteral("^\\[general\\]$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression line(
+        QStringLiteral("^connectionstring[ \t]*=[ \t]*\"((?:[^\"\\\\\\r]|\\\\[\\\\\"])*)\"([^\\r]*)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression blanks(QStringLiteral("^[ \t]*$"));
+    std::optional<Plain> plain;
     for (const QString& l : QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).split(u'\n')) {
-        if (l.isEmpty() || l == QLatin1String("[General]"))
+        if (l.isEmpty() || section.match(l).hasMatch())
             continue;
         const QRegularExpressionMatch m = line.match(l);
-        if (!m.hasMatch() || value)
+        if (!m.hasMatch() || plain)
             return std::nullopt;
         const QString body = m.captured(1);
         QString unescaped;
         for (qsizetype i = 0; i < body.size(); ++i)
             unescaped += body[i] == u'\\' ? body[++i] : body[i];  // the pattern allows only \\ and \"
-        value = unescaped;
+        plain = Plain{unescaped, !blanks.match(m.captured(2)).hasMatch()};
     }
-    return value;
+    return plain;
 }
 
 }  // namespace
@@ -62,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool othersRead = input.byte() & 1;
     const std::string_view file = input.rest();
 
-    // A new path for every input: QSettings keeps what it read of a path.
+    // A new path for every input.
     const fs::path home = scratch() / std::to_string(++run);
     fs::create_directories(home / "velunda");
     const fs::path ini = home / "velunda" / "velunda.ini";
@@ -83,15 +95,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString shown = hexOf(file);
     std::u32string ignored;
     FUZZ_CHECK(decodeUtf8(file, ignored) || refused, QStringLiteral("not UTF-8 but read: ") + shown);
+    FUZZ_CHECK(value || refused, QStringLiteral("an existing file gave nothing: ") + shown);
     if (value) {
         FUZZ_CHECK(!value->isEmpty(), shown);
         FUZZ_CHECK(!(othersRead && mayHoldPassword(*value)), QStringLiteral("a readable password: ") + shown);
     }
-    if (const std::optional<QString> plain = plainValue(file)) {
-        if (plain->isEmpty())
-            FUZZ_CHECK(!value && !refused, shown);
-        else if (!(othersRead && mayHoldPassword(*plain)))
-            FUZZ_CHECK(value == plain,
+    if (const std::optional<Plain> plain = plainFile(file)) {
+        if (plain->refused)
+            FUZZ_CHECK(refused, shown + QStringLiteral("\nread: ") + value.value_or(QStringLiteral("(nothing)")));
+        else if (plain->value.isEmpty())
+            FUZZ_CHECK(refused, shown);
+        else if (!(othersRead && mayHoldPassword(plain->value)))
+            FUZZ_CHECK(value == plain->value,
                        shown + QStringLiteral("\nread: ") + value.value_or(QStringLiteral("(nothing)")));
     }
     return 0;

@@ -3,8 +3,14 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
+#include <arpa/inet.h>
+#include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // Starts the installed program as a child on the demo school and looks at its window from
 // outside, the way a screen reader does: through the accessibility bus (AT-SPI over D-Bus).
@@ -73,8 +79,13 @@ public:
     // The first object below `from` (depth first) with this role whose name or description is `text`.
     std::optional<Accessible> find(const Accessible& from, const QString& wantedRole, const QString& text) const
     {
+        return find(from, wantedRole, [&](const QString& t) { return t == text; });
+    }
+    std::optional<Accessible> find(const Accessible& from, const QString& wantedRole,
+                                   const std::function<bool(const QString&)>& text) const
+    {
         for (const Accessible& child : children(from)) {
-            if (role(child) == wantedRole && (name(child) == text || description(child) == text))
+            if (role(child) == wantedRole && (text(name(child)) || text(description(child))))
                 return child;
             if (const std::optional<Accessible> found = find(child, wantedRole, text))
                 return found;
@@ -97,10 +108,13 @@ class InstalledTest : public QObject {
 private slots:
     void initTestCase();
     void campusListAndSair();
+    void silentServer();
     void cleanup();
 
 private:
+    std::optional<Accessible> window(const QString& name) const;
     std::optional<Accessible> mainWindow() const;
+    void start(const QString& connectionString);
 
     std::optional<AtSpi> atspi_;
     QProcess velunda_;
@@ -119,20 +133,29 @@ void InstalledTest::initTestCase()
     atspi_.emplace(bus);
 }
 
-// The program's main window as the accessibility registry lists it.
-std::optional<Accessible> InstalledTest::mainWindow() const
+// A window of a program as the accessibility registry lists it.
+std::optional<Accessible> InstalledTest::window(const QString& name) const
 {
     for (const Accessible& application : atspi_->children(registry))
         for (const Accessible& window : atspi_->children(application))
-            if (atspi_->name(window) == QStringLiteral("CONSULTA E IMPRESSÃO DO VELUNDA"))
+            if (atspi_->name(window) == name)
                 return window;
     return std::nullopt;
 }
 
-void InstalledTest::campusListAndSair()
+// The program's main window on the demo school.
+std::optional<Accessible> InstalledTest::mainWindow() const
+{
+    return window(QStringLiteral("CONSULTA E IMPRESSÃO DO VELUNDA - ESCOLA DE DEMONSTRAÇÃO"));
+}
+
+// Starts the program on a connection string, or on the demo school when it is empty.
+void InstalledTest::start(const QString& connectionString)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("VELUNDA_CONNECTION_STRING"));
+    if (!connectionString.isEmpty())
+        env.insert(QStringLiteral("VELUNDA_CONNECTION_STRING"), connectionString);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     // Qt offers its accessibility tree without waiting for a screen reader to ask.
     env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
@@ -140,6 +163,11 @@ void InstalledTest::campusListAndSair()
     velunda_.setProcessChannelMode(QProcess::ForwardedChannels);
     velunda_.start(program, {});
     QVERIFY2(velunda_.waitForStarted(), qPrintable(velunda_.errorString()));
+}
+
+void InstalledTest::campusListAndSair()
+{
+    start({});
 
     std::optional<Accessible> window;
     QTRY_VERIFY_WITH_TIMEOUT((window = mainWindow()).has_value(), 30000);
@@ -165,6 +193,57 @@ void InstalledTest::campusListAndSair()
     QVERIFY(velunda_.waitForFinished(30000));
     QCOMPARE(velunda_.exitStatus(), QProcess::NormalExit);
     QCOMPARE(velunda_.exitCode(), 0);
+}
+
+// A server that accepts and never answers: while the login waits, the window "Conectando ao
+// servidor" is on the accessibility bus and answers it at once; then the failed login's box,
+// and the program goes on to its main window.
+void InstalledTest::silentServer()
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    QVERIFY(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(listener, 4) == 0
+            && getsockname(listener, reinterpret_cast<sockaddr*>(&a), &n) == 0);
+    const QString server = QStringLiteral("127.0.0.1,%1").arg(ntohs(a.sin_port));
+    start(QStringLiteral("Provider=SQLOLEDB.1;Data Source=%1;User ID=velunda;Password=Pa55w0rd;Connect Timeout=8")
+              .arg(server));
+
+    std::optional<Accessible> connecting;
+    QTRY_VERIFY_WITH_TIMEOUT((connecting = window(QStringLiteral("Conectando ao servidor %1…").arg(server))).has_value(),
+                             5000);
+    QElapsedTimer waited;
+    waited.start();
+    for (int i = 0; i < 10; ++i) {
+        QElapsedTimer call;
+        call.start();
+        QCOMPARE(atspi_->role(*connecting), QStringLiteral("dialog"));
+        QVERIFY2(call.elapsed() < 1000, qPrintable(QString::number(call.elapsed())));
+        QTest::qWait(100);
+    }
+    QVERIFY2(window(QStringLiteral("Conectando ao servidor %1…").arg(server)), "the login ended too early");
+
+    std::optional<Accessible> box;
+    QTRY_VERIFY_WITH_TIMEOUT((box = window(QStringLiteral("Velunda"))).has_value(), 15000);
+    QVERIFY(!window(QStringLiteral("Conectando ao servidor %1…").arg(server)));
+    const QString head = QStringLiteral("Não foi possível conectar ao servidor %1 (configuração na variável de ambiente "
+                                        "VELUNDA_CONNECTION_STRING).").arg(server);
+    QVERIFY(atspi_->find(*box, QStringLiteral("label"), [&](const QString& t) { return t.startsWith(head); }));
+    const std::optional<Accessible> ok = atspi_->find(*box, QStringLiteral("push button"), QStringLiteral("OK"));
+    QVERIFY(ok);
+    atspi_->call(*ok, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {0});
+    QTRY_VERIFY_WITH_TIMEOUT(!window(QStringLiteral("Velunda")), 10000);
+
+    std::optional<Accessible> main;
+    QTRY_VERIFY_WITH_TIMEOUT((main = window(QStringLiteral("CONSULTA E IMPRESSÃO DO VELUNDA"))).has_value(), 10000);
+    const std::optional<Accessible> sair = atspi_->find(*main, QStringLiteral("push button"), QStringLiteral("Sair"));
+    QVERIFY(sair);
+    atspi_->call(*sair, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {0});
+    QVERIFY(velunda_.waitForFinished(30000));
+    QCOMPARE(velunda_.exitCode(), 0);
+    close(listener);
 }
 
 void InstalledTest::cleanup()

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -89,6 +91,8 @@ private slots:
     void notADatabase_data();
     void notADatabase();
     void textInAKeyColumn();
+    void textKeyInTheCampusList_data();
+    void textKeyInTheCampusList();
     void megabyteInAList();
 
 private:
@@ -430,6 +434,60 @@ void HostileContentTest::textInAKeyColumn()
     boxes_->clear();
     consult();
     QCOMPARE(grid()->rowCount(), 5);
+}
+
+void HostileContentTest::textKeyInTheCampusList_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("boxes");        // the first time
+    QTest::addColumn<int>("boxesAgain");  // the second time (a box unchecked again)
+    QTest::newRow("campus list closed up") << "DBLookupComboBoxUnidades" << 1 << 1;
+    QTest::newRow("department") << "CheckBoxDepartamento" << 1 << 1;
+    QTest::newRow("course") << "CheckBoxCurso" << 1 << 0;
+    QTest::newRow("teacher") << "CheckBoxProfessor" << 0 << 0;
+    QTest::newRow("discipline") << "CheckBoxDisciplina" << 1 << 0;
+    QTest::newRow("class") << "CheckBoxTurma" << 1 << 1;
+    QTest::newRow("room") << "CheckBoxSala" << 0 << 0;
+    QTest::newRow("year") << "EditAno" << 1 << 1;
+    QTest::newRow("semester") << "EditSemestre" << 1 << 1;
+    QTest::newRow("Consultar") << "SpeedButton4" << 1 << 1;
+}
+
+// A text key in the campus list fails start-up's campus list; after it each user action
+// shows at most one box, with real modal boxes, whose own event loops could run more handlers.
+void HostileContentTest::textKeyInTheCampusList()
+{
+    QFETCH(QString, action);
+    QFETCH(int, boxes);
+    QFETCH(int, boxesAgain);
+    start("CREATE TABLE campi AS SELECT * FROM instituicoes; DROP TABLE instituicoes;"
+          "CREATE TABLE instituicoes (COD_INSTITUICAO, DESC_INSTITUICAO VARCHAR(50));"
+          "INSERT INTO instituicoes SELECT * FROM campi; INSERT INTO instituicoes VALUES ('abc', 'Campus Texto');");
+    QCOMPARE(boxes_->texts(), QStringList{u"'abc' is not a valid integer value."_s});
+    boxes_.reset();
+    QStringList shown;
+    QTimer closer;
+    closer.setInterval(5);
+    connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            box->accept();
+        }
+    });
+    closer.start();
+    p_->window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p_->window.get()));
+    p_->control<RadioGroup>(u"RadioGroupTurno"_s)->setItemIndex(0);
+    const QString closed = u"ADOUnidades: Cannot perform this operation on a closed dataset."_s;
+    for (const int expected : {boxes, boxesAgain}) {
+        if (action == u"DBLookupComboBoxUnidades"_s)
+            p_->dismiss(action);
+        else
+            QTest::mouseClick(p_->window->findChild<QWidget*>(action), Qt::LeftButton);
+        QTest::qWait(100);
+        QCOMPARE(shown, QStringList(QList<QString>(expected, closed)));
+        shown.clear();
+    }
 }
 
 // A 1 MB room name in a list whose column declares no size: the list opens and drops down,

@@ -1,6 +1,9 @@
+#include "Error.h"
 #include "ProgramStartup.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
@@ -46,21 +49,49 @@ void StartupTest::application()
 void StartupTest::connectionString_data()
 {
     QTest::addColumn<QString>("variable");
-    QTest::newRow("the setting") << "Provider=SQLite;Data Source=/srv/school.sqlite";
-    QTest::newRow("no setting: the demo school") << "";
+    QTest::addColumn<QByteArray>("ini");  // empty: no file
+    QTest::addColumn<QString>("expected");  // "demo": the demo school; "": an error
+    QTest::newRow("the variable") << "Provider=SQLite;Data Source=/srv/school.sqlite" << QByteArray()
+                                  << "Provider=SQLite;Data Source=/srv/school.sqlite";
+    QTest::newRow("velunda.ini") << "" << QByteArray("[general]\nconnectionString=\"Provider=SQLite;Data Source=/s\"\n")
+                                 << "Provider=SQLite;Data Source=/s";
+    QTest::newRow("neither: the demo school") << "" << QByteArray() << "demo";
+    QTest::newRow("velunda.ini without the key") << "" << QByteArray("[Geral]\nConnectionString=\"x\"\n") << "";
+    QTest::newRow("velunda.ini with an empty value") << "" << QByteArray("[General]\nConnectionString=\n") << "";
 }
 
+// The demo school only when neither the variable nor velunda.ini exists.
 void StartupTest::connectionString()
 {
     QFETCH(QString, variable);
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, expected);
     if (variable.isEmpty())
         qunsetenv("VELUNDA_CONNECTION_STRING");
     else
         qputenv("VELUNDA_CONNECTION_STRING", variable.toUtf8());
+    const QString iniPath = home_.filePath(QStringLiteral("config/velunda/velunda.ini"));
+    QFile::remove(iniPath);
+    if (!ini.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(iniPath).path()));
+        QFile file(iniPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+    }
     const QString demo = home_.filePath(QStringLiteral("data/velunda/demo.sqlite"));
-    const QString expected = variable.isEmpty() ? QStringLiteral("Provider=SQLite;Data Source=") + demo : variable;
-    QCOMPARE(programConnectionString(), expected);
-    QCOMPARE(QFileInfo::exists(demo), variable.isEmpty());
+    QFile::remove(demo);
+    try {
+        const ProgramConnection connection = programConnection();
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(connection.demoSchool, expected == QLatin1String("demo"));
+        QCOMPARE(connection.connectionString,
+                 connection.demoSchool ? QStringLiteral("Provider=SQLite;Data Source=") + demo : expected);
+    } catch (const Error& e) {
+        QVERIFY2(expected.isEmpty(), qPrintable(e.text()));
+        QVERIFY2(e.text().contains(iniPath), qPrintable(e.text()));
+        QVERIFY2(e.text().contains(QLatin1String("ConnectionString")), qPrintable(e.text()));
+    }
+    QCOMPARE(QFileInfo::exists(demo), expected == QLatin1String("demo"));
 }
 
 QTEST_MAIN(StartupTest)

@@ -6,7 +6,9 @@
 //       run is the one least disturbed by the rest of the machine).
 //   velunda-bench-window startup      the whole program (its main window and export dialog, on
 //                                     its own connection setting) until the campus list is painted
-// The last prints the CLOCK_REALTIME nanoseconds of that first paint and quits; the script
+//   velunda-bench-window connecting   the whole program against a server on 127.0.0.1 that accepts
+//                                     and never answers, until "Conectando ao servidor" is painted
+// The last two print the CLOCK_REALTIME nanoseconds of that first paint and quits; the script
 // subtracts the moment it launched it. Its peer is velunda-bench-bare-window.
 #include "BenchTimetable.h"
 #include "BenchWindow.h"
@@ -22,6 +24,9 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <cstdio>
 #include <vector>
 
@@ -95,6 +100,28 @@ int startup(QApplication& app)
     return runProgram(app);
 }
 
+// A listener of this process: the kernel accepts the login's connection, nobody answers.
+int connecting(QApplication& app)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 4) != 0
+        || getsockname(listener, reinterpret_cast<sockaddr*>(&a), &n) != 0) {
+        std::perror("listener");
+        return 1;
+    }
+    qputenv("VELUNDA_CONNECTION_STRING",
+            QByteArray("Provider=SQLOLEDB.1;Data Source=127.0.0.1,") + QByteArray::number(ntohs(a.sin_port))
+                + ";User ID=velunda;Password=x;Connect Timeout=30");
+    FirstPaint painted(QStringLiteral("lbConectando"), FirstPaint::Then::EndProcess);
+    runProgram(app);
+    std::fprintf(stderr, "the login ended before the connecting window was painted\n");
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -114,6 +141,8 @@ int main(int argc, char** argv)
         return consultar(args[1], year, runs);
     if (mode == QLatin1String("startup"))
         return startup(app);
-    std::fprintf(stderr, "usage: velunda-bench-window consultar DB [--year Y] [--runs N] | startup\n");
+    if (mode == QLatin1String("connecting"))
+        return connecting(app);
+    std::fprintf(stderr, "usage: velunda-bench-window consultar DB [--year Y] [--runs N] | startup | connecting\n");
     return 2;
 }

@@ -6,7 +6,10 @@
 #  2. the whole program (main window and export dialog on the demo school) from launch
 #     until the campus list is painted, beside a bare Qt Widgets window painting a label,
 #     both under Xvfb, RUNS alternating launches each, warm (the demo school exists) and
-#     cold (each launch writes it first); target: median at most 2x.
+#     cold (each launch writes it first); target: median at most 2x;
+#  3. the whole program from launch until its window "Conectando ao servidor" is painted,
+#     against a server that accepts and never answers, beside the same bare window;
+#     targets: median at most 2x and at most 500 ms.
 # Exits with 1 when a target is missed.
 #   tools/window/bench_window.sh [ROWS]      (BUILD=build folder, RUNS=repetitions)
 # Needs xvfb.
@@ -61,4 +64,19 @@ startup() {
 launch "$work/data-warm" "$bare" >/dev/null; launch "$work/data-warm" "$bench" startup >/dev/null   # warm the caches, write the demo school
 startup warm
 startup cold
+
+echo "== The connecting window under Xvfb, the server silent, beside the bare window"
+: >"$work/bare"; : >"$work/program"
+i=0
+while [ $i -lt "$runs" ]; do
+    launch "$work/data-warm" "$bare" >>"$work/bare"
+    launch "$work/data-warm" "$bench" connecting >>"$work/program"
+    i=$((i + 1))
+done
+awk -v b="$(median "$work/bare")" -v s="$(median "$work/program")" -v l="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
+    r = s / b
+    ok = r <= 2 && s <= 500000
+    printf "bare window with a label %.1f ms, \"Conectando ao servidor\" painted %.1f ms (medians), ratio %.2f (targets <= 2, <= 500 ms) %s; load %s\n",
+        b / 1000, s / 1000, r, ok ? "PASS" : "FAIL", l
+    exit ok ? 0 : 1 }' || status=1
 exit $status
