@@ -5,6 +5,7 @@
 #include "ConnectionSetting.h"
 #include "ConnectionString.h"
 #include "Error.h"
+#include "FreeTdsConfig.h"
 
 #include <QEventLoop>
 #include <atomic>
@@ -17,6 +18,7 @@ std::unique_ptr<Backend> loginToServer(const QString& connectionString)
     if (parsed.target().kind == ConnectionTarget::Kind::Sqlite)
         return openBackend(connectionString);
 
+    FreeTdsConfig::prepareEnvironment();
     const QString server = serverShown(parsed);
     ConnectingWindow window(server);
     window.show();

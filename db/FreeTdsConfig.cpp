@@ -30,6 +30,11 @@ QString configPath()
 
 }  // namespace
 
+void FreeTdsConfig::prepareEnvironment()
+{
+    configPath();
+}
+
 FreeTdsConfig::FreeTdsConfig(const QString& host, int port, const QString& caFile)
     : lock_(configMutex()), path_(configPath()), section_(host)
 {

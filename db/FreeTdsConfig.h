@@ -15,6 +15,10 @@ public:
     FreeTdsConfig(const FreeTdsConfig&) = delete;
     FreeTdsConfig& operator=(const FreeTdsConfig&) = delete;
 
+    // Names the process's file in FREETDSCONF: done before a login thread starts, since
+    // changing the environment while other threads read it is a race.
+    static void prepareEnvironment();
+
     // The section name for the driver's Servername key.
     QString section() const { return section_; }
 
