@@ -131,7 +131,7 @@ void OdbcCursor::describe()
                 break;
             name.resize(size_t(nameLength) + 1);
         }
-        column.name = QString::fromUtf16(name.data(), nameLength);
+        column.name = QStringView(name.data(), nameLength).toString();  // exactly: no byte order mark taken
         column.def = fieldDef(type, size, digits);
         column.def.name = column.name;
         column.decimal = isExactDecimal(type);
