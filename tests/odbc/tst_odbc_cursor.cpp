@@ -13,9 +13,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString units(std::u16string_view s)
+QString statementOf(const FakeOdbcScript& script)
 {
-    return QStringView(s.data(), qsizetype(s.size())).toString();
+    const std::u16string text = fakeOdbcStatement(script);
+    return QStringView(text.data(), qsizetype(text.size())).toString();
 }
 
 std::u16string unitsOf(const QString& s)
@@ -41,7 +42,7 @@ private slots:
 
 private:
     // Opens a dataset on the script; the error of opening, or "<no error>".
-    QString open(Dataset& ds, const FakeOdbcScript& script);
+    static QString open(Dataset& ds, const FakeOdbcScript& script);
 
     Connection connection_;
 };
@@ -53,7 +54,7 @@ void OdbcCursorTest::initTestCase()
 
 QString OdbcCursorTest::open(Dataset& ds, const FakeOdbcScript& script)
 {
-    ds.setSql({units(fakeOdbcStatement(script))});
+    ds.setSql({statementOf(script)});
     return errorOf([&] { ds.open(); });
 }
 
@@ -63,26 +64,27 @@ void OdbcCursorTest::decimalKeys_data()
     QTest::addColumn<int>("scale");
     QTest::addColumn<QByteArray>("decimal");  // the driver's text
     QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("expected");  // the field's text, or the error of opening
+    QTest::addColumn<QString>("expected");  // the rows' texts, or the error of opening
 
     const int large = int(FieldType::LargeInt);
     const auto refused = [](const char* text) { return u"'%1' is not a valid integer value"_s.arg(QLatin1String(text)); };
     QTest::newRow("past 64 bits") << 18 << 0 << QByteArray("12345678901234567890") << large
                                   << refused("12345678901234567890");
     QTest::newRow("empty text") << 18 << 0 << QByteArray("") << large << refused("");
-    QTest::newRow("largest") << 18 << 0 << QByteArray("9223372036854775807") << large << "9223372036854775807";
+    QTest::newRow("largest") << 18 << 0 << QByteArray("9223372036854775807") << large << "42|9223372036854775807";
     QTest::newRow("one past the largest") << 18 << 0 << QByteArray("9223372036854775808") << large
                                           << refused("9223372036854775808");
-    QTest::newRow("smallest") << 18 << 0 << QByteArray("-9223372036854775808") << large << "-9223372036854775808";
+    QTest::newRow("smallest") << 18 << 0 << QByteArray("-9223372036854775808") << large
+                              << "42|-9223372036854775808";
     QTest::newRow("one below the smallest") << 18 << 0 << QByteArray("-9223372036854775809") << large
                                             << refused("-9223372036854775809");
     QTest::newRow("sign alone") << 18 << 0 << QByteArray("-") << large << refused("-");
-    QTest::newRow("leading zeros") << 10 << 0 << QByteArray("007") << large << "7";
-    QTest::newRow("precision 1") << 1 << 0 << QByteArray("42") << large << "42";
+    QTest::newRow("leading zeros") << 10 << 0 << QByteArray("007") << large << "42|7";
+    QTest::newRow("precision 1") << 1 << 0 << QByteArray("42") << large << "42|42";
     QTest::newRow("precision 19: text") << 19 << 0 << QByteArray("12345678901234567890") << int(FieldType::Float)
-                                        << "12345678901234567890";
-    QTest::newRow("scale 2: text") << 18 << 2 << QByteArray("12.50") << int(FieldType::Float) << "12.50";
-    QTest::newRow("scale 2, empty: text") << 18 << 2 << QByteArray("") << int(FieldType::Float) << "";
+                                        << "42|12345678901234567890";
+    QTest::newRow("scale 2: text") << 18 << 2 << QByteArray("12.50") << int(FieldType::Float) << "42|12.50";
+    QTest::newRow("scale 2, empty: text") << 18 << 2 << QByteArray("") << int(FieldType::Float) << "42|";
 }
 
 // A key after a row holding 42: read exactly, or refused with the field's conversion error,
@@ -99,16 +101,10 @@ void OdbcCursorTest::decimalKeys()
         script.columns = {{u"K", sqlType, std::uint32_t(precision), std::int16_t(scale)}};
         script.rows = {{std::string("42")}, {decimal.toStdString()}};
         Dataset ds(u"ADOChaves"_s, &connection_);
-        const QString error = open(ds, script);
-        if (expected.endsWith(u"valid integer value"_s)) {
-            QCOMPARE(error, expected);
-            QVERIFY(!ds.isOpen());
-            continue;
-        }
-        QCOMPARE(error, u"<no error>"_s);
-        QCOMPARE(int(ds.field(0).dataType()), type);
-        QCOMPARE(ds.text(0, 0), u"42"_s);
-        QCOMPARE(ds.text(1, 0), expected);
+        ds.setSql({statementOf(script)});
+        QCOMPARE(firstColumnOrError(ds), expected);
+        if (ds.isOpen())
+            QCOMPARE(int(ds.field(0).dataType()), type);
     }
 }
 

@@ -466,11 +466,11 @@ void TdsTest::exactKeys()
 void TdsTest::numericPastItsPrecision_data()
 {
     QTest::addColumn<int>("group");
-    QTest::addColumn<QString>("expected");  // the second row's text, or the error of opening
+    QTest::addColumn<QString>("expected");  // the rows' texts, or the error of opening
     for (int g = 0; g < int(std::size(wideNumerics)); ++g) {
         const WideNumeric& n = wideNumerics[g];
         QTest::newRow(n.digits) << g
-                                << (n.read ? QString::fromLatin1(n.read)
+                                << (n.read ? u"42|"_s + QLatin1String(n.read)
                                            : u"'%1' is not a valid integer value"_s.arg(QLatin1String(n.digits)));
     }
 }
@@ -484,16 +484,9 @@ void TdsTest::numericPastItsPrecision()
     connection.open(server_->connectionString());
     Dataset ds(u"ADOGrandes"_s, &connection);
     ds.setSql({u"select K from grandes where grupo = %1 order by ordem"_s.arg(group)});
-    const QString error = errorOf([&] { ds.open(); });
-    if (expected.endsWith(u"valid integer value"_s)) {
-        QCOMPARE(error, expected);
-        QVERIFY(!ds.isOpen());
-        return;
-    }
-    QCOMPARE(error, u"<no error>"_s);
-    QCOMPARE(int(ds.field(0).dataType()), int(FieldType::LargeInt));
-    QCOMPARE(ds.text(0, 0), u"42"_s);
-    QCOMPARE(ds.text(1, 0), expected);
+    QCOMPARE(firstColumnOrError(ds), expected);
+    if (ds.isOpen())
+        QCOMPARE(int(ds.field(0).dataType()), int(FieldType::LargeInt));
 }
 
 void TdsTest::outOfRangeParameters_data()
