@@ -1,11 +1,11 @@
 // The ODBC cursor through unixODBC and the fake driver of tests/odbc, read into a dataset: a
 // failure (none, at the statement or at a row) with its message, then columns of every SQL type,
 // each a type, its size and scale and a name in UTF-16 units, then rows of cells: NULL, bytes, a
-// 64-bit integer, a double, or a decimal text of any length. Every cell reads as the driver holds
-// it: integers exactly or refused with the field's conversion error (or the driver's, when it
-// cannot convert), decimal texts of scale 0 as 64-bit integers exactly or refused, texts made
-// well-formed byte for byte as QString::fromUtf8 does (a leading U+FEFF kept) and cut to their
-// column's size; names and messages unit for unit.
+// 64-bit integer, a double, a decimal text of any length, or bytes repeated into a long text.
+// Every cell reads as the driver holds it: integers exactly or refused with the field's
+// conversion error (or the driver's, when it cannot convert), decimal texts of scale 0 as 64-bit
+// integers exactly or refused, texts made well-formed byte for byte as QString::fromUtf8 does (a
+// leading U+FEFF kept) and cut to their column's size; names and messages unit for unit.
 #include "Connection.h"
 #include "Dataset.h"
 #include "Error.h"
@@ -181,9 +181,17 @@ std::string digitsOf(std::string_view piece)
 
 std::optional<std::string> cellOf(FuzzInput& input)
 {
-    switch (input.byte() % 5) {
+    switch (input.byte() % 6) {
     case 0: return std::nullopt;
     case 1: return std::string(input.piece());
+    case 5: {  // long: a piece repeated, read in several pieces
+        const std::uint8_t times = input.byte();
+        const std::string_view piece = input.piece();
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    }
     case 2: return shortest(std::int64_t(input.word(8)));
     case 3: {
         const std::uint64_t bits = input.word(8);
