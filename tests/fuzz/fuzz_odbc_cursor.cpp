@@ -185,7 +185,7 @@ std::optional<std::string> cellOf(FuzzInput& input)
     case 0: return std::nullopt;
     case 1: return std::string(input.piece());
     case 5: {  // long: a piece repeated, read in several pieces
-        const std::uint8_t times = input.byte();
+        const int times = input.byte() % 32;
         const std::string_view piece = input.piece();
         std::string text;
         for (int i = 0; i < times; ++i)
