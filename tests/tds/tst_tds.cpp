@@ -188,6 +188,8 @@ private slots:
     void exactKeys();
     void numericPastItsPrecision_data();
     void numericPastItsPrecision();
+    void columnNamesExactly_data();
+    void columnNamesExactly();
     void outOfRangeParameters_data();
     void outOfRangeParameters();
     void unreadResultIsCancelled();
@@ -487,6 +489,27 @@ void TdsTest::numericPastItsPrecision()
     QCOMPARE(firstColumnOrError(ds), expected);
     if (ds.isOpen())
         QCOMPARE(int(ds.field(0).dataType()), int(FieldType::LargeInt));
+}
+
+void TdsTest::columnNamesExactly_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("leading U+FEFF") << u"\uFEFFCOD"_s;
+    QTest::newRow("leading U+FFFE") << u"\uFFFEAB"_s;
+    QTest::newRow("beyond the BMP") << u"NOME_😀"_s;
+}
+
+// A column name as the server sends it, through FreeTDS: no byte order mark taken from it.
+void TdsTest::columnNamesExactly()
+{
+    QFETCH(QString, name);
+    Connection connection;
+    connection.open(server_->connectionString());
+    Dataset ds(u"ADONomes"_s, &connection);
+    ds.setSql({u"select 1 as ["_s + name + u"]"_s});
+    ds.open();
+    QCOMPARE(ds.field(0).fieldName(), name);
+    QCOMPARE(ds.text(0, 0), u"1"_s);
 }
 
 void TdsTest::outOfRangeParameters_data()
