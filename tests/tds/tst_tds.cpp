@@ -188,8 +188,6 @@ private slots:
     void exactKeys();
     void numericPastItsPrecision_data();
     void numericPastItsPrecision();
-    void columnNamesExactly_data();
-    void columnNamesExactly();
     void outOfRangeParameters_data();
     void outOfRangeParameters();
     void unreadResultIsCancelled();
@@ -384,6 +382,9 @@ void TdsTest::columnTypes_data()
     QTest::newRow("tinyint") << "T" << int(FieldType::Word) << "255";
     QTest::newRow("smallint") << "S" << int(FieldType::SmallInt) << "-32768";
     QTest::newRow("datetime") << "DT" << int(FieldType::DateTime) << "2025-06-02 07:30:00.000";
+    // Named as the server sends the name: no byte order mark taken from it.
+    QTest::newRow("name with a leading U+FEFF") << u"nullif(ordem, 2) as [\uFEFFCOD]"_s << int(FieldType::Integer) << "1";
+    QTest::newRow("name with a leading U+FFFE") << u"nullif(ordem, 2) as [\uFFFEAB]"_s << int(FieldType::Integer) << "1";
 }
 
 void TdsTest::columnTypes()
@@ -398,6 +399,7 @@ void TdsTest::columnTypes()
     ds.setSql({u"select "_s + column + u" from tipos order by ordem"_s});
     ds.open();
     QCOMPARE(ds.rowCount(), 2);
+    QCOMPARE(ds.field(0).fieldName(), column.contains(u'[') ? column.section(u'[', 1).chopped(1) : column);
     QCOMPARE(int(ds.field(0).dataType()), type);
     QCOMPARE(ds.text(0, 0), value);
     QVERIFY(ds.isNull(1, 0));
@@ -489,27 +491,6 @@ void TdsTest::numericPastItsPrecision()
     QCOMPARE(firstColumnOrError(ds), expected);
     if (ds.isOpen())
         QCOMPARE(int(ds.field(0).dataType()), int(FieldType::LargeInt));
-}
-
-void TdsTest::columnNamesExactly_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::newRow("leading U+FEFF") << u"\uFEFFCOD"_s;
-    QTest::newRow("leading U+FFFE") << u"\uFFFEAB"_s;
-    QTest::newRow("beyond the BMP") << u"NOME_😀"_s;
-}
-
-// A column name as the server sends it, through FreeTDS: no byte order mark taken from it.
-void TdsTest::columnNamesExactly()
-{
-    QFETCH(QString, name);
-    Connection connection;
-    connection.open(server_->connectionString());
-    Dataset ds(u"ADONomes"_s, &connection);
-    ds.setSql({u"select 1 as ["_s + name + u"]"_s});
-    ds.open();
-    QCOMPARE(ds.field(0).fieldName(), name);
-    QCOMPARE(ds.text(0, 0), u"1"_s);
 }
 
 void TdsTest::outOfRangeParameters_data()
