@@ -131,7 +131,7 @@ void OdbcCursor::describe()
                 break;
             name.resize(size_t(nameLength) + 1);
         }
-        column.name = QString::fromUtf16(name.data(), nameLength);
+        column.name = QStringView(name.data(), nameLength).toString();  // exactly: no byte order mark taken
         column.def = fieldDef(type, size, digits);
         column.def.name = column.name;
         column.decimal = isExactDecimal(type);
@@ -162,11 +162,13 @@ void OdbcCursor::read(size_t c)
     column.length = 0;
     if (column.cType == SQL_C_CHAR) {
         readText(column, number);
+        // A decimal text that is not a 64-bit integer (empty, or past its precision) stays text: the
+        // dataset gives its field's conversion error.
+        column.exact = false;
         if (column.decimal && !column.null && column.def.type == FieldType::LargeInt) {
             const char* end = column.buffer.data() + column.length;
-            if (std::from_chars(column.buffer.data(), end, column.integer).ptr != end)
-                throw Error(QStringLiteral("%1: '%2' is not a valid integer value")
-                                .arg(column.name, QString::fromUtf8(column.buffer.data(), qsizetype(column.length))));
+            const auto r = std::from_chars(column.buffer.data(), end, column.integer);
+            column.exact = r.ec == std::errc() && r.ptr == end;
         }
         return;
     }
@@ -212,7 +214,7 @@ Cursor::Kind OdbcCursor::kind(int c)
     if (column.null)
         return Kind::Null;
     if (column.decimal)
-        return column.def.type == FieldType::LargeInt ? Kind::Integer : Kind::Text;
+        return column.exact ? Kind::Integer : Kind::Text;
     return column.cType == SQL_C_SBIGINT ? Kind::Integer : column.cType == SQL_C_DOUBLE ? Kind::Float : Kind::Text;
 }
 

@@ -34,6 +34,7 @@ private:
         FieldDef def;
         SQLSMALLINT cType = SQL_C_CHAR;
         bool decimal = false;  // numeric/decimal, read as text
+        bool exact = false;  // a decimal text read whole into `integer`
         std::string buffer;  // text as read, or an integer or real formatted on demand
         size_t length = 0;
         bool null = true;

@@ -1,7 +1,5 @@
 #include "Utf8Text.h"
 
-#include <QByteArrayView>
-#include <QStringDecoder>
 #include <cstdint>
 #include <cstring>
 
@@ -19,12 +17,15 @@ bool continuation(unsigned char b)
 
 }  // namespace
 
+// QString::fromUtf8 takes a leading U+FEFF for a byte order mark: each is kept here, and the
+// rest goes through fromUtf8 whole, so that its malformed bytes become U+FFFD as anywhere else.
 QString textFromUtf8(std::string_view utf8)
 {
-    if (!startsWithFeff(utf8))
-        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+    qsizetype marks = 0;
+    for (; startsWithFeff(utf8); utf8.remove_prefix(3))
+        ++marks;
+    const QString rest = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return marks == 0 ? rest : QString(marks, QChar(0xFEFF)) + rest;
 }
 
 bool isValidUtf8(std::string_view bytes)

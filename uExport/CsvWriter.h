@@ -42,8 +42,8 @@ public:
 
     // Puts one value, given in UTF-8, at `out` (with room() for it) in the file's encoding,
     // quoted where it needs it; returns the end. Returns null when a character cannot be
-    // encoded, and gives that character in `bad`. In UTF-8 bytes that are not UTF-8 become
-    // U+FFFD.
+    // encoded, and gives that character in `bad`. In UTF-8 each malformed sequence becomes
+    // one U+FFFD, the bytes after it kept (Utf8::decode).
     char* putValue(char* out, std::string_view utf8, char32_t& bad) const;
 
     const std::string& separator() const { return separator_; }  // in the file's encoding

@@ -3,47 +3,43 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-bool continuation(unsigned char b)
-{
-    return (b & 0xC0) == 0x80;
-}
-
-}  // namespace
-
 char32_t Utf8::decode(std::string_view s, std::size_t& i)
 {
     const auto lead = static_cast<unsigned char>(s[i]);
-    int length;
+    std::size_t length;
     char32_t c;
-    char32_t least;
+    unsigned char low = 0x80;  // bounds of the second byte
+    unsigned char high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, c = lead & 0x1F, least = 0x80;
+        length = 2, c = lead & 0x1F;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, c = lead & 0x0F, least = 0x800;
+        length = 3, c = lead & 0x0F;
+        if (lead == 0xE0)
+            low = 0xA0;  // overlong
+        else if (lead == 0xED)
+            high = 0x9F;  // surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, c = lead & 0x07, least = 0x10000;
+        length = 4, c = lead & 0x07;
+        if (lead == 0xF0)
+            low = 0x90;  // overlong
+        else if (lead == 0xF4)
+            high = 0x8F;  // past U+10FFFF
     } else {
         ++i;
         return replacement;
     }
-    if (s.size() - i < std::size_t(length)) {
-        i = s.size();
-        return replacement;
-    }
-    for (int k = 1; k < length; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + std::size_t(k)]);
-        if (!continuation(b)) {
-            i += std::size_t(k);
-            return replacement;
-        }
+    // The longest start of a well-formed sequence is one malformed sequence; the byte that
+    // breaks it is read again as the next one.
+    std::size_t k = 1;
+    for (; k < length && i + k < s.size(); ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if (b < low || b > high)
+            break;
         c = (c << 6) | (b & 0x3F);
+        low = 0x80, high = 0xBF;
     }
-    i += std::size_t(length);
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return replacement;
-    return c;
+    i += k;
+    return k == length ? c : replacement;
 }
 
 char* Utf8::copyValid(std::string_view s, char* out)

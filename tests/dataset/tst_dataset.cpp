@@ -283,6 +283,15 @@ void DatasetTest::hostileCells_data()
                                    << QStringLiteral("A\uFFFDB\uFFFD");
     QTest::newRow("surrogate in UTF-8") << "CAST(x'41EDA080' AS TEXT)" << text << 0
                                         << QStringLiteral("A\uFFFD\uFFFD\uFFFD");
+    // After U+FEFF a text ending in a cut-off sequence keeps its end as U+FFFD, as without it.
+    QTest::newRow("U+FEFF, cut-off four-byte lead") << "CAST(x'EFBBBFF4' AS TEXT)" << text << 0
+                                                    << QStringLiteral("\uFEFF\uFFFD");
+    QTest::newRow("U+FEFF, letter, cut-off two-byte lead") << "CAST(x'EFBBBF41C3' AS TEXT)" << text << 0
+                                                           << QStringLiteral("\uFEFFA\uFFFD");
+    QTest::newRow("two U+FEFF, cut-off three-byte lead") << "CAST(x'EFBBBFEFBBBFE2' AS TEXT)" << text << 0
+                                                         << QStringLiteral("\uFEFF\uFEFF\uFFFD");
+    QTest::newRow("cut-off lead without U+FEFF") << "CAST(x'41F4' AS TEXT)" << text << 0
+                                                 << QStringLiteral("A\uFFFD");
     QTest::newRow("embedded NUL") << "CAST(x'41004200' AS TEXT)" << text << 0 << QString::fromUtf8("A\0B\0", 4);
     QTest::newRow("blob in a text field") << "x'00FF10'" << text << 0 << QString::fromUtf16(u"\0\uFFFD\x10", 3);
     QTest::newRow("integer in a text field") << "42" << text << 10 << "42";

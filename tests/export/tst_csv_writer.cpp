@@ -484,6 +484,21 @@ void TestCsvWriter::utf8Values_data()
                                        << QByteArray("\"\"\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");
     QTest::newRow("U+FFFD itself") << QByteArray("\xEF\xBF\xBD") << QByteArray("\xEF\xBF\xBD");
     QTest::newRow("cut short") << QByteArray("ab\xE2\x82") << QByteArray("ab\xEF\xBF\xBD");
+    // A malformed sequence is one U+FFFD for its longest well-formed start; the byte that breaks
+    // it is read again.
+    const QByteArray fffd("\xEF\xBF\xBD");
+    QTest::newRow("lead byte at the end, letter after") << QByteArray("\xE2\x41") << fffd + "A";
+    QTest::newRow("lead byte, two letters after") << QByteArray("\xE2\x41\x42") << fffd + "AB";
+    QTest::newRow("two of three bytes, letter after") << QByteArray("\xE2\x82\x41") << fffd + "A";
+    QTest::newRow("three of four bytes, letter after") << QByteArray("\xF0\x9F\x98\x41") << fffd + "A";
+    QTest::newRow("four-byte lead at the end") << QByteArray("a\xF4") << "a" + fffd;
+    QTest::newRow("lead byte, then a character") << QByteArray("\xE2\xC3\xA9") << fffd + "\xC3\xA9";
+    QTest::newRow("lead byte, then a quote") << QByteArray("\xC3\"") << "\"" + fffd + "\"\"\"";
+    QTest::newRow("overlong") << QByteArray("\xE0\x80\xAF") << fffd + fffd + fffd;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << fffd + fffd + fffd;
+    QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << fffd + fffd + fffd + fffd;
+    QTest::newRow("continuation alone") << QByteArray("\x80\x41") << fffd + "A";
+    QTest::newRow("largest code point") << QByteArray("\xF4\x8F\xBF\xBF") << QByteArray("\xF4\x8F\xBF\xBF");
 }
 
 void TestCsvWriter::utf8Values()

@@ -70,6 +70,67 @@ bool decodeUtf8(std::string_view bytes, std::u32string& out)
     return true;
 }
 
+namespace {
+
+const char* const replacement = "\xEF\xBF\xBD";
+
+// The length of the well-formed character at bytes[i], or 0.
+std::size_t characterAt(std::string_view bytes, std::size_t i)
+{
+    std::u32string c;
+    for (std::size_t n = 1; n <= 4 && i + n <= bytes.size(); ++n)
+        if (decodeUtf8(bytes.substr(i, n), c))
+            return n;
+    return 0;
+}
+
+// Whether some well-formed character starts with these bytes: tried with continuation bytes
+// that every lead byte's second-byte range holds one of.
+bool startsCharacter(std::string_view start)
+{
+    std::u32string c;
+    for (std::size_t total = start.size() + 1; total <= 4; ++total)
+        for (const char second : {'\x80', '\x90', '\xA0'}) {
+            std::string trial(start);
+            while (trial.size() < total)
+                trial += trial.size() == 1 ? second : '\x80';
+            if (decodeUtf8(trial, c))
+                return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+std::string eachByteRepaired(std::string_view bytes)
+{
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t n = characterAt(bytes, i);
+        out += n > 0 ? bytes.substr(i, n) : replacement;
+        i += std::max<std::size_t>(n, 1);
+    }
+    return out;
+}
+
+std::string subpartsRepaired(std::string_view bytes)
+{
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (const std::size_t n = characterAt(bytes, i)) {
+            out += bytes.substr(i, n);
+            i += n;
+            continue;
+        }
+        std::size_t part = 1;
+        while (i + part < bytes.size() && part < 3 && startsCharacter(bytes.substr(i, part + 1)))
+            ++part;
+        out += replacement;
+        i += part;
+    }
+    return out;
+}
+
 QString utf16Of(const std::u32string& codePoints)
 {
     QString text;

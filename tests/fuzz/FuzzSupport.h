@@ -40,6 +40,13 @@ private:
 // Code points of UTF-8 text, or false when the bytes are not UTF-8 (overlong forms,
 // surrogates and values past U+10FFFF included). A reference of the tests' own.
 bool decodeUtf8(std::string_view bytes, std::u32string& out);
+// The bytes made well-formed UTF-8, two ways (references of the tests' own):
+// each byte that does not belong to a well-formed sequence as one U+FFFD, as QString::fromUtf8
+// does (the dataset's repair) ...
+std::string eachByteRepaired(std::string_view bytes);
+// ... or each malformed sequence, its longest start of a well-formed sequence (at least one
+// byte), as one U+FFFD: the standard's maximal subparts (the CSV writer's repair).
+std::string subpartsRepaired(std::string_view bytes);
 QString utf16Of(const std::u32string& codePoints);
 std::string utf8Of(const std::u32string& codePoints);
 // For messages: the bytes in hex.

@@ -1,9 +1,10 @@
 // The CSV writer's values in Windows-1252 or, with the first byte's high bit, in UTF-8: a
 // separator (one of the usual ones or taken from the input), then values, each a byte
 // count and its UTF-8 bytes. The line the writer puts together is read back by an RFC 4180
-// reader of the test's own (and decoded with iconv): it gives back every value exactly,
-// and a value is refused only when iconv cannot encode it either. Each value gets only
-// the room the writer asks for.
+// reader of the test's own (and decoded with iconv): it gives back every value exactly (in
+// UTF-8 with each malformed sequence as one U+FFFD, the bytes after it kept), and a value
+// is refused only when iconv cannot encode it either. Each value gets only the room the
+// writer asks for.
 #include "CsvWriter.h"
 #include "Error.h"
 #include "FuzzSupport.h"
@@ -141,14 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(fields && fields->size() == values.size(), shown);
     for (std::size_t i = 0; i < values.size(); ++i) {
         const std::string& field = (*fields)[i];
-        std::u32string chars;
         if (!utf8)
             FUZZ_CHECK(decoded(field) == values[i], shown + QStringLiteral(", value %1").arg(i));
-        else if (decodeUtf8(values[i], chars))
-            FUZZ_CHECK(field == values[i], shown + QStringLiteral(", value %1").arg(i));
         else
-            FUZZ_CHECK(decodeUtf8(field, chars) && field.size() <= 3 * values[i].size(),
-                       shown + QStringLiteral(", value %1").arg(i));
+            FUZZ_CHECK(field == subpartsRepaired(values[i]), shown + QStringLiteral(", value %1").arg(i));
     }
     return 0;
 }

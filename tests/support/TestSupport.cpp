@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 
+#include "Dataset.h"
 #include "Error.h"
+
+#include <QStringList>
 
 #include <sqlite3.h>
 
@@ -28,4 +31,15 @@ QString settingErrorText(const char* what)
 {
     return QStringLiteral("A configuração ConnectionString (na variável de ambiente VELUNDA_CONNECTION_STRING) ")
         + QString::fromUtf8(what);
+}
+
+QString firstColumnOrError(Dataset& ds)
+{
+    const QString error = errorOf([&] { ds.open(); });
+    if (!ds.isOpen())
+        return error;
+    QStringList texts;
+    for (int r = 0; r < ds.rowCount(); ++r)
+        texts << ds.text(r, 0);
+    return texts.join(u'|');
 }

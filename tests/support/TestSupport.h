@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class Dataset;
 struct sqlite3;
 
 // Runs SQL text on a fixture database; throws Error with SQLite's message.
@@ -13,3 +14,6 @@ QString settingErrorText(const char* what);
 
 // The text of the Error that f throws, or "<no error>".
 QString errorOf(const std::function<void()>& f);
+
+// Opens the dataset: the texts of its first field row by row, joined with '|', or the error of opening.
+QString firstColumnOrError(Dataset& ds);

@@ -75,6 +75,31 @@ INSERT INTO tipos VALUES (1, 100000, 12345678901234567, CAST('123456789012345678
 INSERT INTO tipos VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 )sql";
 
+// numeric(18,0) values with more digits than the precision allows, which the test server sends
+// as they are (SQL Server does not), each in a group after a row holding 42.
+struct WideNumeric {
+    const char* digits;
+    const char* read;  // the field's text, or null when the value is refused
+};
+const WideNumeric wideNumerics[] = {
+    {"12345678901234567890", nullptr},
+    {"9223372036854775807", "9223372036854775807"},
+    {"9223372036854775808", nullptr},
+    {"-9223372036854775808", "-9223372036854775808"},
+    {"-9223372036854775809", nullptr},
+    {"18446744073709551615", nullptr},
+    {"999999999999999999", "999999999999999999"},
+};
+
+QString wideNumericTable()
+{
+    QString sql = u"CREATE TABLE grandes (grupo INTEGER, ordem INTEGER, K numeric(18,0));"_s;
+    for (int g = 0; g < int(std::size(wideNumerics)); ++g)
+        sql += u"INSERT INTO grandes VALUES (%1, 1, 42), (%1, 2, CAST('%2' AS BLOB));"_s.arg(g).arg(
+            QLatin1String(wideNumerics[g].digits));
+    return sql;
+}
+
 void writeDatabase(const QString& path, const QString& sql)
 {
     sqlite3* db = nullptr;
@@ -184,6 +209,8 @@ private slots:
     void columnTypes();
     void exactKeys_data();
     void exactKeys();
+    void numericPastItsPrecision_data();
+    void numericPastItsPrecision();
     void outOfRangeParameters_data();
     void outOfRangeParameters();
     void unreadResultIsCancelled();
@@ -211,6 +238,7 @@ void TdsTest::initTestCase()
     const QString path = dir_.filePath(u"school.sqlite"_s);
     SchoolFixture::write(path);
     writeDatabase(path, QString::fromUtf8(typedColumns));
+    writeDatabase(path, wideNumericTable());
     server_ = std::make_unique<TdsServer>(path);
 }
 
@@ -380,6 +408,9 @@ void TdsTest::columnTypes_data()
     QTest::newRow("tinyint") << "T" << int(FieldType::Word) << "255";
     QTest::newRow("smallint") << "S" << int(FieldType::SmallInt) << "-32768";
     QTest::newRow("datetime") << "DT" << int(FieldType::DateTime) << "2025-06-02 07:30:00.000";
+    // Named as the server sends the name: no byte order mark taken from it.
+    QTest::newRow("name with a leading U+FEFF") << u"nullif(ordem, 2) as [\uFEFFCOD]"_s << int(FieldType::Integer) << "1";
+    QTest::newRow("name with a leading U+FFFE") << u"nullif(ordem, 2) as [\uFFFEAB]"_s << int(FieldType::Integer) << "1";
 }
 
 void TdsTest::columnTypes()
@@ -394,6 +425,7 @@ void TdsTest::columnTypes()
     ds.setSql({u"select "_s + column + u" from tipos order by ordem"_s});
     ds.open();
     QCOMPARE(ds.rowCount(), 2);
+    QCOMPARE(ds.field(0).fieldName(), column.contains(u'[') ? column.section(u'[', 1).chopped(1) : column);
     QCOMPARE(int(ds.field(0).dataType()), type);
     QCOMPARE(ds.text(0, 0), value);
     QVERIFY(ds.isNull(1, 0));
@@ -459,6 +491,32 @@ void TdsTest::exactKeys()
     QCOMPARE(boxes_->texts(), QStringList{});
     if (tds)
         QVERIFY(lastStatement().contains(u"TURMAS.COD_TURMA = '"_s + classCode + u'\''));
+}
+
+void TdsTest::numericPastItsPrecision_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QString>("expected");  // the rows' texts, or the error of opening
+    for (int g = 0; g < int(std::size(wideNumerics)); ++g) {
+        const WideNumeric& n = wideNumerics[g];
+        QTest::newRow(n.digits) << g
+                                << (n.read ? u"42|"_s + QLatin1String(n.read)
+                                           : u"'%1' is not a valid integer value"_s.arg(QLatin1String(n.digits)));
+    }
+}
+
+// A numeric(18,0) key past 64 bits gives the field's conversion error, never the row before's value.
+void TdsTest::numericPastItsPrecision()
+{
+    QFETCH(int, group);
+    QFETCH(QString, expected);
+    Connection connection;
+    connection.open(server_->connectionString());
+    Dataset ds(u"ADOGrandes"_s, &connection);
+    ds.setSql({u"select K from grandes where grupo = %1 order by ordem"_s.arg(group)});
+    QCOMPARE(firstColumnOrError(ds), expected);
+    if (ds.isOpen())
+        QCOMPARE(int(ds.field(0).dataType()), int(FieldType::LargeInt));
 }
 
 void TdsTest::outOfRangeParameters_data()
