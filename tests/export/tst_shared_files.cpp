@@ -91,6 +91,16 @@ void addKinds()
     QTest::addColumn<QString>("kind");
 }
 
+// An old export of the given kind and mode at a name in dir, for a new export over it.
+QString oldExport(const QTemporaryDir& dir, const QString& kind, int mode)
+{
+    const QString name = dir.filePath(QStringLiteral("saida.") + kind);
+    writeText(name, "antigo");
+    if (::chmod(name.toLocal8Bit().constData(), mode_t(mode)) != 0)
+        qFatal("chmod %s", qPrintable(name));
+    return name;
+}
+
 }  // namespace
 
 // Exports and "Salvar PDF" on a computer shared with other local users: nothing at the name
@@ -158,9 +168,7 @@ void SharedFilesTest::replacedFileKeepsItsMode()
     QFETCH(QString, kind);
     QFETCH(int, mode);
     QTemporaryDir dir;
-    const QString name = dir.filePath(u"saida."_s + kind);
-    writeText(name, "antigo");
-    QCOMPARE(::chmod(name.toLocal8Bit().constData(), mode_t(mode)), 0);
+    const QString name = oldExport(dir, kind, mode);
     const mode_t mask = ::umask(022);
 
     const QString outcome = writeFile(kind, name);
@@ -187,9 +195,7 @@ void SharedFilesTest::readOnlyFileRefused()
     QFETCH(QString, kind);
     QFETCH(int, mode);
     QTemporaryDir dir;
-    const QString name = dir.filePath(u"saida."_s + kind);
-    writeText(name, "antigo");
-    QCOMPARE(::chmod(name.toLocal8Bit().constData(), mode_t(mode)), 0);
+    const QString name = oldExport(dir, kind, mode);
 
     QCOMPARE(writeFile(kind, name), u"File access denied"_s);
 
