@@ -1,13 +1,17 @@
 // The CSV export as a user runs it, beside the writer alone on the same rows:
 //   csv_window_benchmark DATABASE YEAR FOLDER RUNS
 // The real main window (offscreen) runs "Consultar" on a benchmark school, so that the
-// grid holds the timetable; then each run goes through
+// grid holds the timetable; then each run takes the window and the writer alone in turn,
+// the one that goes first alternating, then write(2):
 //   - the window: "Exportar", ">>", the name, OK, until the success notice has been shown,
 //     the dialog has closed and the grid has followed the export to its last row;
 //   - the writer alone: the same statement opened into a dataset of its own, no control
 //     attached, written by the CSV writer;
 //   - write(2) of the writer's bytes, in chunks of 64 KiB, with fsync as the writer does.
-// Prints one line of JSON with each side's fastest run and whether the files are equal.
+// Prints one line of JSON with each side's runs, their medians, the median of the runs'
+// ratios (window / writer alone) and whether the files are equal.
+// VELUNDA_SLOW_GRID_FOLLOW_NS=N (benchmark builds) makes the grid N ns slower each time it
+// follows the dataset.
 #include "BenchTimetable.h"
 #include "BenchWindow.h"
 #include "CsvWriter.h"
@@ -73,9 +77,18 @@ double writeBytes(const QByteArray& bytes, const QString& name)
     return seconds(timer);
 }
 
-double fastest(const std::vector<double>& runs)
+double medianOf(std::vector<double> runs)
 {
-    return *std::min_element(runs.begin(), runs.end());
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+QByteArray json(const std::vector<double>& runs)
+{
+    QByteArray out = "[";
+    for (const double r : runs)
+        out += (out.size() > 1 ? ", " : "") + QByteArray::number(r, 'f', 4);
+    return out + "]";
 }
 
 }  // namespace
@@ -93,7 +106,7 @@ int main(int argc, char** argv)
         const QString fromWindow = folder.filePath(QStringLiteral("window"));
         const QString fromWriter = folder.filePath(QStringLiteral("alone.CSV"));
         const QString fromWrite = folder.filePath(QStringLiteral("write.CSV"));
-        std::vector<double> windowRuns, aloneRuns, writeRuns;
+        std::vector<double> windowRuns, aloneRuns, writeRuns, ratios;
         QStringList notices;
         bool followed = true;
         QByteArray bytes;
@@ -101,9 +114,15 @@ int main(int argc, char** argv)
             QFile::remove(fromWindow + QStringLiteral(".CSV"));
             QFile::remove(fromWriter);
             QFile::remove(fromWrite);
-            const double w = exportFromWindow(window, fromWindow, notices);
+            double w = 0, a = 0;
+            if (run % 2 == 0) {
+                w = exportFromWindow(window, fromWindow, notices);
+                a = writeAlone(alone, fromWriter);
+            } else {
+                a = writeAlone(alone, fromWriter);
+                w = exportFromWindow(window, fromWindow, notices);
+            }
             followed = followed && grid->currentIndex().row() == timetable.rowCount() - 1;
-            const double a = writeAlone(alone, fromWriter);
             if (bytes.isEmpty()) {
                 QFile written(fromWriter);
                 written.open(QIODevice::ReadOnly);
@@ -114,6 +133,7 @@ int main(int argc, char** argv)
                 windowRuns.push_back(w);
                 aloneRuns.push_back(a);
                 writeRuns.push_back(b);
+                ratios.push_back(w / a);
             }
         }
         QFile windowFile(fromWindow + QStringLiteral(".CSV"));
@@ -121,10 +141,12 @@ int main(int argc, char** argv)
         const bool same = windowFile.readAll() == bytes && !bytes.isEmpty();
         const bool told = notices.size() == runs + 1
             && notices.last() == QStringLiteral("O ARQUIVO: ") + fromWindow + QStringLiteral(".CSV FOI CRIADO COM SUCESSO.");
-        std::printf("{\"rows\": %d, \"grid_rows\": %d, \"runs\": %d, \"window_seconds\": %.4f, \"alone_seconds\": %.4f, "
-                    "\"write_seconds\": %.4f, \"bytes\": %lld, \"same\": %s, \"notice\": %s, \"grid_on_last\": %s}\n",
-                    alone.rowCount(), grid->model()->rowCount(), runs, fastest(windowRuns), fastest(aloneRuns),
-                    fastest(writeRuns), static_cast<long long>(bytes.size()), same ? "true" : "false",
+        std::printf("{\"rows\": %d, \"grid_rows\": %d, \"runs\": %d, \"window_seconds\": %s, \"alone_seconds\": %s, "
+                    "\"window_median\": %.4f, \"alone_median\": %.4f, \"write_median\": %.4f, \"ratio\": %.4f, "
+                    "\"bytes\": %lld, \"same\": %s, \"notice\": %s, \"grid_on_last\": %s}\n",
+                    alone.rowCount(), grid->model()->rowCount(), runs, json(windowRuns).constData(),
+                    json(aloneRuns).constData(), medianOf(windowRuns), medianOf(aloneRuns), medianOf(writeRuns),
+                    medianOf(ratios), static_cast<long long>(bytes.size()), same ? "true" : "false",
                     told ? "true" : "false", followed ? "true" : "false");
         return same && told && followed ? 0 : 1;
     });
