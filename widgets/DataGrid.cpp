@@ -5,7 +5,6 @@
 #include "Dataset.h"
 #include "Guard.h"
 #include "GridHeader.h"
-#include "PlantedSlowdown.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -158,7 +157,6 @@ void DataGrid::followDataset(int row)
 void DataGrid::showCurrentRow()
 {
     followPending_ = false;
-    VELUNDA_PLANTED_SLOWDOWN("VELUNDA_SLOW_GRID_FOLLOW_NS");
     const int row = model_->currentRow();
     if (row < 0)
         return;

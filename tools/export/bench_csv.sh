@@ -2,7 +2,7 @@
 # The CSV export on the same 100,000 timetable rows x 11 fields of a benchmark school:
 #  - from the real main window and export dialog (offscreen, the grid holding the rows:
 #    "Exportar", ">>", OK, until the notice is shown and the grid stands on the last row)
-#    beside the writer alone and beside write(2) of the same bytes, RUNS (default 21) runs
+#    beside the writer alone and beside write(2) of the same bytes, RUNS (default 31) runs
 #    taking the two in turn, the one that goes first alternating (target: the median of the
 #    runs' ratios, window / writer alone, at most 1.2x);
 #  - the writer alone beside Python's csv module (target: 10x), with rows/s and peak memory.
@@ -14,7 +14,7 @@
 # export also makes its file durable with fsync before it replaces the target, which
 # Python's writer does not).
 #   tools/export/bench_csv.sh [BUILD_DIR]      (default: build-bench)
-# VELUNDA_SLOW_GRID_FOLLOW_NS=N makes the grid N ns slower each time it follows the dataset.
+# VELUNDA_SLOW_GRID_MOVE_NS=N makes the grid N ns slower each time it is told the dataset moved.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$(cd "$here/../.." && pwd)/build-bench}
@@ -61,7 +61,7 @@ else:
 sys.exit(0 if same and ratio >= target else 1)
 PY
   QT_QPA_PLATFORM=offscreen limited 600 "$build/tools/export/csv_window_benchmark" "$db" "$year" "$work" \
-    "${RUNS:-21}" >"$work/window.json" 2>"$work/window.err" || { grep -v "^QStandardPaths" "$work/window.err" >&2; status=1; }
+    "${RUNS:-31}" >"$work/window.json" 2>"$work/window.err" || { grep -v "^QStandardPaths" "$work/window.err" >&2; status=1; }
   cmp -s "$work/alone.CSV" "$work/python.CSV" || { echo "  the window's file differs from Python's"; status=1; }
   /usr/bin/python3 - "$work/window.json" <<'PY' || status=1
 import json, sys
@@ -80,5 +80,5 @@ print("  writer alone / write(2): %.1fx (medians)" % (r["alone_median"] / r["wri
 sys.exit(0 if ok and ratio <= 1.2 else 1)
 PY
 done
-echo "load: $(cut -d' ' -f1-3 /proc/loadavg); planted slowdown: ${VELUNDA_SLOW_GRID_FOLLOW_NS:-none}"
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg); planted slowdown: ${VELUNDA_SLOW_GRID_MOVE_NS:-none}"
 exit $status

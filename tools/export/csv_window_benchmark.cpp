@@ -3,15 +3,16 @@
 // The real main window (offscreen) runs "Consultar" on a benchmark school, so that the
 // grid holds the timetable; then each run takes the window and the writer alone in turn,
 // the one that goes first alternating, then write(2):
-//   - the window: "Exportar", ">>", the name, OK, until the success notice has been shown,
-//     the dialog has closed and the grid has followed the export to its last row;
+//   - the window, the grid on the first row: "Exportar", ">>", the name, OK, until the success
+//     notice has been shown, the dialog has closed and the grid has followed the export to
+//     its last row;
 //   - the writer alone: the same statement opened into a dataset of its own, no control
 //     attached, written by the CSV writer;
 //   - write(2) of the writer's bytes, in chunks of 64 KiB, with fsync as the writer does.
 // Prints one line of JSON with each side's runs, their medians, the median of the runs'
 // ratios (window / writer alone) and whether the files are equal.
-// VELUNDA_SLOW_GRID_FOLLOW_NS=N (benchmark builds) makes the grid N ns slower each time it
-// follows the dataset.
+// VELUNDA_SLOW_GRID_MOVE_NS=N (benchmark builds) makes the grid N ns slower each time it
+// is told that the dataset moved.
 #include "BenchTimetable.h"
 #include "BenchWindow.h"
 #include "CsvWriter.h"
@@ -39,10 +40,12 @@ double seconds(const QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-// "Exportar", ">>", the file name, OK; until the dialog has closed and the grid has followed.
-// The notices shown go to `notices`.
+// With the grid on the first row, as after "Consultar": "Exportar", ">>", the file name, OK;
+// until the dialog has closed and the grid has followed. The notices shown go to `notices`.
 double exportFromWindow(BenchWindow& window, const QString& name, QStringList& notices)
 {
+    window.timetable().first();
+    QApplication::processEvents();
     setMessageBoxHook([&](QMessageBox& box) { notices << box.text(); });
     const double s = window.exportThroughDialog(TfExport::Csv, name);
     setMessageBoxHook({});
