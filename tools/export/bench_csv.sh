@@ -1,7 +1,7 @@
 #!/bin/sh
 # The CSV export on the same 100,000 timetable rows x 11 fields of a benchmark school:
-#  - from the real main window and export dialog (offscreen, the grid holding the rows:
-#    "Exportar", ">>", OK, until the notice is shown and the grid stands on the last row)
+#  - from the real main window and export dialog (offscreen, the grid holding the rows and on
+#    the first: "Exportar", ">>", OK, until the notice is shown and the grid stands on the last row)
 #    beside the writer alone and beside write(2) of the same bytes, RUNS (default 31) runs
 #    taking the two in turn, the one that goes first alternating (target: the median of the
 #    runs' ratios, window / writer alone, at most 1.2x);
