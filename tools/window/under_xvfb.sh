@@ -1,6 +1,7 @@
 # Sourced by the scripts that run the program under Xvfb: a scratch folder $work, removed at
 # exit; an Xvfb display of the script's own (start_xvfb), stopped by its PID at exit (and
-# waited for), with the processes whose PIDs are in $stop_pids; `limited` (../time_limit.sh); and the helpers below.
+# waited for), with the processes whose PIDs are in $stop_pids; `limited` (../time_limit.sh);
+# and the helpers below.
 . "$(cd "$(dirname "$0")/.." && pwd)/time_limit.sh"
 work=$(mktemp -d)
 xvfb_pid=
