@@ -25,7 +25,7 @@ void DatasetTableModel::setColumns(std::vector<GridColumn> columns)
 void DatasetTableModel::datasetEvent(DatasetEvent event)
 {
     if (event == DatasetEvent::Scrolled) {
-        VELUNDA_PLANTED_SLOWDOWN("VELUNDA_SLOW_GRID_MOVE_NS");
+        VELUNDA_PLANTED_SLOWDOWN_PER("VELUNDA_SLOW_GRID_MOVE_NS_PER_1000_ROWS", rows_);
         followCurrentRow();
         return;
     }

@@ -1,11 +1,13 @@
 #!/bin/sh
-# The CSV export on the same 100,000 timetable rows x 11 fields of a benchmark school:
-#  - from the real main window and export dialog (offscreen, the grid holding the rows and on
-#    the first: "Exportar", ">>", OK, until the notice is shown and the grid stands on the last row)
-#    beside the writer alone and beside write(2) of the same bytes, RUNS (default 31) runs
-#    taking the two in turn, the one that goes first alternating (target: the median of the
-#    runs' ratios, window / writer alone, at most 1.2x);
-#  - the writer alone beside Python's csv module (target: 10x), with rows/s and peak memory.
+# The CSV export of the timetable x 11 fields of a benchmark school:
+#  - 100,000 rows: the writer alone beside Python's csv module (target: 10x), with rows/s
+#    and peak memory;
+#  - 1,000,000 rows, from the real main window and export dialog (offscreen, the grid holding
+#    the rows and on the first: "Exportar", ">>", OK, until the notice is shown and the grid
+#    stands on the last row) beside the writer alone and beside write(2) of the same bytes,
+#    RUNS (default 31) runs taking the two in turn, the one that goes first alternating
+#    (target: the median of the runs' ratios, window / writer alone, at most 1.2x). With
+#    fewer rows the grid's painting of its last page (some milliseconds) would decide it.
 # Every file is checked to hold the same bytes. The writer and Python's module run five
 # times each and their fastest runs count, so that other work on the machine does not
 # decide the ratio.
@@ -14,11 +16,14 @@
 # export also makes its file durable with fsync before it replaces the target, which
 # Python's writer does not).
 #   tools/export/bench_csv.sh [BUILD_DIR]      (default: build-bench)
-# VELUNDA_SLOW_GRID_MOVE_NS=N makes the grid N ns slower each time it is told the dataset moved.
+# VELUNDA_SLOW_GRID_MOVE_NS_PER_1000_ROWS=N makes the grid N ns slower for every 1,000 rows
+# each time it is told that the dataset moved.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$(cd "$here/../.." && pwd)/build-bench}
 . "$here/../bench_database.sh"
+bench_database 1000000 csv_benchmark csv_window_benchmark
+window_db=$db
 bench_database 100000 csv_benchmark csv_window_benchmark
 
 memory=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
@@ -60,9 +65,8 @@ else:
     print("  ratio: %.1fx faster than Python's csv module (the native time includes fsync)" % ratio)
 sys.exit(0 if same and ratio >= target else 1)
 PY
-  QT_QPA_PLATFORM=offscreen limited 600 "$build/tools/export/csv_window_benchmark" "$db" "$year" "$work" \
+  QT_QPA_PLATFORM=offscreen limited 900 "$build/tools/export/csv_window_benchmark" "$window_db" "$year" "$work" \
     "${RUNS:-31}" >"$work/window.json" 2>"$work/window.err" || { grep -v "^QStandardPaths" "$work/window.err" >&2; status=1; }
-  cmp -s "$work/alone.CSV" "$work/python.CSV" || { echo "  the window's file differs from Python's"; status=1; }
   /usr/bin/python3 - "$work/window.json" <<'PY' || status=1
 import json, sys
 r = json.load(open(sys.argv[1]))
@@ -80,5 +84,5 @@ print("  writer alone / write(2): %.1fx (medians)" % (r["alone_median"] / r["wri
 sys.exit(0 if ok and ratio <= 1.2 else 1)
 PY
 done
-echo "load: $(cut -d' ' -f1-3 /proc/loadavg); planted slowdown: ${VELUNDA_SLOW_GRID_MOVE_NS:-none}"
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg); planted slowdown: ${VELUNDA_SLOW_GRID_MOVE_NS_PER_1000_ROWS:-none}"
 exit $status

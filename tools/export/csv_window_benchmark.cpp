@@ -11,8 +11,8 @@
 //   - write(2) of the writer's bytes, in chunks of 64 KiB, with fsync as the writer does.
 // Prints one line of JSON with each side's runs, their medians, the median of the runs'
 // ratios (window / writer alone) and whether the files are equal.
-// VELUNDA_SLOW_GRID_MOVE_NS=N (benchmark builds) makes the grid N ns slower each time it
-// is told that the dataset moved.
+// VELUNDA_SLOW_GRID_MOVE_NS_PER_1000_ROWS=N (benchmark builds) makes the grid N ns slower for
+// every 1,000 rows each time it is told that the dataset moved.
 #include "BenchTimetable.h"
 #include "BenchWindow.h"
 #include "CsvWriter.h"
