@@ -2,8 +2,8 @@
 //   csv_window_benchmark DATABASE YEAR FOLDER RUNS
 // The real main window (offscreen) runs "Consultar" on a benchmark school, so that the
 // grid holds the timetable; then each run takes the window and the writer alone in turn,
-// the one that goes first alternating, then write(2):
-//   - the window, the grid on the first row: "Exportar", ">>", the name, OK, until the success
+// the one that goes first alternating, each after a sync (runSideBySide), then write(2):
+//   - the window, the grid on the first row as after "Consultar": "Exportar", ">>", the name, OK, until the success
 //     notice has been shown, the dialog has closed and the grid has followed the export to
 //     its last row;
 //   - the writer alone: the same statement opened into a dataset of its own, no control
@@ -19,6 +19,7 @@
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "ErrorBox.h"
+#include "SideBySide.h"
 #include "TfExport.h"
 #include "TfrmRelHorario.h"
 
@@ -40,12 +41,10 @@ double seconds(const QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-// With the grid on the first row, as after "Consultar": "Exportar", ">>", the file name, OK;
-// until the dialog has closed and the grid has followed. The notices shown go to `notices`.
+// "Exportar", ">>", the file name, OK; until the dialog has closed and the grid has followed.
+// The notices shown go to `notices`.
 double exportFromWindow(BenchWindow& window, const QString& name, QStringList& notices)
 {
-    window.timetable().first();
-    QApplication::processEvents();
     setMessageBoxHook([&](QMessageBox& box) { notices << box.text(); });
     const double s = window.exportThroughDialog(TfExport::Csv, name);
     setMessageBoxHook({});
@@ -80,12 +79,6 @@ double writeBytes(const QByteArray& bytes, const QString& name)
     return seconds(timer);
 }
 
-double medianOf(std::vector<double> runs)
-{
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
-}
-
 QByteArray json(const std::vector<double>& runs)
 {
     QByteArray out = "[";
@@ -109,35 +102,31 @@ int main(int argc, char** argv)
         const QString fromWindow = folder.filePath(QStringLiteral("window"));
         const QString fromWriter = folder.filePath(QStringLiteral("alone.CSV"));
         const QString fromWrite = folder.filePath(QStringLiteral("write.CSV"));
-        std::vector<double> windowRuns, aloneRuns, writeRuns, ratios;
         QStringList notices;
         bool followed = true;
-        QByteArray bytes;
-        for (int run = 0; run <= runs; ++run) {  // run 0 warms up
-            QFile::remove(fromWindow + QStringLiteral(".CSV"));
-            QFile::remove(fromWriter);
+        const SideBySide times = runSideBySide(
+            runs,
+            [&] {
+                QFile::remove(fromWindow + QStringLiteral(".CSV"));
+                const double w = exportFromWindow(window, fromWindow, notices);
+                followed = followed && grid->currentIndex().row() == timetable.rowCount() - 1;
+                return w;
+            },
+            [&] {
+                QFile::remove(fromWriter);
+                return writeAlone(alone, fromWriter);
+            });
+        const std::vector<double>& windowRuns = times.first;
+        const std::vector<double>& aloneRuns = times.second;
+        std::vector<double> ratios, writeRuns;
+        for (size_t run = 0; run < windowRuns.size(); ++run)
+            ratios.push_back(windowRuns[run] / aloneRuns[run]);
+        QFile written(fromWriter);
+        written.open(QIODevice::ReadOnly);
+        const QByteArray bytes = written.readAll();
+        for (int run = 0; run < runs; ++run) {
             QFile::remove(fromWrite);
-            double w = 0, a = 0;
-            if (run % 2 == 0) {
-                w = exportFromWindow(window, fromWindow, notices);
-                a = writeAlone(alone, fromWriter);
-            } else {
-                a = writeAlone(alone, fromWriter);
-                w = exportFromWindow(window, fromWindow, notices);
-            }
-            followed = followed && grid->currentIndex().row() == timetable.rowCount() - 1;
-            if (bytes.isEmpty()) {
-                QFile written(fromWriter);
-                written.open(QIODevice::ReadOnly);
-                bytes = written.readAll();
-            }
-            const double b = writeBytes(bytes, fromWrite);
-            if (run > 0) {
-                windowRuns.push_back(w);
-                aloneRuns.push_back(a);
-                writeRuns.push_back(b);
-                ratios.push_back(w / a);
-            }
+            writeRuns.push_back(writeBytes(bytes, fromWrite));
         }
         QFile windowFile(fromWindow + QStringLiteral(".CSV"));
         windowFile.open(QIODevice::ReadOnly);
@@ -148,8 +137,8 @@ int main(int argc, char** argv)
                     "\"window_median\": %.4f, \"alone_median\": %.4f, \"write_median\": %.4f, \"ratio\": %.4f, "
                     "\"bytes\": %lld, \"same\": %s, \"notice\": %s, \"grid_on_last\": %s}\n",
                     alone.rowCount(), grid->model()->rowCount(), runs, json(windowRuns).constData(),
-                    json(aloneRuns).constData(), medianOf(windowRuns), medianOf(aloneRuns), medianOf(writeRuns),
-                    medianOf(ratios), static_cast<long long>(bytes.size()), same ? "true" : "false",
+                    json(aloneRuns).constData(), median(windowRuns), median(aloneRuns), median(writeRuns),
+                    median(ratios), static_cast<long long>(bytes.size()), same ? "true" : "false",
                     told ? "true" : "false", followed ? "true" : "false");
         return same && told && followed ? 0 : 1;
     });
