@@ -1,6 +1,6 @@
 // Opens the timetable (all days, every shift) into a dataset and measures it beside
-//  - a bare sqlite3_step loop reading every column on a connection set up as the dataset
-//    opens SQLite (no mutex, PRAGMA threads): the dataset's own cost on top of SQLite;
+//  - a bare sqlite3_step loop reading the cells the dataset keeps, on a connection set up as
+//    the dataset opens SQLite (no mutex, PRAGMA threads): the dataset's own cost on top of SQLite;
 //  - what a user would otherwise get: the same loop on a connection with SQLite's defaults,
 //    and the sqlite3 tool running the same statement with our extension loaded, output to
 //    /dev/null.
