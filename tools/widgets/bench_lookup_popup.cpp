@@ -1,8 +1,8 @@
 // Opens a lookup combo's list over 20,000 rows (or the count given) and shows and closes its
 // drop-down, beside a plain QListView over a QStringListModel of the same texts, shown and
 // closed as a pop-up of the same size, font and current row (uniform item sizes, as the
-// combo's list has). 30 pairs, the one that goes first alternating; the ratio is the median
-// of the pairs' ratios. Exits with 1 when the drop-down costs more than 1.5x the plain list,
+// combo's list has), while the combo is hidden. 30 pairs, the one that goes first
+// alternating; the ratio is the median of the pairs' ratios. Exits with 1 when the drop-down costs more than 1.5x the plain list,
 // or when the two do not list and show the same texts. Run by hand:
 //   QT_QPA_PLATFORM=offscreen bench_lookup_popup [rows]
 // VELUNDA_SLOW_LOOKUP_ROW_NS=N (benchmark builds) makes every row text the combo reads N ns
@@ -157,7 +157,17 @@ int main(int argc, char** argv)
     QStringList shownLookup, shownPlain;
     lookup.dropDown(shownLookup);  // the combo's view gets its size
     PlainList plain(texts, *lookup.combo().view());
-    plain.dropDown(shownPlain);  // warm-up
+    // The plain list drops down with the combo hidden, so that what showing a pop-up makes the
+    // combo do (repainting its text) is not counted on the plain side.
+    const auto plainDropDown = [&] {
+        lookup.combo().hide();
+        QApplication::processEvents();
+        const double ms = plain.dropDown(shownPlain);
+        lookup.combo().show();
+        QApplication::processEvents();
+        return ms;
+    };
+    plainDropDown();  // warm-up
 
     std::vector<double> lookupMs, plainMs, ratios;
     bool shownAlike = true;
@@ -165,9 +175,9 @@ int main(int argc, char** argv)
         double l = 0, p = 0;
         if (pair % 2 == 0) {
             l = lookup.dropDown(shownLookup);
-            p = plain.dropDown(shownPlain);
+            p = plainDropDown();
         } else {
-            p = plain.dropDown(shownPlain);
+            p = plainDropDown();
             l = lookup.dropDown(shownLookup);
         }
         shownAlike = shownAlike && !shownLookup.isEmpty() && shownLookup == shownPlain;
