@@ -398,6 +398,8 @@ int main(int argc, char** argv)
 
         const auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
         const char* planted = std::getenv("VELUNDA_SLOW_DATASET_ROW_NS");
+        if (planted && !*planted)
+            planted = nullptr;
         std::printf("%d rows, %d runs; planted slowdown: %s; load %s\n", datasetRows, s.runs,
                     planted ? QByteArray(planted).append(" ns a row").constData() : "none", loadAverage().constData());
         std::printf("  dataset open                      median %8.1f ms (fastest %.1f)\n", median(dataset),
