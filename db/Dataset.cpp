@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "DatasetObserver.h"
 #include "ParamScanner.h"
+#include "PlantedSlowdown.h"
 #include "Utf8Prefix.h"
 #include "Utf8Text.h"
 
@@ -296,6 +297,7 @@ void Dataset::fetch(Cursor& cursor)
             }
             cells.push_back(cell);
         }
+        VELUNDA_PLANTED_SLOWDOWN("VELUNDA_SLOW_DATASET_ROW_NS");
         ++rows;
     }
     cells.trim();

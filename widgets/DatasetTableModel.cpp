@@ -1,6 +1,7 @@
 #include "DatasetTableModel.h"
 
 #include "Dataset.h"
+#include "PlantedSlowdown.h"
 
 DatasetTableModel::DatasetTableModel(QObject* parent)
     : QAbstractTableModel(parent), link_([this](DatasetEvent e) { datasetEvent(e); })
@@ -24,6 +25,7 @@ void DatasetTableModel::setColumns(std::vector<GridColumn> columns)
 void DatasetTableModel::datasetEvent(DatasetEvent event)
 {
     if (event == DatasetEvent::Scrolled) {
+        VELUNDA_PLANTED_SLOWDOWN_PER("VELUNDA_SLOW_GRID_MOVE_NS_PER_1000_ROWS", rows_);
         followCurrentRow();
         return;
     }
@@ -88,6 +90,8 @@ QVariant DatasetTableModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        VELUNDA_PLANTED_SLOWDOWN("VELUNDA_SLOW_GRID_CELL_NS");
+        VELUNDA_PLANTED_SLOWDOWN_PER("VELUNDA_SLOW_GRID_CELL_NS_PER_1000_ROWS", index.row());
         return link_.dataset()->text(index.row(), field);
     case Qt::TextAlignmentRole:
         return numeric_[size_t(index.column())] ? int(Qt::AlignRight | Qt::AlignVCenter)

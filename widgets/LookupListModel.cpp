@@ -1,6 +1,7 @@
 #include "LookupListModel.h"
 
 #include "Dataset.h"
+#include "PlantedSlowdown.h"
 
 LookupListModel::LookupListModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -36,5 +37,6 @@ QVariant LookupListModel::data(const QModelIndex& index, int role) const
         return {};
     if (!index.isValid() || index.row() >= rows_)
         return {};
+    VELUNDA_PLANTED_SLOWDOWN("VELUNDA_SLOW_LOOKUP_ROW_NS");
     return dataset_->text(index.row(), fieldIndex_);
 }

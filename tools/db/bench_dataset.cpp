@@ -1,7 +1,12 @@
-// Opens the timetable (all days, every shift) into a dataset and measures it
-// beside (a) the sqlite3 tool running the same statement with our extension
-// loaded, output to /dev/null, and (b) a bare sqlite3_step loop reading every
-// column. Run through bench_dataset.sh.
+// Opens the timetable (all days, every shift) into a dataset and measures it beside
+//  - a bare sqlite3_step loop reading the cells the dataset keeps, on a connection set up as
+//    the dataset opens SQLite (no mutex, PRAGMA threads): the dataset's own cost on top of SQLite;
+//  - what a user would otherwise get: the same loop on a connection with SQLite's defaults,
+//    and the sqlite3 tool running the same statement with our extension loaded, output to
+//    /dev/null.
+// Each run takes the dataset and the loop set up alike one after the other, the one that
+// goes first alternating; the ratios are the medians of the runs' ratios. Run through
+// bench_dataset.sh.
 //
 //   velunda-bench-dataset DB --sqlite3 PATH --extension PATH [--year Y] [--semester S]
 //                         [--campus C] [--runs N] [--plan]
@@ -24,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -39,10 +45,16 @@ struct Settings {
     int year = QDate::currentDate().year();
     int semester = 1;
     QString campus = QStringLiteral("1");
-    int runs = 5;
+    int runs = 15;
     bool plan = false;
 };
 
+
+QByteArray loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').mid(0, 3).join(' ') : QByteArray("?");
+}
 
 long statusKb(const char* key)
 {
@@ -61,13 +73,47 @@ void resetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-sqlite3* openReadOnly(const Settings& s)
+enum class Setup { Defaults, LikeTheDataset };
+
+// Like the dataset's connection (db/SqliteBackend.cpp): no mutex, sorter threads.
+constexpr int datasetThreads = 4;
+
+sqlite3* openReadOnly(const Settings& s, Setup setup)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(s.database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    const int flags = SQLITE_OPEN_READONLY | (setup == Setup::LikeTheDataset ? SQLITE_OPEN_NOMUTEX : 0);
+    if (sqlite3_open_v2(QFile::encodeName(s.database).constData(), &db, flags, nullptr) != SQLITE_OK)
         throw Error(QStringLiteral("cannot open %1").arg(s.database));
     registerTsqlFunctions(db);
+    if (setup == Setup::LikeTheDataset)
+        sqlite3_exec(db, QByteArray("PRAGMA threads = " + QByteArray::number(datasetThreads)).constData(), nullptr,
+                     nullptr, nullptr);
     return db;
+}
+
+// What a pragma gives on a connection.
+int pragma(sqlite3* db, const char* name)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int value = -1;
+    if (sqlite3_prepare_v2(db, QByteArray("PRAGMA ").append(name).constData(), -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+// The dataset's connection gives the loop's sorter threads (read through a dataset).
+void checkSetUpAlike(Connection& connection, sqlite3* like)
+{
+    Dataset threads(QStringLiteral("threads"), &connection);
+    threads.addSql(QStringLiteral("PRAGMA threads"));
+    threads.open();
+    const int dataset = threads.rowCount() == 1 ? threads.text(0, 0).toInt() : -1;
+    if (dataset != pragma(like, "threads"))
+        throw Error(QStringLiteral("the dataset's connection has %1 sorter threads, the bare loop's %2")
+                        .arg(dataset)
+                        .arg(pragma(like, "threads")));
 }
 
 // The hash of one row's cells, each with its null flag.
@@ -87,8 +133,8 @@ private:
     std::uint64_t h_ = 0xcbf29ce484222325ULL;
 };
 
-// (b): prepare, bind, step through every row reading every column, on a
-// connection that stays open like the dataset's.
+// The bare loop: prepare, bind, step through every row reading the cells the dataset keeps
+// (the declared fields' columns), on a connection that stays open like the dataset's.
 double bareLoop(sqlite3* db, const Settings& s, const QByteArray& sql, int& rows,
                 std::vector<std::uint64_t>* hashes = nullptr, std::vector<std::string>* names = nullptr)
 {
@@ -109,7 +155,7 @@ double bareLoop(sqlite3* db, const Settings& s, const QByteArray& sql, int& rows
                 columnOf.push_back(c);
                 break;
             }
-    if (hashes && columnOf.size() != fields.size())
+    if (columnOf.size() != fields.size())
         throw Error(QStringLiteral("a declared field is not in the statement"));
     std::size_t bytes = 0;
     rows = 0;
@@ -130,7 +176,7 @@ double bareLoop(sqlite3* db, const Settings& s, const QByteArray& sql, int& rows
             names->push_back(name ? name : "");
             bytes += 1;
         } else {
-            for (int c = 0; c < columns; ++c) {
+            for (const int c : columnOf) {
                 if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
                     bytes += std::size_t(sqlite3_column_int64(stmt, c) & 1);
                 else if (sqlite3_column_text(stmt, c))
@@ -224,7 +270,7 @@ void checkSameRows(Connection& connection, sqlite3* bareDb, const Settings& s, c
 
 void printPlan(const Settings& s, const QByteArray& sql)
 {
-    sqlite3* db = openReadOnly(s);
+    sqlite3* db = openReadOnly(s, Setup::LikeTheDataset);
     const QByteArray explain = "EXPLAIN QUERY PLAN " + sql;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, explain.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
@@ -302,59 +348,81 @@ int main(int argc, char** argv)
         Connection connection;
         connection.open(QStringLiteral("Provider=SQLite;Data Source=") + s.database);
 
-        sqlite3* bareDb = openReadOnly(s);
-        std::vector<double> cli, cliProcess, bare, dataset;
-        int bareRows = 0, datasetRows = 0;
+        sqlite3* likeDb = openReadOnly(s, Setup::LikeTheDataset);
+        sqlite3* defaultDb = openReadOnly(s, Setup::Defaults);
+        checkSetUpAlike(connection, likeDb);
+        std::vector<double> cli, cliProcess, like, bare, dataset, likeRatios, bareRatios, cliRatios;
+        int likeRows = 0, bareRows = 0, datasetRows = 0;
         long peakKb = 0, heldKb = 0;
-        for (int run = 0; run < s.runs; ++run) {
-            // Each run takes the three in another order, so that none always follows another.
-            for (int k = 0; k < 3; ++k) {
-                switch ((run + k) % 3) {
-                case 0: {
-                    double processMs = 0;
-                    cli.push_back(commandLine(s, script, processMs));
-                    cliProcess.push_back(processMs);
-                    break;
-                }
-                case 1:
-                    bare.push_back(bareLoop(bareDb, s, sql, bareRows));
-                    break;
-                default: {
-                    long peak = 0, held = 0;
-                    dataset.push_back(datasetOpen(connection, s, lines, datasetRows, peak, held));
-                    peakKb = std::max(peakKb, peak);
-                    heldKb = std::max(heldKb, held);
-                }
-                }
+        const auto openDataset = [&] {
+            long peak = 0, held = 0;
+            const double ms = datasetOpen(connection, s, lines, datasetRows, peak, held);
+            peakKb = std::max(peakKb, peak);
+            heldKb = std::max(heldKb, held);
+            return ms;
+        };
+        for (int run = 0; run <= s.runs; ++run) {  // run 0 warms up
+            // The dataset and the loop set up alike in turn, the first alternating; the
+            // loop with SQLite's defaults and the tool before them in one run, after in the next.
+            double d = 0, l = 0, b = 0, a = 0, processMs = 0;
+            if (run % 2 == 0) {
+                d = openDataset();
+                l = bareLoop(likeDb, s, sql, likeRows);
+                b = bareLoop(defaultDb, s, sql, bareRows);
+                a = commandLine(s, script, processMs);
+            } else {
+                a = commandLine(s, script, processMs);
+                b = bareLoop(defaultDb, s, sql, bareRows);
+                l = bareLoop(likeDb, s, sql, likeRows);
+                d = openDataset();
             }
+            if (run == 0)
+                continue;
+            dataset.push_back(d);
+            like.push_back(l);
+            bare.push_back(b);
+            cli.push_back(a);
+            cliProcess.push_back(processMs);
+            likeRatios.push_back(d / l);
+            bareRatios.push_back(d / b);
+            cliRatios.push_back(d / a);
         }
-        if (bareRows != datasetRows)
-            throw Error(QStringLiteral("row counts differ: %1 and %2").arg(bareRows).arg(datasetRows));
-        checkSameRows(connection, bareDb, s, lines, sql);
-        sqlite3_close(bareDb);
+        if (likeRows != datasetRows || bareRows != datasetRows)
+            throw Error(QStringLiteral("row counts differ: the dataset %1, the loops %2 and %3")
+                            .arg(datasetRows)
+                            .arg(likeRows)
+                            .arg(bareRows));
+        checkSameRows(connection, likeDb, s, lines, sql);
+        sqlite3_close(likeDb);
+        sqlite3_close(defaultDb);
 
-        // The open took 1.07x the bare loop before SQLite's sorter threads and the copy-free
-        // fetch; the target is 0.8x of that.
-        const double bareTarget = 0.8 * 1.07;
-        const double a = median(cli), b = median(bare), d = median(dataset);
-        std::printf("%d rows, %d runs, medians (min):\n", datasetRows, s.runs);
-        std::printf("  dataset open          %8.1f ms (%.1f)\n", d, *std::min_element(dataset.begin(), dataset.end()));
-        std::printf("  (a) sqlite3 tool      %8.1f ms (%.1f); whole process %.1f ms\n", a,
-                    *std::min_element(cli.begin(), cli.end()), median(cliProcess));
-        std::printf("  (b) bare step loop    %8.1f ms (%.1f)\n", b, *std::min_element(bare.begin(), bare.end()));
+        const auto fastest = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+        const char* planted = std::getenv("VELUNDA_SLOW_DATASET_ROW_NS");
+        if (planted && !*planted)
+            planted = nullptr;
+        std::printf("%d rows, %d runs; planted slowdown: %s; load %s\n", datasetRows, s.runs,
+                    planted ? QByteArray(planted).append(" ns a row").constData() : "none", loadAverage().constData());
+        std::printf("  dataset open                      median %8.1f ms (fastest %.1f)\n", median(dataset),
+                    fastest(dataset));
+        std::printf("  bare loop, set up as the dataset  median %8.1f ms (fastest %.1f)\n", median(like), fastest(like));
+        std::printf("  bare loop, SQLite's defaults      median %8.1f ms (fastest %.1f)\n", median(bare), fastest(bare));
+        std::printf("  sqlite3 tool                      median %8.1f ms (fastest %.1f); whole process %.1f ms\n",
+                    median(cli), fastest(cli), median(cliProcess));
         std::printf("the same rows in the dataset as in the bare loop\n");
-        std::printf("dataset / (a) = %.2fx (target <= 1.0x)%s\n", d / a, d / a <= 1.0 ? "" : "  MISSED");
-        std::printf("dataset / (b) = %.2fx (target <= %.2fx)%s\n", d / b, bareTarget, d / b <= bareTarget ? "" : "  MISSED");
+        const double ownCost = median(likeRatios), toolRatio = median(cliRatios);
+        std::printf("dataset / bare loop set up alike: %.3fx, median of the runs' ratios (target <= 1.10x)%s\n", ownCost,
+                    ownCost <= 1.10 ? "" : "  MISSED");
+        std::printf("dataset / sqlite3 tool: %.2fx, median of the runs' ratios (target <= 1.00x)%s\n", toolRatio,
+                    toolRatio <= 1.0 ? "" : "  MISSED");
+        std::printf("dataset / bare loop with SQLite's defaults: %.2fx, median of the runs' ratios\n",
+                    median(bareRatios));
         const double perHundredK = datasetRows > 0 ? double(peakKb) * 100000.0 / datasetRows : 0;
         const double heldPerHundredK = datasetRows > 0 ? double(heldKb) * 100000.0 / datasetRows : 0;
-        std::printf("dataset / (a), (b) at the fastest runs = %.2fx, %.2fx\n",
-                    *std::min_element(dataset.begin(), dataset.end()) / *std::min_element(cli.begin(), cli.end()),
-                    *std::min_element(dataset.begin(), dataset.end()) / *std::min_element(bare.begin(), bare.end()));
         const double peakRatio = heldKb > 0 ? double(peakKb) / double(heldKb) : 0;
         std::printf("peak memory of the open: %ld KiB, %.1f MiB per 100,000 rows (held while open: %.1f MiB)\n",
                     peakKb, perHundredK / 1024.0, heldPerHundredK / 1024.0);
         std::printf("peak / held = %.2fx (target <= 1.15x)%s\n", peakRatio, peakRatio <= 1.15 ? "" : "  MISSED");
-        return d / a <= 1.0 && d / b <= bareTarget && peakRatio <= 1.15 ? 0 : 1;
+        return ownCost <= 1.10 && toolRatio <= 1.0 && peakRatio <= 1.15 ? 0 : 1;
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

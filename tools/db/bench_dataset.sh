@@ -1,21 +1,18 @@
 #!/bin/sh
-# Dataset benchmark: opens the timetable (all days, every shift) of a generated
-# school with ROWS timetable rows into a dataset, beside the sqlite3 tool and a
-# bare sqlite3_step loop, and prints both ratios and the peak memory.
-#   tools/db/bench_dataset.sh [ROWS]      (BUILD=build folder, RUNS=repetitions)
+# Dataset benchmark: opens the timetable (all days, every shift) of a generated school with
+# ROWS timetable rows into a dataset, beside a bare sqlite3_step loop on a connection set up
+# as the dataset's (target: the medians of the runs' ratios <= 1.1x), and beside what a user
+# would otherwise get: the same loop with SQLite's defaults and the sqlite3 tool (<= 1x);
+# prints the peak memory too.
+#   tools/db/bench_dataset.sh [ROWS]      (BUILD=build folder, RUNS=runs, default 15)
+# VELUNDA_SLOW_DATASET_ROW_NS=N makes the dataset's fetch N ns slower a row.
 set -eu
 rows=${1:-100000}
 here=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(cd "$here/../.." && pwd)
-build=${BUILD:-$source_dir/build-bench}
-year=$(date +%Y)
+build=${BUILD:-$(cd "$here/../.." && pwd)/build-bench}
+. "$here/../bench_database.sh"
+bench_database "$rows" velunda-bench-dataset velunda_tsql
 
-cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target velunda-make-bench-db velunda-bench-dataset velunda_tsql >/dev/null
-
-db="$build/bench-$rows-$year.sqlite"
-[ -f "$db" ] || "$build/tools/db/velunda-make-bench-db" "$db" --rows "$rows" --year "$year"
-
-"$build/tools/db/velunda-bench-dataset" "$db" --sqlite3 "$(command -v sqlite3)" \
+limited 1800 "$build/tools/db/velunda-bench-dataset" "$db" --sqlite3 "$(command -v sqlite3)" \
     --extension "$build/db/velunda_tsql.so" --year "$year" --semester 1 --campus 1 \
-    --runs "${RUNS:-7}" --plan
+    --runs "${RUNS:-15}" --plan

@@ -1,19 +1,25 @@
 // The CSV export as a user runs it, beside the writer alone on the same rows:
 //   csv_window_benchmark DATABASE YEAR FOLDER RUNS
 // The real main window (offscreen) runs "Consultar" on a benchmark school, so that the
-// grid holds the timetable; then each run goes through
-//   - the window: "Exportar", ">>", the name, OK, until the success notice has been shown,
-//     the dialog has closed and the grid has followed the export to its last row;
+// grid holds the timetable; then each run takes the window and the writer alone in turn,
+// the one that goes first alternating, each after a sync (runSideBySide), then write(2):
+//   - the window, the grid on the first row as after "Consultar": "Exportar", ">>", the name, OK, until the success
+//     notice has been shown, the dialog has closed and the grid has followed the export to
+//     its last row;
 //   - the writer alone: the same statement opened into a dataset of its own, no control
 //     attached, written by the CSV writer;
 //   - write(2) of the writer's bytes, in chunks of 64 KiB, with fsync as the writer does.
-// Prints one line of JSON with each side's fastest run and whether the files are equal.
+// Prints one line of JSON with each side's runs, their medians, the median of the runs'
+// ratios (window / writer alone) and whether the files are equal.
+// VELUNDA_SLOW_GRID_MOVE_NS_PER_1000_ROWS=N (benchmark builds) makes the grid N ns slower for
+// every 1,000 rows each time it is told that the dataset moved.
 #include "BenchTimetable.h"
 #include "BenchWindow.h"
 #include "CsvWriter.h"
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "ErrorBox.h"
+#include "SideBySide.h"
 #include "TfExport.h"
 #include "TfrmRelHorario.h"
 
@@ -73,9 +79,12 @@ double writeBytes(const QByteArray& bytes, const QString& name)
     return seconds(timer);
 }
 
-double fastest(const std::vector<double>& runs)
+QByteArray json(const std::vector<double>& runs)
 {
-    return *std::min_element(runs.begin(), runs.end());
+    QByteArray out = "[";
+    for (const double r : runs)
+        out += (out.size() > 1 ? ", " : "") + QByteArray::number(r, 'f', 4);
+    return out + "]";
 }
 
 }  // namespace
@@ -93,38 +102,43 @@ int main(int argc, char** argv)
         const QString fromWindow = folder.filePath(QStringLiteral("window"));
         const QString fromWriter = folder.filePath(QStringLiteral("alone.CSV"));
         const QString fromWrite = folder.filePath(QStringLiteral("write.CSV"));
-        std::vector<double> windowRuns, aloneRuns, writeRuns;
         QStringList notices;
         bool followed = true;
-        QByteArray bytes;
-        for (int run = 0; run <= runs; ++run) {  // run 0 warms up
-            QFile::remove(fromWindow + QStringLiteral(".CSV"));
-            QFile::remove(fromWriter);
+        const SideBySide times = runSideBySide(
+            runs,
+            [&] {
+                QFile::remove(fromWindow + QStringLiteral(".CSV"));
+                const double w = exportFromWindow(window, fromWindow, notices);
+                followed = followed && grid->currentIndex().row() == timetable.rowCount() - 1;
+                return w;
+            },
+            [&] {
+                QFile::remove(fromWriter);
+                return writeAlone(alone, fromWriter);
+            });
+        const std::vector<double>& windowRuns = times.first;
+        const std::vector<double>& aloneRuns = times.second;
+        std::vector<double> ratios, writeRuns;
+        for (size_t run = 0; run < windowRuns.size(); ++run)
+            ratios.push_back(windowRuns[run] / aloneRuns[run]);
+        QFile written(fromWriter);
+        written.open(QIODevice::ReadOnly);
+        const QByteArray bytes = written.readAll();
+        for (int run = 0; run < runs; ++run) {
             QFile::remove(fromWrite);
-            const double w = exportFromWindow(window, fromWindow, notices);
-            followed = followed && grid->currentIndex().row() == timetable.rowCount() - 1;
-            const double a = writeAlone(alone, fromWriter);
-            if (bytes.isEmpty()) {
-                QFile written(fromWriter);
-                written.open(QIODevice::ReadOnly);
-                bytes = written.readAll();
-            }
-            const double b = writeBytes(bytes, fromWrite);
-            if (run > 0) {
-                windowRuns.push_back(w);
-                aloneRuns.push_back(a);
-                writeRuns.push_back(b);
-            }
+            writeRuns.push_back(writeBytes(bytes, fromWrite));
         }
         QFile windowFile(fromWindow + QStringLiteral(".CSV"));
         windowFile.open(QIODevice::ReadOnly);
         const bool same = windowFile.readAll() == bytes && !bytes.isEmpty();
         const bool told = notices.size() == runs + 1
             && notices.last() == QStringLiteral("O ARQUIVO: ") + fromWindow + QStringLiteral(".CSV FOI CRIADO COM SUCESSO.");
-        std::printf("{\"rows\": %d, \"grid_rows\": %d, \"runs\": %d, \"window_seconds\": %.4f, \"alone_seconds\": %.4f, "
-                    "\"write_seconds\": %.4f, \"bytes\": %lld, \"same\": %s, \"notice\": %s, \"grid_on_last\": %s}\n",
-                    alone.rowCount(), grid->model()->rowCount(), runs, fastest(windowRuns), fastest(aloneRuns),
-                    fastest(writeRuns), static_cast<long long>(bytes.size()), same ? "true" : "false",
+        std::printf("{\"rows\": %d, \"grid_rows\": %d, \"runs\": %d, \"window_seconds\": %s, \"alone_seconds\": %s, "
+                    "\"window_median\": %.4f, \"alone_median\": %.4f, \"write_median\": %.4f, \"ratio\": %.4f, "
+                    "\"bytes\": %lld, \"same\": %s, \"notice\": %s, \"grid_on_last\": %s}\n",
+                    alone.rowCount(), grid->model()->rowCount(), runs, json(windowRuns).constData(),
+                    json(aloneRuns).constData(), median(windowRuns), median(aloneRuns), median(writeRuns),
+                    median(ratios), static_cast<long long>(bytes.size()), same ? "true" : "false",
                     told ? "true" : "false", followed ? "true" : "false");
         return same && told && followed ? 0 : 1;
     });

@@ -11,6 +11,7 @@
 #     benchmark school of 10,000 rows), the preview paged through, beside the report alone
 #     on the same rows; both PDFs must hold the same text (target: <= 1.2x).
 #   tools/report/bench_report.sh [BUILD_DIR]     (default: build-bench; RUNS, default 3)
+# Every process is stopped after 10 minutes.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../bench_database.sh"
@@ -28,7 +29,7 @@ load() { cut -d' ' -f1-3 /proc/loadavg; }
 # run NAME CMD...: wall seconds and peak RSS of one process, kept in $WORK/NAME.time
 run() {
     r_name=$1; shift
-    /usr/bin/time -f "%e %M" -o "$WORK/$r_name.time" "$@" >"$WORK/$r_name.out" 2>"$WORK/$r_name.err"
+    limited 600 /usr/bin/time -f "%e %M" -o "$WORK/$r_name.time" "$@" >"$WORK/$r_name.out" 2>"$WORK/$r_name.err"
 }
 # best NAME RUNS KEY CMD...: like run, keeping the run with the least KEY of RUNS runs (the machine may be shared)
 best() {
@@ -48,14 +49,14 @@ peak() { cut -d' ' -f2 "$WORK/$1.time"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v v="$1" -v op="$2" -v t="$3" 'BEGIN { ok = op == ">=" ? v >= t : v <= t; print ok ? "PASS" : "FAIL"; exit !ok }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-pages() { pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages: *//p'; }
+pages() { limited 60 pdfinfo "$1" 2>/dev/null | sed -n 's/^Pages: *//p'; }
 
 echo "== 10,000 rows (556 pages) to PDF, whole process beside LibreOffice, $RUNS runs each (load $(load))"
-"$BENCH" build "$WORK/sheet.sqlite" 10000 2>/dev/null
-"$BENCH" html 10000 "$WORK/sheet.html" 2>/dev/null
+limited 600 "$BENCH" build "$WORK/sheet.sqlite" 10000 2>/dev/null
+limited 600 "$BENCH" html 10000 "$WORK/sheet.html" 2>/dev/null
 PROFILE="file://$WORK/lo-profile"
 # A first start creates LibreOffice's profile; it is not counted, nor is each side's warm-up.
-soffice -env:UserInstallation="$PROFILE" --headless --terminate_after_init >/dev/null 2>&1 || true
+limited 600 soffice -env:UserInstallation="$PROFILE" --headless --terminate_after_init >/dev/null 2>&1 || true
 run ours "$BENCH" pdf "$WORK/sheet.sqlite" "$WORK/sheet.pdf"
 run lo soffice -env:UserInstallation="$PROFILE" --headless --convert-to pdf --outdir "$WORK/lo" "$WORK/sheet.html"
 : >"$WORK/ours.walls"; : >"$WORK/lo.walls"
@@ -71,9 +72,9 @@ lo_s=$(median <"$WORK/lo.walls")
 echo "sheet:        whole process median ${ours_s} s (runs $(tr '\n' ' ' <"$WORK/ours.walls")), $(pages "$WORK/sheet.pdf") pages, peak RSS $(peak ours) kB"
 echo "LibreOffice:  whole process median ${lo_s} s (runs $(tr '\n' ' ' <"$WORK/lo.walls")), $(pages "$WORK/lo/sheet.pdf") pages, peak RSS $(peak lo) kB"
 # The same rows in both: every teacher's name as often as the table holds it, and 556 pages each.
-pdftotext "$WORK/sheet.pdf" "$WORK/ours.txt"
-pdftotext "$WORK/lo/sheet.pdf" "$WORK/lo.txt"
-/usr/bin/python3 - "$WORK/ours.txt" "$WORK/lo.txt" "$(pages "$WORK/sheet.pdf")" "$(pages "$WORK/lo/sheet.pdf")" <<'PY' || status=1
+limited 300 pdftotext "$WORK/sheet.pdf" "$WORK/ours.txt"
+limited 300 pdftotext "$WORK/lo/sheet.pdf" "$WORK/lo.txt"
+limited 300 /usr/bin/python3 - "$WORK/ours.txt" "$WORK/lo.txt" "$(pages "$WORK/sheet.pdf")" "$(pages "$WORK/lo/sheet.pdf")" <<'PY' || status=1
 import collections, re, sys
 names = "MARIA|JOSÉ|ANA|JOÃO|FRANCISCA|ANTÔNIO|ADRIANA|CARLOS"
 surnames = "DA SILVA|DOS SANTOS|OLIVEIRA|SOUZA|RODRIGUES|FERREIRA"
@@ -92,7 +93,7 @@ verdict "$speedup" ">=" 10 >/dev/null || status=1
 echo "== Linearity (each size repeated to about 5,000 pages, so all see the machine alike; least CPU time of 3; load $(load))"
 for size in 900:100 9000:10 90000:1; do
     rows=${size%%:*}; times=${size##*:}
-    "$BENCH" build "$WORK/lin$rows.sqlite" "$rows" 2>/dev/null
+    limited 600 "$BENCH" build "$WORK/lin$rows.sqlite" "$rows" 2>/dev/null
     best "pdf$rows" 3 cpu_seconds "$BENCH" pdf "$WORK/lin$rows.sqlite" "$WORK/lin.pdf" "$times"
     echo "$(field "pdf$rows" pages) pages (x$times): $(field "pdf$rows" cpu_seconds) s CPU, $(field "pdf$rows" seconds) s wall a run, $(field "pdf$rows" pages_per_s) pages/s, peak RSS $(peak "pdf$rows") kB"
 done
@@ -119,8 +120,8 @@ mkdir "$WORK/window"
 run window "$BUILD/tools/report/report_window_benchmark" "$db" "$year" "$WORK/window" "$RUNS" || { cat "$WORK/window.err" >&2; exit 1; }
 wr=$(field window ratio)
 echo "preview paged through: from the window $(field window window_s) s, alone $(field window alone_s) s (medians), $(field window pages) pages"
-pdftotext "$WORK/window/window.pdf" "$WORK/window.txt"
-pdftotext "$WORK/window/alone.pdf" "$WORK/alone.txt"
+limited 300 pdftotext "$WORK/window/window.pdf" "$WORK/window.txt"
+limited 300 pdftotext "$WORK/window/alone.pdf" "$WORK/alone.txt"
 if cmp -s "$WORK/window.txt" "$WORK/alone.txt"; then echo "both PDFs hold the same text"; else echo "the PDFs differ"; status=1; fi
 echo "window / alone: ${wr}x (target <= 1.2x) $(verdict "$wr" "<=" 1.2 || true)"
 verdict "$wr" "<=" 1.2 >/dev/null || status=1

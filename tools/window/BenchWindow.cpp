@@ -89,6 +89,8 @@ void BenchWindow::consultar()
 
 double BenchWindow::exportThroughDialog(TfExport::FileType type, const QString& name)
 {
+    timetable().first();
+    QApplication::processEvents();  // the grid follows, untimed
     QElapsedTimer timer;
     whenModalOpens([&timer, type, name](QWidget* modal) {
         child<RadioGroup>(modal, "RadioGroup1")->setItemIndex(type);

@@ -31,9 +31,10 @@ public:
     // Clicks "Consultar".
     void consultar();
 
-    // Clicks "Exportar"; in the dialog, chooses the file type, types the name (without
-    // extension), takes every field and clicks OK. Returns the seconds from the OK click
-    // until the export has run and the dialog closed.
+    // With the timetable and the grid on the first row, as after "Consultar": clicks
+    // "Exportar"; in the dialog, chooses the file type, types the name (without extension),
+    // takes every field and clicks OK. Returns the seconds from the OK click until the
+    // export has run, the dialog closed and the window handled what that left to do.
     double exportThroughDialog(TfExport::FileType type, const QString& name);
 
     // Clicks "Imprimir": the attendance sheet goes to its output device.

@@ -8,11 +8,9 @@
 set -eu
 runs=${RUNS:-11}
 here=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(cd "$here/../.." && pwd)
-build=${BUILD:-$source_dir/build-bench}
-
-cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target velunda-bench-window >/dev/null
+build=${BUILD:-$(cd "$here/../.." && pwd)/build-bench}
+. "$here/../bench_database.sh"
+bench_build velunda-bench-window
 bench="$build/tools/window/velunda-bench-window"
 
 . "$here/under_xvfb.sh"
@@ -32,9 +30,9 @@ font_config() {
 }
 font_config with >"$work/with.conf"
 font_config without >"$work/without.conf"
-echo "fonts: $(FONTCONFIG_FILE="$work/with.conf" fc-list | wc -l) with the fallback fonts, $(FONTCONFIG_FILE="$work/without.conf" fc-list | wc -l) without"
+echo "fonts: $(FONTCONFIG_FILE="$work/with.conf" limited 300 fc-list | wc -l) with the fallback fonts, $(FONTCONFIG_FILE="$work/without.conf" limited 300 fc-list | wc -l) without"
 
-start_xvfb 290
+start_xvfb
 
 FONTCONFIG_FILE="$work/with.conf" launch "$work/data" "$bench" startup >/dev/null   # warm the caches, write the demo school
 FONTCONFIG_FILE="$work/without.conf" launch "$work/data" "$bench" startup >/dev/null

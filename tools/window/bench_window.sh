@@ -17,26 +17,20 @@ set -eu
 rows=${1:-100000}
 runs=${RUNS:-9}
 here=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(cd "$here/../.." && pwd)
-build=${BUILD:-$source_dir/build-bench}
-year=$(date +%Y)
-
-cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target velunda-make-bench-db velunda-bench-window velunda-bench-bare-window >/dev/null
+build=${BUILD:-$(cd "$here/../.." && pwd)/build-bench}
+. "$here/../bench_database.sh"
+bench_database "$rows" velunda-bench-window velunda-bench-bare-window
 bench="$build/tools/window/velunda-bench-window"
 bare="$build/tools/window/velunda-bench-bare-window"
-
-db="$build/bench-$rows-$year.sqlite"
-[ -f "$db" ] || "$build/tools/db/velunda-make-bench-db" "$db" --rows "$rows" --year "$year"
 
 . "$here/under_xvfb.sh"
 
 echo "== Consultar, $rows rows"
 status=0
-QT_QPA_PLATFORM=offscreen "$bench" consultar "$db" --year "$year" --runs "$runs" || status=1
+QT_QPA_PLATFORM=offscreen limited 900 "$bench" consultar "$db" --year "$year" --runs "$runs" || status=1
 
 echo "== Start-up under Xvfb: the program (main window and export dialog, demo school) beside a bare window with a label"
-start_xvfb 190
+start_xvfb
 unset VELUNDA_CONNECTION_STRING
 export XDG_CONFIG_HOME="$work/config"
 

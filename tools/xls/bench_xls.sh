@@ -8,10 +8,11 @@
 #     process; both files must hold the same bytes (target: the fastest runs at most 1.2x).
 # Exits with 1 when a target is missed or the files differ.
 #   tools/xls/bench_xls.sh [BUILD_DIR]      (default: build-bench; RUNS, default 5)
+# Every process is stopped after 10 minutes.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$(cd "$here/../.." && pwd)/build-bench}
 . "$here/../bench_database.sh"
-build=${1:-$source_dir/build-bench}
 runs=${RUNS:-5}
 bench_database 65535 xls_benchmark xls_window_benchmark
 
@@ -20,8 +21,8 @@ trap 'rm -rf "$work"' EXIT
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
 echo "== the writer beside python3-xlwt, $runs runs each after a warm-up (load $(load))"
-"$build/tools/xls/xls_benchmark" "$db" "$year" "$work/native.XLS" "$work/rows.json" >/dev/null
-/usr/bin/python3 "$here/xlwt_reference.py" "$work/rows.json" "$work/xlwt.xls" >/dev/null
+limited 600 "$build/tools/xls/xls_benchmark" "$db" "$year" "$work/native.XLS" "$work/rows.json" >/dev/null
+limited 600 /usr/bin/python3 "$here/xlwt_reference.py" "$work/rows.json" "$work/xlwt.xls" >/dev/null
 native=""
 reference=""
 i=0
@@ -29,15 +30,15 @@ i=0
 # write out the file xlwt left in the page cache.
 while [ $i -lt "$runs" ]; do
     sync
-    native="$native$("$build/tools/xls/xls_benchmark" "$db" "$year" "$work/native.XLS" "$work/rows.json")
+    native="$native$(limited 600 "$build/tools/xls/xls_benchmark" "$db" "$year" "$work/native.XLS" "$work/rows.json")
 "
     sync
-    reference="$reference$(/usr/bin/python3 "$here/xlwt_reference.py" "$work/rows.json" "$work/xlwt.xls")
+    reference="$reference$(limited 600 /usr/bin/python3 "$here/xlwt_reference.py" "$work/rows.json" "$work/xlwt.xls")
 "
     i=$((i + 1))
 done
 status=0
-/usr/bin/python3 - "$native" "$reference" "$work/native.XLS" "$work/xlwt.xls" <<'PY' || status=1
+limited 600 /usr/bin/python3 - "$native" "$reference" "$work/native.XLS" "$work/xlwt.xls" <<'PY' || status=1
 import json, statistics, sys
 import xlrd
 def runs(text):
@@ -70,9 +71,9 @@ PY
 
 echo "== through the main window and its export dialog beside the writer alone, $runs runs each (load $(load))"
 mkdir "$work/window"
-result=$(QT_QPA_PLATFORM=offscreen "$build/tools/xls/xls_window_benchmark" "$db" "$year" "$work/window" "$runs" 2>"$work/window.err") \
+result=$(QT_QPA_PLATFORM=offscreen limited 600 "$build/tools/xls/xls_window_benchmark" "$db" "$year" "$work/window" "$runs" 2>"$work/window.err") \
     || { cat "$work/window.err" >&2; exit 1; }
-/usr/bin/python3 - "$result" "$work/window/window.XLS" "$work/window/alone.XLS" "$work/native.XLS" <<'PY' || status=1
+limited 600 /usr/bin/python3 - "$result" "$work/window/window.XLS" "$work/window/alone.XLS" "$work/native.XLS" <<'PY' || status=1
 import json, sys
 r = json.loads(sys.argv[1])
 data = [open(p, "rb").read() for p in sys.argv[2:5]]
