@@ -4,6 +4,7 @@
 #include "DataGrid.h"
 #include "DataTextBox.h"
 #include "DatePicker.h"
+#include "DetailShading.h"
 #include "ErrorBox.h"
 #include "Guard.h"
 #include "IntegerText.h"
@@ -469,10 +470,8 @@ void TfrmRelHorario::SpeedButtonImprimirClick()
 // Shades the detail lines: white and light grey in turn, from the fill the last line left.
 void TfrmRelHorario::ppDetailBand1BeforePrint()
 {
-    static const QColor white(255, 255, 255);
-    static const QColor lightGrey(244, 244, 244);
     ReportRegion& region = ppReportHorarios->region(QStringLiteral("ppRegion1"));
-    region.setFill(region.fill() == white ? lightGrey : white);
+    region.setFill(nextDetailFill(region.fill()));
 }
 
 void TfrmRelHorario::SpeedButton2Click()

@@ -1,7 +1,7 @@
 #include "AttendanceSheet.h"
+#include "DetailShading.h"
 #include "Error.h"
 #include "PdfProbe.h"
-#include "ShadingRule.h"
 #include "SheetFixture.h"
 
 #include <QProcess>
@@ -57,6 +57,8 @@ private slots:
     void departmentLabels();
     void longNameCutAtItsBox();
     void characterOutsideArialPrints();
+    void shadingRule_data();
+    void shadingRule();
     void shadingCarriesOverRuns();
     void noRowsIsOneBlankPage();
     void closedDatasetReopenedWithItsStatement();
@@ -240,6 +242,29 @@ void SheetTest::characterOutsideArialPrints()
         if (!line.isEmpty() && !line.startsWith("LiberationSans"))
             fallbacks << QString::fromUtf8(line.left(line.indexOf(' ')));
     QVERIFY2(!fallbacks.isEmpty(), "no fallback font in the PDF");
+}
+
+void SheetTest::shadingRule_data()
+{
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("next");
+    const QColor white(255, 255, 255);
+    const QColor grey(244, 244, 244);
+    QTest::newRow("white") << white << grey;
+    QTest::newRow("Qt::white") << QColor(Qt::white) << grey;
+    QTest::newRow("light grey") << grey << white;
+    QTest::newRow("almost white") << QColor(255, 255, 254) << white;
+    QTest::newRow("white, not opaque") << QColor(255, 255, 255, 254) << white;
+    QTest::newRow("another colour") << QColor(Qt::red) << white;
+    QTest::newRow("invalid") << QColor() << white;
+}
+
+// The main window's rule itself: exactly white turns light grey, anything else white.
+void SheetTest::shadingRule()
+{
+    QFETCH(QColor, fill);
+    QFETCH(QColor, next);
+    QCOMPARE(nextDetailFill(fill), next);
 }
 
 void SheetTest::shadingCarriesOverRuns()

@@ -10,6 +10,7 @@
 #include "BenchWindow.h"
 #include "DataSource.h"
 #include "Dataset.h"
+#include "DetailShading.h"
 #include "ReportPreview.h"
 #include "SideBySide.h"
 
@@ -32,9 +33,7 @@ void copyHeader(AttendanceSheet& from, AttendanceSheet& to)
         target.setVisible(source.isVisible());
     }
     ReportRegion& region = to.region(QStringLiteral("ppRegion1"));
-    to.band(QStringLiteral("ppDetailBand1")).setBeforePrint([&region] {
-        region.setFill(region.fill().rgb() == qRgb(255, 255, 255) ? QColor(244, 244, 244) : QColor(Qt::white));
-    });
+    to.band(QStringLiteral("ppDetailBand1")).setBeforePrint([&region] { region.setFill(nextDetailFill(region.fill())); });
 }
 
 }  // namespace
