@@ -11,6 +11,7 @@
 #include "LookupComboBox.h"
 #include "LookupStatements.h"
 #include "RadioGroup.h"
+#include "ReportPreview.h"
 #include "ServerLogin.h"
 #include "TfExport.h"
 #include "TimetableStatement.h"
@@ -464,7 +465,8 @@ void TfrmRelHorario::SpeedButtonImprimirClick()
     ppReportHorarios->label(QStringLiteral("ppLabelDepartamento1")).setVisible(header.departmentShown);
     ppReportHorarios->label(QStringLiteral("ppLabelDepartamento2")).setVisible(header.departmentShown);
     ppReportHorarios->label(QStringLiteral("ppLabelDepartamento2")).setCaption(header.department);
-    ppReportHorarios->print(this);
+    ReportPreview preview(*ppReportHorarios, this);
+    preview.exec();
 }
 
 // Shades the detail lines: white and light grey in turn, from the fill the last line left.

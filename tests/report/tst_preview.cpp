@@ -202,7 +202,8 @@ void PreviewTest::printOpensModalPreview()
         seen = preview->pageText();
         preview->findChild<QAction*>(QStringLiteral("actionFechar"))->trigger();
     });
-    sheet.print(nullptr);  // returns when the preview closes
+    ReportPreview preview(sheet);  // as the window's "Imprimir" shows it
+    preview.exec();                // returns when the preview closes
     QVERIFY(modal);
     QCOMPARE(seen, QStringLiteral("Página 1 de 2"));
 }

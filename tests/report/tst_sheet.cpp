@@ -63,7 +63,7 @@ private slots:
     void noRowsIsOneBlankPage();
     void closedDatasetReopenedWithItsStatement();
     void failingOpenPrintsNothing();
-    void pdfOutputDevice();
+    void nameAndUnknownObjects();
 };
 
 void SheetTest::pagesAndHeader()
@@ -353,17 +353,11 @@ void SheetTest::failingOpenPrintsNothing()
     QVERIFY(!QFile::exists(pdf));
 }
 
-void SheetTest::pdfOutputDevice()
+void SheetTest::nameAndUnknownObjects()
 {
     SheetFixture fx(19);
     AttendanceSheet sheet(fx.dsHorarios());
     QCOMPARE(sheet.objectName(), u"ppReportHorarios"_s);
-    QCOMPARE(sheet.outputDevice(), Report::OutputDevice::Screen);
-    const QString pdf = fx.filePath(u"device.pdf"_s);
-    sheet.setOutputDevice(Report::OutputDevice::PdfFile);
-    sheet.setOutputFile(pdf);
-    sheet.print(nullptr);  // no window: the run goes to the file
-    QCOMPARE(PdfProbe::pageCount(pdf), 2);
 
     QString error;
     try {

@@ -3,7 +3,7 @@
 // "Imprimir", the preview paged through to its last page and closed; and the same sheet
 // over the timetable opened into a dataset of its own, its preview paged through alike.
 // After a warm-up of each, RUNS runs of each in turn. Then both write their PDF
-// (WORK/window.pdf through "Imprimir", WORK/alone.pdf) for the script to compare. Prints
+// (WORK/window.pdf from the preview "Imprimir" opens, WORK/alone.pdf) for the script to compare. Prints
 // one line of key=value pairs: rows, pages, the medians and their ratio.
 // Usage: report_window_benchmark DATABASE YEAR WORK RUNS
 #include "AttendanceSheet.h"
@@ -11,6 +11,7 @@
 #include "DataSource.h"
 #include "Dataset.h"
 #include "DetailShading.h"
+#include "PageOutput.h"
 #include "ReportPreview.h"
 #include "SideBySide.h"
 
@@ -67,8 +68,11 @@ int main(int argc, char** argv)
         const std::vector<double>& throughWindow = times.first;
         const std::vector<double>& reportAlone = times.second;
 
-        window.sheet().setOutputDevice(Report::OutputDevice::PdfFile);
-        window.sheet().setOutputFile(work.filePath(QStringLiteral("window.pdf")));
+        whenModalOpens([&work](QWidget* modal) {
+            auto* preview = qobject_cast<ReportPreview*>(modal);
+            writeRunPdf(preview->report(), preview->run(), work.filePath(QStringLiteral("window.pdf")));
+            preview->accept();
+        });
         window.imprimir();
         sheet.writePdf(work.filePath(QStringLiteral("alone.pdf")));
 
