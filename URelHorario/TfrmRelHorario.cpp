@@ -72,7 +72,7 @@ TfrmRelHorario::TfrmRelHorario(const ConnectionStringSource& connectionString, Q
             const ProgramConnection connection = connectionString();
             if (connection.demoSchool)
                 setWindowTitle(QStringLiteral("CONSULTA E IMPRESSÃO DO VELUNDA - ESCOLA DE DEMONSTRAÇÃO"));
-            ADOConnection1.open(connection.connectionString, loginToServer);
+            ADOConnection1.open(connection.connectionString, connection.settingPlace, loginToServer);
         } catch (const Error& e) {
             connectionFailure_ = e.text();
             throw;

@@ -412,10 +412,10 @@ void MainWindowTest::connectionFailure()
     boxes_->clear();
     MessageBoxRecorder& boxes = *boxes_;
     const QString missing = dir_.filePath(u"missing/none.sqlite"_s);
-    TfrmRelHorario window([&]() -> QString {
+    TfrmRelHorario window([&]() -> ProgramConnection {
         if (settingFails)
             throw Error(u"velunda.ini: permissões inseguras"_s);
-        return u"Provider=SQLite;Data Source="_s + missing;
+        return {u"Provider=SQLite;Data Source="_s + missing, variableSettingPlace()};
     });
     QCOMPARE(boxes.boxes().size(), 1);
     const QString message = boxes.boxes().first().text;
