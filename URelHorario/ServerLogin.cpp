@@ -6,13 +6,14 @@
 #include "ConnectionString.h"
 #include "Error.h"
 #include "FreeTdsConfig.h"
+#include "SettingError.h"
 
 #include <QEventLoop>
 #include <atomic>
 #include <exception>
 #include <thread>
 
-std::unique_ptr<Backend> loginToServer(const QString& connectionString)
+std::unique_ptr<Backend> loginToServer(const QString& connectionString, const QString& settingPlace)
 {
     const ConnectionString parsed = ConnectionString::parse(connectionString);
     if (parsed.target().kind == ConnectionTarget::Kind::Sqlite)
@@ -46,6 +47,6 @@ std::unique_ptr<Backend> loginToServer(const QString& connectionString)
     } catch (const Error& e) {
         const QString where = server.isEmpty() ? QString() : QStringLiteral(" ") + server;
         throw Error(QStringLiteral("Não foi possível conectar ao servidor%1 (configuração %2).\n%3")
-                        .arg(where, connectionSettingPlace(), e.text()));
+                        .arg(where, settingPlace, textInPlace(e, settingPlace)));
     }
 }

@@ -4,12 +4,14 @@
 #include "DataGrid.h"
 #include "DataTextBox.h"
 #include "DatePicker.h"
+#include "DetailShading.h"
 #include "ErrorBox.h"
 #include "Guard.h"
 #include "IntegerText.h"
 #include "LookupComboBox.h"
 #include "LookupStatements.h"
 #include "RadioGroup.h"
+#include "ReportPreview.h"
 #include "ServerLogin.h"
 #include "TfExport.h"
 #include "TimetableStatement.h"
@@ -70,7 +72,7 @@ TfrmRelHorario::TfrmRelHorario(const ConnectionStringSource& connectionString, Q
             const ProgramConnection connection = connectionString();
             if (connection.demoSchool)
                 setWindowTitle(QStringLiteral("CONSULTA E IMPRESSÃO DO VELUNDA - ESCOLA DE DEMONSTRAÇÃO"));
-            ADOConnection1.open(connection.connectionString, loginToServer);
+            ADOConnection1.open(connection.connectionString, connection.settingPlace, loginToServer);
         } catch (const Error& e) {
             connectionFailure_ = e.text();
             throw;
@@ -463,16 +465,15 @@ void TfrmRelHorario::SpeedButtonImprimirClick()
     ppReportHorarios->label(QStringLiteral("ppLabelDepartamento1")).setVisible(header.departmentShown);
     ppReportHorarios->label(QStringLiteral("ppLabelDepartamento2")).setVisible(header.departmentShown);
     ppReportHorarios->label(QStringLiteral("ppLabelDepartamento2")).setCaption(header.department);
-    ppReportHorarios->print(this);
+    ReportPreview preview(*ppReportHorarios, this);
+    preview.exec();
 }
 
 // Shades the detail lines: white and light grey in turn, from the fill the last line left.
 void TfrmRelHorario::ppDetailBand1BeforePrint()
 {
-    static const QColor white(255, 255, 255);
-    static const QColor lightGrey(244, 244, 244);
     ReportRegion& region = ppReportHorarios->region(QStringLiteral("ppRegion1"));
-    region.setFill(region.fill() == white ? lightGrey : white);
+    region.setFill(nextDetailFill(region.fill()));
 }
 
 void TfrmRelHorario::SpeedButton2Click()

@@ -58,7 +58,7 @@ void prepareApplication(QApplication& app)
 
 ProgramConnection programConnection()
 {
-    if (const std::optional<QString> setting = readConnectionSetting())
+    if (std::optional<ProgramConnection> setting = readConnectionSetting())
         return *setting;
-    return {QStringLiteral("Provider=SQLite;Data Source=") + ensureDemoSchool(), true};
+    return {QStringLiteral("Provider=SQLite;Data Source=") + ensureDemoSchool(), fileSettingPlace(), true};
 }

@@ -1,9 +1,9 @@
 #include "BackendFactory.h"
 
-#include "ConnectionSetting.h"
 #include "ConnectionString.h"
 #include "Error.h"
 #include "OdbcBackend.h"
+#include "SettingError.h"
 #include "SqlServerLogin.h"
 #include "SqliteBackend.h"
 
@@ -15,9 +15,9 @@ std::unique_ptr<Backend> openBackend(const QString& connectionString)
     if (target.kind == ConnectionTarget::Kind::Sqlite) {
         const QFileInfo file(target.sqliteFile);
         if (!file.exists())
-            throw settingError(QStringLiteral("indica na chave 'Data Source' um arquivo de banco de dados que não existe"));
+            throw SettingError(QStringLiteral("indica na chave 'Data Source' um arquivo de banco de dados que não existe"));
         if (!file.isFile() || !file.isReadable())
-            throw settingError(
+            throw SettingError(
                 QStringLiteral("indica na chave 'Data Source' um arquivo de banco de dados que não pode ser lido"));
         return std::make_unique<SqliteBackend>(target.sqliteFile);
     }
@@ -25,7 +25,7 @@ std::unique_ptr<Backend> openBackend(const QString& connectionString)
         if (!target.driverPackage.isEmpty())
             throw Error(QStringLiteral("O driver ODBC %1 não está instalado (pacote Debian %2)")
                             .arg(target.driverFile, target.driverPackage));
-        throw settingError(QStringLiteral("indica na chave 'Driver' um arquivo de driver que não existe"));
+        throw SettingError(QStringLiteral("indica na chave 'Driver' um arquivo de driver que não existe"));
     }
     if (target.sqlServer)
         return openSqlServer(target);

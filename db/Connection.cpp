@@ -3,6 +3,7 @@
 #include "BackendFactory.h"
 #include "ConnectionLost.h"
 #include "Error.h"
+#include "SettingError.h"
 
 namespace {
 
@@ -18,22 +19,25 @@ Connection::Connection(QString name) : name_(std::move(name)) {}
 
 Connection::~Connection() = default;
 
-void Connection::open(const QString& connectionString)
+void Connection::open(const QString& connectionString, const QString& settingPlace)
 {
-    open(connectionString, openBackend);
+    open(connectionString, settingPlace, [](const QString& text, const QString&) { return openBackend(text); });
 }
 
-void Connection::open(const QString& connectionString, const Login& login)
+void Connection::open(const QString& connectionString, const QString& settingPlace, const Login& login)
 {
     if (backend_)
         return;
     try {
-        backend_ = login(connectionString);
+        backend_ = login(connectionString, settingPlace);
         failure_.clear();
         connectionString_ = connectionString;
+        settingPlace_ = settingPlace;
     } catch (const Error& e) {
-        failure_ = e.text();
-        throw;
+        failure_ = textInPlace(e, settingPlace);
+        if (failure_ == e.text())
+            throw;
+        throw Error(failure_);
     }
 }
 
@@ -41,6 +45,7 @@ void Connection::close()
 {
     backend_.reset();
     connectionString_.clear();
+    settingPlace_.clear();
 }
 
 std::unique_ptr<Cursor> Connection::execute(const QString& sql, const BoundParams& params)
@@ -65,6 +70,7 @@ void Connection::reconnect()
     try {
         backend_ = openBackend(connectionString_);
     } catch (const Error& e) {
-        throw Error(QStringLiteral("A conexão com o servidor foi perdida e não pôde ser refeita.\n") + e.text());
+        throw Error(QStringLiteral("A conexão com o servidor foi perdida e não pôde ser refeita.\n")
+                    + textInPlace(e, settingPlace_));
     }
 }

@@ -14,13 +14,15 @@ public:
 
     const QString& name() const { return name_; }
 
-    // Makes the back end of a connection string; throws Error.
-    using Login = std::function<std::unique_ptr<Backend>(const QString& connectionString)>;
+    // Makes the back end of a connection string read at settingPlace; throws Error.
+    using Login = std::function<std::unique_ptr<Backend>(const QString& connectionString, const QString& settingPlace)>;
 
     // Opens from a connection string, through login when given; throws Error with the provider's
     // text. A failure is remembered: every later statement fails with the same text.
-    void open(const QString& connectionString);
-    void open(const QString& connectionString, const Login& login);
+    // A fault of the setting (SettingError) is worded with settingPlace, where the string was
+    // read, on opening and on reconnecting; without a place it keeps its own words.
+    void open(const QString& connectionString, const QString& settingPlace = QString());
+    void open(const QString& connectionString, const QString& settingPlace, const Login& login);
     void close();
     bool isOpen() const { return backend_ != nullptr; }
 
@@ -35,4 +37,5 @@ private:
     std::unique_ptr<Backend> backend_;
     QString failure_;
     QString connectionString_;  // of the open connection, for reconnecting; never shown
+    QString settingPlace_;
 };

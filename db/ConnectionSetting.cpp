@@ -105,9 +105,6 @@ QString connectionSettingFile()
 }
 
 namespace {
-// The setting in force came from the variable, which has left the environment since.
-bool settingFromEnvironment = false;
-
 // unsetenv drops the variable from environ[] only: /proc/<pid>/environ still shows the
 // block the process started with, so the value is overwritten there first.
 void scrubEnvironmentVariable(const char* name)
@@ -118,10 +115,13 @@ void scrubEnvironmentVariable(const char* name)
 }
 }  // namespace
 
-QString connectionSettingPlace()
+QString variableSettingPlace()
 {
-    if (settingFromEnvironment || !qEnvironmentVariable(connectionSettingVariable).isEmpty())
-        return QStringLiteral("na variável de ambiente VELUNDA_CONNECTION_STRING");
+    return QStringLiteral("na variável de ambiente %1").arg(QLatin1String(connectionSettingVariable));
+}
+
+QString fileSettingPlace()
+{
     return QStringLiteral("na chave %1 de %2").arg(QLatin1String(settingKey), connectionSettingFile());
 }
 
@@ -138,19 +138,13 @@ QString serverShown(const ConnectionString& parsed)
     return server;
 }
 
-Error settingError(const QString& what)
-{
-    return Error(QStringLiteral("A configuração ConnectionString (%1) %2").arg(connectionSettingPlace(), what));
-}
-
-std::optional<QString> readConnectionSetting()
+std::optional<ProgramConnection> readConnectionSetting()
 {
     // Read once: the value leaves the environment, so no child process inherits it.
     const QString environment = qEnvironmentVariable(connectionSettingVariable);
     scrubEnvironmentVariable(connectionSettingVariable);
-    settingFromEnvironment = !environment.isEmpty();
-    if (settingFromEnvironment)
-        return environment;
+    if (!environment.isEmpty())
+        return ProgramConnection(environment, variableSettingPlace());
 
     const QString path = connectionSettingFile();
     const QFileInfo info(path);
@@ -177,5 +171,5 @@ std::optional<QString> readConnectionSetting()
     if (mayHoldPassword(text) && (info.permissions() & (QFile::ReadGroup | QFile::ReadOther)))
         throw Error(QStringLiteral("O arquivo de configuração %1 contém uma senha e outros usuários podem lê-lo. "
                                    "Deixe só o dono ler o arquivo: chmod 600 %1").arg(path));
-    return text;
+    return ProgramConnection(text, fileSettingPlace());
 }

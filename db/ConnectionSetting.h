@@ -1,11 +1,22 @@
 #pragma once
 
-#include "Error.h"
-
 #include <QString>
 #include <optional>
 
 class ConnectionString;
+
+// The connection string the program opens, where it was read (for messages: "na variável de
+// ambiente VELUNDA_CONNECTION_STRING" or "na chave ConnectionString de <velunda.ini>"), and
+// whether it is the demo school's.
+struct ProgramConnection {
+    ProgramConnection(QString text, QString place, bool demo = false)
+        : connectionString(std::move(text)), settingPlace(std::move(place)), demoSchool(demo)
+    {
+    }
+    QString connectionString;
+    QString settingPlace;
+    bool demoSchool;
+};
 
 // The connection string the program runs with: the environment variable
 // VELUNDA_CONNECTION_STRING when set and not empty, else the key ConnectionString in
@@ -14,14 +25,7 @@ class ConnectionString;
 // The variable is removed from the process's environment once read.
 // Throws Error for a velunda.ini without a value for the key, with one not written in
 // double quotes, not in UTF-8, or holding a password that others can read.
-std::optional<QString> readConnectionSetting();
-
-// The connection string the program opens, and whether it is the demo school's.
-struct ProgramConnection {
-    ProgramConnection(QString text, bool demo = false) : connectionString(std::move(text)), demoSchool(demo) {}
-    QString connectionString;
-    bool demoSchool;
-};
+std::optional<ProgramConnection> readConnectionSetting();
 
 // The environment variable that holds the setting; child processes are started without it.
 inline constexpr char connectionSettingVariable[] = "VELUNDA_CONNECTION_STRING";
@@ -33,14 +37,12 @@ bool mayHoldPassword(const QString& connectionString);
 // Where velunda.ini is looked for.
 QString connectionSettingFile();
 
-// Where the setting in force lives, for messages: "na variável de ambiente
-// VELUNDA_CONNECTION_STRING" or "na chave ConnectionString de <velunda.ini>".
-QString connectionSettingPlace();
+// The places of the setting, for messages: "na variável de ambiente VELUNDA_CONNECTION_STRING",
+// "na chave ConnectionString de <velunda.ini>".
+QString variableSettingPlace();
+QString fileSettingPlace();
 
 // The server a connection string names, as written, for the connecting window and a failed
 // login's message: the last "Data Source" or one of its other names, else the DSN; empty
 // when it names none.
 QString serverShown(const ConnectionString& parsed);
-
-// An error in the setting: "A configuração ConnectionString (<place>) <what>".
-Error settingError(const QString& what);

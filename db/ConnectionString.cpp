@@ -1,7 +1,7 @@
 #include "ConnectionString.h"
 
-#include "ConnectionSetting.h"
 #include "Error.h"
+#include "SettingError.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -11,14 +11,14 @@ namespace {
 
 const char* const freeTdsDriver = VELUNDA_FREETDS_DRIVER;
 
-Error malformed(const QString& why)
+SettingError malformed(const QString& why)
 {
-    return settingError(QStringLiteral("está mal formada: ") + why);
+    return SettingError(QStringLiteral("está mal formada: ") + why);
 }
 
-Error badValue(const QString& key, const QString& what)
+SettingError badValue(const QString& key, const QString& what)
 {
-    return settingError(QStringLiteral("tem um valor inválido na chave '%1': %2").arg(key, what));
+    return SettingError(QStringLiteral("tem um valor inválido na chave '%1': %2").arg(key, what));
 }
 
 bool isOneOf(const QString& value, std::initializer_list<const char*> words)
@@ -108,7 +108,7 @@ ConnectionString ConnectionString::parse(const QString& text)
         result.pairs_.push_back(std::move(pair));
     }
     if (result.pairs_.empty())
-        throw settingError(QStringLiteral("está vazia"));
+        throw SettingError(QStringLiteral("está vazia"));
     return result;
 }
 
@@ -178,7 +178,7 @@ ConnectionTarget ConnectionString::target() const
                                             QRegularExpression::CaseInsensitiveOption);
     const std::optional<QString> provider = value(QStringLiteral("Provider"));
     if (!provider)
-        throw settingError(QStringLiteral("não tem a chave 'Provider'"));
+        throw SettingError(QStringLiteral("não tem a chave 'Provider'"));
     if (sqlServer.match(*provider).hasMatch())
         return sqlServerTarget();
     if (msdasql.match(*provider).hasMatch())
@@ -188,10 +188,10 @@ ConnectionTarget ConnectionString::target() const
         t.kind = ConnectionTarget::Kind::Sqlite;
         t.sqliteFile = value(QStringLiteral("Data Source")).value_or(QString());
         if (t.sqliteFile.isEmpty())
-            throw settingError(QStringLiteral("não tem a chave 'Data Source'"));
+            throw SettingError(QStringLiteral("não tem a chave 'Data Source'"));
         return t;
     }
-    throw settingError(QStringLiteral("indica na chave 'Provider' um provedor não aceito "
+    throw SettingError(QStringLiteral("indica na chave 'Provider' um provedor não aceito "
                                       "(SQLOLEDB, SQLNCLI, MSOLEDBSQL, MSDASQL ou SQLite)"));
 }
 
@@ -219,7 +219,7 @@ ConnectionTarget ConnectionString::sqlServerTarget() const
 
     const Pair* source = last({"Data Source", "Server", "Address", "Addr", "Network Address"});
     if (!source || source->value.trimmed().isEmpty())
-        throw settingError(QStringLiteral("não tem a chave 'Data Source'"));
+        throw SettingError(QStringLiteral("não tem a chave 'Data Source'"));
     SqlServerAddress address;
     const int comma = int(source->value.lastIndexOf(u','));
     const QString server = (comma < 0 ? source->value : source->value.left(comma)).trimmed();
@@ -244,7 +244,7 @@ ConnectionTarget ConnectionString::sqlServerTarget() const
     }
 
     if (const Pair* p = last({"Integrated Security", "Trusted_Connection"}); p && !isOneOf(p->value, {"false", "no"}))
-        throw settingError(QStringLiteral("pede a autenticação do Windows (chave '%1'), que não está disponível "
+        throw SettingError(QStringLiteral("pede a autenticação do Windows (chave '%1'), que não está disponível "
                                           "aqui; informe as chaves 'User ID' e 'Password'").arg(p->key));
     if (const Pair* p = last({"Initial Catalog", "Database"}))
         add("Database", *p);

@@ -1,11 +1,11 @@
 #include "OdbcBackend.h"
 
 #include "ConnectionLost.h"
-#include "ConnectionSetting.h"
 #include "LoginWatchdog.h"
 #include "OdbcCursor.h"
 #include "OdbcDiagnostics.h"
 #include "ParamScanner.h"
+#include "SettingError.h"
 
 #include <limits>
 #include <sqlext.h>
@@ -33,7 +33,7 @@ OdbcBackend::OdbcBackend(const QString& connectionString, int loginTimeout, int 
         checkOdbc(SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, seconds(loginTimeout), 0), SQL_HANDLE_DBC, dbc_,
                   QStringLiteral("ODBC: não foi possível definir o tempo limite de login"));
         if (connectionString.size() > std::numeric_limits<SQLSMALLINT>::max())
-            throw settingError(QStringLiteral("é longa demais"));
+            throw SettingError(QStringLiteral("é longa demais"));
         auto* text = const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(connectionString.utf16()));
         SQLSMALLINT outLength = 0;
         SQLRETURN rc;

@@ -1,10 +1,10 @@
 #include "SqlServerLogin.h"
 
-#include "ConnectionSetting.h"
 #include "Error.h"
 #include "FreeTdsConfig.h"
 #include "OdbcBackend.h"
 #include "PreloginProbe.h"
+#include "SettingError.h"
 #include "SqlBrowser.h"
 
 #include <QFileInfo>
@@ -56,7 +56,7 @@ std::unique_ptr<Backend> openSqlServer(const ConnectionTarget& target)
     std::optional<FreeTdsConfig> config;
     if (address.encryptionRequired && !address.trustServerCertificate) {
         if (!address.caFile.isEmpty() && !(QFileInfo(address.caFile).isFile() && QFileInfo(address.caFile).isReadable()))
-            throw settingError(QStringLiteral("indica na chave 'CA File' um arquivo que não existe ou não pode ser lido"));
+            throw SettingError(QStringLiteral("indica na chave 'CA File' um arquivo que não existe ou não pode ser lido"));
         config.emplace(address.host, port, address.caFile);
         odbc += QStringLiteral(";Servername=") + config->section();
     } else {
@@ -72,6 +72,8 @@ std::unique_ptr<Backend> openSqlServer(const ConnectionTarget& target)
     }
     try {
         return std::make_unique<OdbcBackend>(odbc, loginTimeout, target.queryTimeout);
+    } catch (const SettingError&) {
+        throw;  // no fault of the server's
     } catch (const Error& e) {
         if (!address.encryptionRequired)
             throw;

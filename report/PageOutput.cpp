@@ -1,14 +1,17 @@
 #include "PageOutput.h"
 
+#include "AtomicFile.h"
 #include "Error.h"
 #include "PagePainter.h"
 #include "Report.h"
 #include "ReportRun.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <algorithm>
 
 void applyPageSetup(const Report& report, QPagedPaintDevice& device)
@@ -24,26 +27,60 @@ void applyPageSetup(const Report& report, QPagedPaintDevice& device)
     device.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-void printPages(Report& report, QPagedPaintDevice& device, int first, int last)
+namespace {
+
+struct PageRange {
+    int first;
+    int last;
+};
+
+PageRange clampedRange(const Pagination& pagination, int first, int last)
 {
-    ReportRun run(report);
-    const int pages = run.pagination().pageCount();
+    const int pages = pagination.pageCount();
     first = std::clamp(first, 0, pages - 1);
-    last = last < 0 ? pages - 1 : std::clamp(last, first, pages - 1);
+    return {first, last < 0 ? pages - 1 : std::clamp(last, first, pages - 1)};
+}
 
-    const PageRows from = run.pagination().rows(first);
-    const PageRows to = run.pagination().rows(last);
-    run.printDetails(from.first, to.first + to.count - from.first);
+}  // namespace
 
+void paintRun(const Report& report, const ReportRun& run, QPagedPaintDevice& device, int first, int last)
+{
+    const PageRange range = clampedRange(run.pagination(), first, last);
     QPainter painter;
     if (!painter.begin(&device))
         throw Error(QStringLiteral("Não foi possível iniciar a impressão"));
     const PagePainter pagePainter(report, run, DeviceScale(device.logicalDpiX(), device.logicalDpiY()));
-    for (int page = first; page <= last; ++page) {
-        if (page > first && !device.newPage())
+    for (int page = range.first; page <= range.last; ++page) {
+        if (page > range.first && !device.newPage())
             throw Error(QStringLiteral("Não foi possível iniciar uma nova página"));
         pagePainter.paint(painter, page);
     }
     if (!painter.end())
         throw Error(QStringLiteral("Não foi possível concluir a impressão"));
+}
+
+void printPages(Report& report, QPagedPaintDevice& device, int first, int last)
+{
+    ReportRun run(report);
+    const PageRange range = clampedRange(run.pagination(), first, last);
+    const PageRows from = run.pagination().rows(range.first);
+    const PageRows to = run.pagination().rows(range.last);
+    run.printDetails(from.first, to.first + to.count - from.first);
+    paintRun(report, run, device, range.first, range.last);
+}
+
+void writeRunPdf(const Report& report, const ReportRun& run, const QString& path)
+{
+    AtomicFile file(path);
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setTitle(report.pageSetup().printJobName);
+        writer.setCreator(QStringLiteral("Velunda"));
+        applyPageSetup(report, writer);
+        paintRun(report, run, writer);
+    }
+    file.write(pdf.data().constData(), std::size_t(pdf.data().size()));
+    file.commit();
 }

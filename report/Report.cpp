@@ -1,12 +1,8 @@
 #include "Report.h"
 
-#include "AtomicFile.h"
 #include "Error.h"
 #include "PageOutput.h"
-#include "ReportPreview.h"
-
-#include <QBuffer>
-#include <QPdfWriter>
+#include "ReportRun.h"
 
 Report::Report(DataSource* dataSource, QObject* parent) : QObject(parent), dataSource_(dataSource) {}
 
@@ -45,29 +41,9 @@ ReportBand& Report::band(const QString& name)
     throw Error(QStringLiteral("%1: faixa '%2' não encontrada").arg(objectName(), name));
 }
 
-void Report::print(QWidget* parent)
-{
-    if (device_ == OutputDevice::PdfFile) {
-        writePdf(outputFile_);
-        return;
-    }
-    ReportPreview preview(*this, parent);
-    preview.exec();
-}
-
-// Written whole, then renamed over the name, as the exports are.
 void Report::writePdf(const QString& path)
 {
-    AtomicFile file(path);
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&pdf);
-        writer.setTitle(pageSetup_.printJobName);
-        writer.setCreator(QStringLiteral("Velunda"));
-        applyPageSetup(*this, writer);
-        printPages(*this, writer);
-    }
-    file.write(pdf.data().constData(), std::size_t(pdf.data().size()));
-    file.commit();
+    ReportRun run(*this);
+    run.printDetails(0, run.pagination().rowCount());
+    writeRunPdf(*this, run, path);
 }

@@ -7,28 +7,21 @@
 #include <QString>
 
 class DataSource;
-class QWidget;
 
 // A banded report: a page header on every page, a detail band once per row of the
 // data pipeline, and a page footer on every page. Header and footer hold labels and lines;
 // the detail band holds regions with data texts and lines. A report without rows is one
 // blank page.
 //
-// Output device. With Screen (the default) print() opens the modal preview, which paints
-// pages on demand and prints or saves them as PDF from its toolbar. With PdfFile print()
-// writes the PDF file set by setOutputFile() instead: the same run, without a window
-// (used where no one can close a preview, as in tests).
+// The report is the layout and its data only; it shows nothing. Its screen preview is a
+// ReportPreview made over it (the window's "Imprimir" makes one), which runs it, pages and
+// zooms, and prints or saves it as PDF.
 //
-// Each run calls the detail band's before-print event once per row, in order. The
-// preview runs the report once when it opens and keeps the region fills that run left on
-// each line, so paging and zooming repaint the same lines; printing or saving from the
-// preview is a new run that prints the detail band anew.
+// Each run calls the detail band's before-print event once per row, in order.
 class Report : public QObject {
     Q_OBJECT
 
 public:
-    enum class OutputDevice { Screen, PdfFile };
-
     explicit Report(DataSource* dataSource, QObject* parent = nullptr);
     ~Report() override;
 
@@ -47,13 +40,6 @@ public:
     ReportRegion& region(const QString& name);
     ReportBand& band(const QString& name);
 
-    void setOutputDevice(OutputDevice device) { device_ = device; }
-    OutputDevice outputDevice() const { return device_; }
-    void setOutputFile(const QString& path) { outputFile_ = path; }
-    const QString& outputFile() const { return outputFile_; }
-
-    // Runs the report on its output device; with Screen, returns when the preview closes.
-    void print(QWidget* parent);
     // Runs the report into a PDF file.
     void writePdf(const QString& path);
 
@@ -66,6 +52,4 @@ private:
     ReportBand header_{QStringLiteral("header"), 0};
     ReportBand detail_{QStringLiteral("detail"), 0};
     ReportBand footer_{QStringLiteral("footer"), 0};
-    OutputDevice device_ = OutputDevice::Screen;
-    QString outputFile_;
 };

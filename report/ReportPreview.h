@@ -14,9 +14,9 @@ class QToolBar;
 class Report;
 class ReportRun;
 
-// The modal screen preview of a report. It runs the report once when it opens, printing
-// the detail band for every row, and paints the page shown on demand from that run.
-// Printing and saving as PDF from its toolbar run the report anew.
+// The modal screen preview of a report, made over it by whoever shows it. It runs the report
+// once when it opens, printing the detail band for every row, and paints the page shown on
+// demand from that run, so paging and zooming repaint the same lines. Printing and saving as PDF from its toolbar run the report anew.
 class ReportPreview : public QDialog {
     Q_OBJECT
 
@@ -35,6 +35,9 @@ public:
     Fit fit() const { return fit_; }
     void setFit(Fit fit);
     QString pageText() const;  // "Página N de M"
+    // The report shown and the run it opened with, whose fills the pages show.
+    const Report& report() const { return report_; }
+    const ReportRun& run() const { return *run_; }
 
     // What the toolbar's print and save commands do once their dialogs have answered;
     // printOn gives the printer the report's paper, prints the pages of its print range and,

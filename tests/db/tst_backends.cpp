@@ -1,4 +1,5 @@
 #include "Connection.h"
+#include "ConnectionSetting.h"
 #include "Dataset.h"
 #include "Error.h"
 #include "TestSupport.h"
@@ -250,7 +251,7 @@ void BackendsTest::openErrors()
     QFETCH(QString, connectionString);
     QFETCH(QString, message);
     Connection connection;
-    const QString text = errorOf([&] { connection.open(connectionString.arg(dir_.path())); });
+    const QString text = errorOf([&] { connection.open(connectionString.arg(dir_.path()), variableSettingPlace()); });
     QCOMPARE(text, message);
     QVERIFY(!connection.isOpen());
     QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("missing.sqlite"))));

@@ -1,11 +1,23 @@
 #include "ConnectionSetting.h"
 #include "ConnectionString.h"
 #include "Error.h"
+#include "SettingError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// The connection string read, without its place.
+std::optional<QString> readString()
+{
+    const std::optional<ProgramConnection> read = readConnectionSetting();
+    return read ? std::optional<QString>(read->connectionString) : std::nullopt;
+}
+
+}  // namespace
 
 class ConnectionSettingTest : public QObject {
     Q_OBJECT
@@ -144,7 +156,7 @@ void ConnectionSettingTest::reading()
         writeIni(ini.toUtf8(), mode);
 
     try {
-        const std::optional<QString> value = readConnectionSetting();
+        const std::optional<QString> value = readString();
         QVERIFY2(error.isEmpty(), "no error");
         QCOMPARE(value.value_or(QStringLiteral("-")), expected);
     } catch (const Error& e) {
@@ -190,7 +202,7 @@ void ConnectionSettingTest::quoting()
     QFETCH(QString, expected);
     const QString path = writeIni(QStringLiteral("[General]\nConnectionString=%1\nOutra=1\n").arg(written).toUtf8());
     try {
-        const std::optional<QString> value = readConnectionSetting();
+        const std::optional<QString> value = readString();
         QVERIFY2(expected != QLatin1String("-"), qPrintable(value.value_or(QStringLiteral("(nothing)"))));
         QCOMPARE(value.value_or(QStringLiteral("(nothing)")), expected);
     } catch (const Error& e) {
@@ -224,7 +236,7 @@ void ConnectionSettingTest::encoding()
     QFETCH(bool, read);
     const QString path = writeIni(bytes);
     try {
-        const std::optional<QString> value = readConnectionSetting();
+        const std::optional<QString> value = readString();
         QVERIFY(read);
         QCOMPARE(value.value_or(QString()),
                  QStringLiteral("Provider=SQLOLEDB;Data Source=SECRETARIAÉ\\SQLEXPRESS,1433;User ID=u"));
@@ -235,14 +247,23 @@ void ConnectionSettingTest::encoding()
     }
 }
 
+// The setting read tells where it was read; a fault of the setting is worded with that place.
 void ConnectionSettingTest::errorsSayWhereTheSettingLives()
 {
-    QCOMPARE(settingError(QStringLiteral("está vazia")).text(),
+    writeIni("[General]\nConnectionString=\"Provider=SQLite\"\n");
+    const std::optional<ProgramConnection> fromFile = readConnectionSetting();
+    QVERIFY(fromFile);
+    QCOMPARE(SettingError(QStringLiteral("está vazia")).placed(fromFile->settingPlace).text(),
              QStringLiteral("A configuração ConnectionString (na chave ConnectionString de %1) está vazia")
                  .arg(home_->filePath(QStringLiteral("velunda/velunda.ini"))));
     qputenv("VELUNDA_CONNECTION_STRING", "Provider=SQLite");
-    QCOMPARE(settingError(QStringLiteral("está vazia")).text(),
+    const std::optional<ProgramConnection> fromVariable = readConnectionSetting();
+    QVERIFY(fromVariable);
+    QCOMPARE(SettingError(QStringLiteral("está vazia")).placed(fromVariable->settingPlace).text(),
              QStringLiteral("A configuração ConnectionString (na variável de ambiente VELUNDA_CONNECTION_STRING) está vazia"));
+    // Other errors keep their words.
+    QCOMPARE(textInPlace(Error(QStringLiteral("x")), fromVariable->settingPlace), QStringLiteral("x"));
+    QCOMPARE(textInPlace(SettingError(QStringLiteral("está vazia")), QString()), QStringLiteral("está vazia"));
 }
 
 void ConnectionSettingTest::serverShown_data()

@@ -1,5 +1,7 @@
+#include "ConnectionSetting.h"
 #include "ConnectionString.h"
 #include "Error.h"
+#include "SettingError.h"
 #include "TestSupport.h"
 
 #include <QtTest>
@@ -15,7 +17,6 @@ class ConnectionStringTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { qputenv("VELUNDA_CONNECTION_STRING", "Provider=SQLite"); }
     void parse_data();
     void parse();
     void mapping_data();
@@ -307,8 +308,9 @@ void ConnectionStringTest::errors()
     try {
         ConnectionString::parse(text).target();
         QFAIL("no error");
-    } catch (const Error& e) {
-        QCOMPARE(e.text(), message);
+    } catch (const SettingError& e) {
+        // As the window words it for a setting read from the variable.
+        QCOMPARE(e.placed(variableSettingPlace()).text(), message);
         QVERIFY(!e.text().contains(secret));
     }
 }

@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<QString> value;
     bool refused = false;
     try {
-        value = readConnectionSetting();
+        if (const std::optional<ProgramConnection> read = readConnectionSetting())
+            value = read->connectionString;
     } catch (const Error&) {
         refused = true;
     }

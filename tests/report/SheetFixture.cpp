@@ -1,6 +1,8 @@
 #include "SheetFixture.h"
 
+#include "DetailShading.h"
 #include "Error.h"
+#include "Report.h"
 #include "TestSupport.h"
 
 #include <sqlite3.h>
@@ -32,4 +34,10 @@ SheetFixture::SheetFixture(int rows, const QString& firstName)
                       QStringLiteral("FROM AULAS"), QStringLiteral("WHERE ANO_LET = :ANO"),
                       QStringLiteral("ORDER BY ORDEM")});
     horarios_.setParam(QStringLiteral("ANO"), 2026);
+}
+
+void installShading(Report& report)
+{
+    ReportRegion& region = report.region(QStringLiteral("ppRegion1"));
+    report.band(QStringLiteral("ppDetailBand1")).setBeforePrint([&region] { region.setFill(nextDetailFill(region.fill())); });
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class Report;
+
 // A timetable of `rows` lessons of the year 2026 (and one of 2025 that the statement leaves out)
 // in a SQLite database of its own, and the dataset ADOQryHorarios over it, closed, with its
 // statement and the parameter :ANO = 2026.
@@ -26,3 +28,7 @@ private:
     Dataset horarios_;
     DataSource dsHorarios_;
 };
+
+// The main window's shading (nextDetailFill) as the detail band's before-print event of a
+// sheet made without the window.
+void installShading(Report& report);

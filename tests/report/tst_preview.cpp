@@ -1,10 +1,10 @@
 #include "AttendanceSheet.h"
+#include "DetailShading.h"
 #include "MessageBoxRecorder.h"
 #include "PageView.h"
 #include "PdfProbe.h"
 #include "PreviewFit.h"
 #include "ReportPreview.h"
-#include "ShadingRule.h"
 #include "SheetFixture.h"
 
 #include <QAction>
@@ -149,13 +149,12 @@ void PreviewTest::printFromPreviewPrintsTheDetailBandAnew()
 {
     SheetFixture fx(3);
     AttendanceSheet sheet(fx.dsHorarios());
-    installShading(sheet);
     int printed = 0;
     ReportRegion& region = sheet.region(QStringLiteral("ppRegion1"));
     ReportBand& detail = sheet.band(QStringLiteral("ppDetailBand1"));
     detail.setBeforePrint([&] {
         ++printed;
-        region.setFill(region.fill().rgb() == qRgb(255, 255, 255) ? QColor(244, 244, 244) : QColor(Qt::white));
+        region.setFill(nextDetailFill(region.fill()));
     });
 
     ReportPreview preview(sheet);
@@ -203,7 +202,8 @@ void PreviewTest::printOpensModalPreview()
         seen = preview->pageText();
         preview->findChild<QAction*>(QStringLiteral("actionFechar"))->trigger();
     });
-    sheet.print(nullptr);  // returns when the preview closes
+    ReportPreview preview(sheet);  // as the window's "Imprimir" shows it
+    preview.exec();                // returns when the preview closes
     QVERIFY(modal);
     QCOMPARE(seen, QStringLiteral("Página 1 de 2"));
 }

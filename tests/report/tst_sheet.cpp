@@ -1,7 +1,7 @@
 #include "AttendanceSheet.h"
+#include "DetailShading.h"
 #include "Error.h"
 #include "PdfProbe.h"
-#include "ShadingRule.h"
 #include "SheetFixture.h"
 
 #include <QProcess>
@@ -57,11 +57,13 @@ private slots:
     void departmentLabels();
     void longNameCutAtItsBox();
     void characterOutsideArialPrints();
+    void shadingRule_data();
+    void shadingRule();
     void shadingCarriesOverRuns();
     void noRowsIsOneBlankPage();
     void closedDatasetReopenedWithItsStatement();
     void failingOpenPrintsNothing();
-    void pdfOutputDevice();
+    void nameAndUnknownObjects();
 };
 
 void SheetTest::pagesAndHeader()
@@ -242,6 +244,29 @@ void SheetTest::characterOutsideArialPrints()
     QVERIFY2(!fallbacks.isEmpty(), "no fallback font in the PDF");
 }
 
+void SheetTest::shadingRule_data()
+{
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("next");
+    const QColor white(255, 255, 255);
+    const QColor grey(244, 244, 244);
+    QTest::newRow("white") << white << grey;
+    QTest::newRow("Qt::white") << QColor(Qt::white) << grey;
+    QTest::newRow("light grey") << grey << white;
+    QTest::newRow("almost white") << QColor(255, 255, 254) << white;
+    QTest::newRow("white, not opaque") << QColor(255, 255, 255, 254) << white;
+    QTest::newRow("another colour") << QColor(Qt::red) << white;
+    QTest::newRow("invalid") << QColor() << white;
+}
+
+// The main window's rule itself: exactly white turns light grey, anything else white.
+void SheetTest::shadingRule()
+{
+    QFETCH(QColor, fill);
+    QFETCH(QColor, next);
+    QCOMPARE(nextDetailFill(fill), next);
+}
+
 void SheetTest::shadingCarriesOverRuns()
 {
     SheetFixture fx(21);
@@ -328,17 +353,11 @@ void SheetTest::failingOpenPrintsNothing()
     QVERIFY(!QFile::exists(pdf));
 }
 
-void SheetTest::pdfOutputDevice()
+void SheetTest::nameAndUnknownObjects()
 {
     SheetFixture fx(19);
     AttendanceSheet sheet(fx.dsHorarios());
     QCOMPARE(sheet.objectName(), u"ppReportHorarios"_s);
-    QCOMPARE(sheet.outputDevice(), Report::OutputDevice::Screen);
-    const QString pdf = fx.filePath(u"device.pdf"_s);
-    sheet.setOutputDevice(Report::OutputDevice::PdfFile);
-    sheet.setOutputFile(pdf);
-    sheet.print(nullptr);  // no window: the run goes to the file
-    QCOMPARE(PdfProbe::pageCount(pdf), 2);
 
     QString error;
     try {

@@ -1,6 +1,7 @@
 #include "AttendanceSheet.h"
 #include "MessageBoxRecorder.h"
 #include "PdfProbe.h"
+#include "PreviewCatcher.h"
 #include "RadioGroup.h"
 #include "SchoolFixture.h"
 #include "WindowProbe.h"
@@ -13,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-// "Imprimir" of the main window, read back from the PDF the sheet prints.
+// "Imprimir" of the main window, read back from a PDF of the pages its preview shows.
 class WindowSheetTest : public QObject {
     Q_OBJECT
 
@@ -33,13 +34,14 @@ private:
     // Campus 2, year 2025, semester 1, all days, the given shift, then "Consultar": 5 lessons.
     // More filters after the campus, when given.
     void consult(int shift, const std::function<void()>& filters = {});
-    // "Imprimir" into a PDF of its own; returns its path.
+    // "Imprimir", the pages its preview shows written to a PDF of its own; returns its path.
     QString imprimir(const QString& name);
 
     QTemporaryDir dir_;
     QString connection_;
     std::unique_ptr<MessageBoxRecorder> boxes_;
     std::unique_ptr<WindowProbe> p_;
+    std::unique_ptr<PreviewCatcher> previews_;
     AttendanceSheet* sheet_ = nullptr;
 };
 
@@ -55,11 +57,12 @@ void WindowSheetTest::init()
     p_ = std::make_unique<WindowProbe>(connection_);
     sheet_ = p_->window->findChild<AttendanceSheet*>(u"ppReportHorarios"_s);
     QVERIFY(sheet_);
-    sheet_->setOutputDevice(Report::OutputDevice::PdfFile);
+    previews_ = std::make_unique<PreviewCatcher>();
 }
 
 void WindowSheetTest::cleanup()
 {
+    previews_.reset();
     p_.reset();
     boxes_.reset();
 }
@@ -79,7 +82,7 @@ void WindowSheetTest::consult(int shift, const std::function<void()>& filters)
 QString WindowSheetTest::imprimir(const QString& name)
 {
     const QString pdf = dir_.filePath(name);
-    sheet_->setOutputFile(pdf);
+    previews_->writeTo(pdf);
     p_->control<QToolButton>(u"SpeedButtonImprimir"_s)->click();
     return pdf;
 }

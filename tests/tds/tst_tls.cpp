@@ -1,4 +1,5 @@
 #include "Connection.h"
+#include "ConnectionSetting.h"
 #include "Dataset.h"
 #include "MessageBoxRecorder.h"
 #include "RadioGroup.h"
@@ -254,7 +255,8 @@ void TlsTest::missingCaFile()
     TdsServer tds(school_, serverThatEncrypts(Kind::Localhost));
     Connection connection;
     const QString text = errorOf([&] {
-        connection.open(connectionString(tds, u"localhost"_s, u"Use Encryption for Data=True;CA File=/nao/existe.pem"_s));
+        connection.open(connectionString(tds, u"localhost"_s, u"Use Encryption for Data=True;CA File=/nao/existe.pem"_s),
+                        variableSettingPlace());
     });
     QVERIFY2(text.startsWith(u"A configuração ConnectionString ("_s), qPrintable(text));
     QVERIFY2(text.endsWith(u") indica na chave 'CA File' um arquivo que não existe ou não pode ser lido"_s), qPrintable(text));

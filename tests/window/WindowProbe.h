@@ -13,7 +13,8 @@
 class WindowProbe {
 public:
     explicit WindowProbe(const QString& connectionString)
-        : window(std::make_unique<TfrmRelHorario>([connectionString] { return connectionString; }))
+        : window(std::make_unique<TfrmRelHorario>(
+              [connectionString] { return ProgramConnection(connectionString, variableSettingPlace()); }))
     {
     }
 

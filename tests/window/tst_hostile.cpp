@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "MessageBoxRecorder.h"
 #include "PdfProbe.h"
+#include "PreviewCatcher.h"
 #include "RadioGroup.h"
 #include "SchoolFixture.h"
 #include "TestSupport.h"
@@ -201,9 +202,9 @@ void HostileContentTest::hostileTextsInEveryOutput()
 
     // The sheet reads the texts the grid shows, and prints them.
     auto* sheet = p_->window->findChild<AttendanceSheet*>(u"ppReportHorarios"_s);
-    sheet->setOutputDevice(Report::OutputDevice::PdfFile);
     const QString pdf = dir_->filePath(u"sheet.pdf"_s);
-    sheet->setOutputFile(pdf);
+    PreviewCatcher previews;
+    previews.writeTo(pdf);
     p_->control<QToolButton>(u"SpeedButtonImprimir"_s)->click();
     QCOMPARE(boxes_->texts(), QStringList{});
     QCOMPARE(sheet->label(u"ppLabelNomeCampus"_s).caption(), QChar(0xFEFF) + u"Campus Norte"_s);

@@ -67,6 +67,8 @@ private slots:
     void loginSucceeds();
     void demoSchoolInTheTitle();
     void velundaIniWithoutTheKey();
+    void settingFaultSaysWhereItWasRead_data();
+    void settingFaultSaysWhereItWasRead();
 
 private:
     // Builds the window the way the program does, probing the event loop meanwhile.
@@ -191,6 +193,50 @@ void LoginTest::velundaIniWithoutTheKey()
     QCOMPARE(window->windowTitle(), mainTitle);
     QVERIFY(!window->findDataset(QStringLiteral("ADOUnidades"))->isOpen());
     QVERIFY(!QFileInfo::exists(home_->filePath(QStringLiteral("data/velunda/demo.sqlite"))));
+}
+
+void LoginTest::settingFaultSaysWhereItWasRead_data()
+{
+    QTest::addColumn<bool>("inFile");  // else in the variable
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("message");  // %1: where the setting was read
+    const QString missing = QStringLiteral("indica na chave 'Data Source' um arquivo de banco de dados que não existe");
+    for (const bool inFile : {false, true}) {
+        const char* place = inFile ? "velunda.ini" : "variable";
+        QTest::addRow("%s: no Data Source", place)
+            << inFile << "Provider=SQLite" << "A configuração ConnectionString (%1) não tem a chave 'Data Source'";
+        QTest::addRow("%s: a file that is not there", place)
+            << inFile << "Provider=SQLite;Data Source=/nao/existe.sqlite"
+            << QStringLiteral("A configuração ConnectionString (%1) ") + missing + QLatin1Char('.');
+        QTest::addRow("%s: a CA file that is not there, found while logging in", place)
+            << inFile << "Provider=SQLOLEDB.1;Data Source=127.0.0.1,1;User ID=u;Use Encryption for Data=True;"
+                         "CA File=/nao/existe.pem"
+            << "Não foi possível conectar ao servidor 127.0.0.1,1 (configuração %1).\nA configuração "
+               "ConnectionString (%1) indica na chave 'CA File' um arquivo que não existe ou não pode ser lido.";
+    }
+}
+
+// A fault of the setting is told with where the window's setting was read: the variable or the file.
+void LoginTest::settingFaultSaysWhereItWasRead()
+{
+    QFETCH(bool, inFile);
+    QFETCH(QString, setting);
+    QFETCH(QString, message);
+    const QString ini = home_->filePath(QStringLiteral("config/velunda/velunda.ini"));
+    if (inFile) {
+        QVERIFY(QDir().mkpath(QFileInfo(ini).path()));
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nConnectionString=\"" + setting.toUtf8() + "\"\n");
+    } else {
+        qputenv("VELUNDA_CONNECTION_STRING", setting.toUtf8());
+    }
+    LoginSeen seen;
+    const std::unique_ptr<TfrmRelHorario> window = openWindow(seen);
+    const QString place = inFile ? QStringLiteral("na chave ConnectionString de ") + ini
+                                 : QStringLiteral("na variável de ambiente VELUNDA_CONNECTION_STRING");
+    QCOMPARE(boxes_->texts(), QStringList{message.arg(place)});
+    QVERIFY(!window->findDataset(QStringLiteral("ADOUnidades"))->isOpen());
 }
 
 int main(int argc, char** argv)

@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "MessageBoxRecorder.h"
 #include "AttendanceSheet.h"
+#include "PreviewCatcher.h"
 #include "RadioGroup.h"
 #include "SchoolFixture.h"
 #include "TfExport.h"
@@ -411,10 +412,10 @@ void MainWindowTest::connectionFailure()
     boxes_->clear();
     MessageBoxRecorder& boxes = *boxes_;
     const QString missing = dir_.filePath(u"missing/none.sqlite"_s);
-    TfrmRelHorario window([&]() -> QString {
+    TfrmRelHorario window([&]() -> ProgramConnection {
         if (settingFails)
             throw Error(u"velunda.ini: permissões inseguras"_s);
-        return u"Provider=SQLite;Data Source="_s + missing;
+        return {u"Provider=SQLite;Data Source="_s + missing, variableSettingPlace()};
     });
     QCOMPARE(boxes.boxes().size(), 1);
     const QString message = boxes.boxes().first().text;
@@ -590,8 +591,8 @@ void MainWindowTest::imprimir()
 {
     auto* sheet = p_->window->findChild<AttendanceSheet*>(u"ppReportHorarios"_s);
     QVERIFY(sheet);
-    sheet->setOutputDevice(Report::OutputDevice::PdfFile);
-    sheet->setOutputFile(dir_.filePath(u"sheet.pdf"_s));
+    PreviewCatcher previews;
+    previews.writeTo(dir_.filePath(u"sheet.pdf"_s));
 
     p_->control<QDateEdit>(u"DateTimePickerDiaAula"_s)->setDate(QDate(2025, 3, 4));
     consult(0);  // 5 rows
@@ -627,8 +628,8 @@ void MainWindowTest::imprimir()
 void MainWindowTest::imprimirWithoutShift()
 {
     auto* sheet = p_->window->findChild<AttendanceSheet*>(u"ppReportHorarios"_s);
-    sheet->setOutputDevice(Report::OutputDevice::PdfFile);
-    sheet->setOutputFile(dir_.filePath(u"none.pdf"_s));
+    PreviewCatcher previews;
+    previews.writeTo(dir_.filePath(u"none.pdf"_s));
     p_->control<QDateEdit>(u"DateTimePickerDiaAula"_s)->setDate(QDate(2025, 12, 31));
     boxes_->clear();
     MessageBoxRecorder& boxes = *boxes_;

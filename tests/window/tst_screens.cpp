@@ -1,6 +1,7 @@
 #include "AttendanceSheet.h"
 #include "MessageBoxRecorder.h"
 #include "PageView.h"
+#include "PreviewCatcher.h"
 #include "ProgramStartup.h"
 #include "RadioGroup.h"
 #include "ReportPreview.h"
@@ -395,9 +396,7 @@ void ScreensTest::commandKeys()
     QCOMPARE(b->focusPolicy(), Qt::NoFocus);
     QVERIFY2(b->toolTip().contains(tip), qPrintable(b->toolTip()));
     p_->control<RadioGroup>(QStringLiteral("RadioGroupTurno"))->setItemIndex(0);
-    auto* sheet = p_->window->findChild<AttendanceSheet*>(QStringLiteral("ppReportHorarios"));
-    sheet->setOutputDevice(Report::OutputDevice::PdfFile);
-    sheet->setOutputFile(dir_.filePath(QStringLiteral("keys.pdf")));
+    PreviewCatcher previews;  // "Imprimir" returns
     QSignalSpy clicks(b, &QToolButton::clicked);
 
     p_->window->activateWindow();

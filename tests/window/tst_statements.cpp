@@ -5,7 +5,9 @@
 #include "TestSupport.h"
 #include "TimetableStatement.h"
 
+#include <QFile>
 #include <QtTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +29,27 @@ TimetableFilters everyFilter()
     f.room = u"9"_s;
     f.shift = QLatin1Char('N');
     return f;
+}
+
+// The first line where a statement and its golden file in tests/window/golden differ (one
+// line of the file a line of the statement; lines 10 and 25 end with a blank), quoted so that
+// blanks show; empty when they agree.
+QString firstDifference(const QStringList& lines, const QString& golden)
+{
+    QFile file(QStringLiteral(VELUNDA_GOLDEN_DIR "/") + golden);
+    if (!file.open(QIODevice::ReadOnly))
+        return u"%1: %2"_s.arg(file.fileName(), file.errorString());
+    QStringList expected = QString::fromUtf8(file.readAll()).split(u'\n');
+    if (!expected.isEmpty() && expected.last().isEmpty())
+        expected.removeLast();
+    const auto quoted = [](const QStringList& list, qsizetype i) {
+        return i < list.size() ? u"'"_s + list[i] + u"'"_s : u"(none)"_s;
+    };
+    for (qsizetype i = 0; i < std::max(lines.size(), expected.size()); ++i)
+        if (quoted(lines, i) != quoted(expected, i))
+            return u"%1, line %2:\n    built: %3\n   golden: %4"_s.arg(golden).arg(i + 1).arg(quoted(lines, i),
+                                                                                        quoted(expected, i));
+    return QString();
 }
 
 }  // namespace
@@ -64,11 +87,9 @@ void StatementsTest::fixedLines()
                                        "AND CURSOS.COD_TIPO_CURSO = 1))"));
     QCOMPARE(lines[26], campusLine + u"-1"_s);
     QCOMPARE(lines[27], orderLine);
-    // The whole fixed text, byte for byte, as a checksum of lines 1 to 26.
-    const QByteArray fixed = lines.mid(0, 26).join(u"\r\n"_s).toUtf8();
-    QCOMPARE(fixed.size(), 1477);
-    QCOMPARE(QCryptographicHash::hash(fixed, QCryptographicHash::Sha1).toHex(),
-             QByteArray("7dfbc5d2f8a334a77158c382413a5279a761a068"));
+    // The whole text, character for character.
+    const QString difference = firstDifference(lines, u"timetable_no_filter.txt"_s);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void StatementsTest::optionalLines_data()
@@ -133,6 +154,8 @@ void StatementsTest::everyFilterOn()
                        orderLine,
                    }));
     QCOMPARE(buildTimetableStatement(everyFilter()), lines);
+    const QString difference = firstDifference(lines, u"timetable_every_filter.txt"_s);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void StatementsTest::weekdays_data()

@@ -4,6 +4,7 @@
 #include "Error.h"
 #include "ExportProgressBar.h"
 #include "OfficeConnection.h"
+#include "SettingError.h"
 #include "TestSupport.h"
 #include "TfExport.h"
 #include "UnoText.h"
@@ -619,10 +620,12 @@ void WordTest::secretStaysOutOfTheOffice()
         killOffice();
         qputenv(connectionSettingVariable, setting);
         if (readAtStartUp) {
-            QCOMPARE(readConnectionSetting(), std::optional<QString>(QString::fromUtf8(setting)));
+            const std::optional<ProgramConnection> read = readConnectionSetting();
+            QVERIFY(read);
+            QCOMPARE(read->connectionString, QString::fromUtf8(setting));
             QVERIFY(!qEnvironmentVariableIsSet(connectionSettingVariable));
             // Messages still say where the setting came from.
-            QCOMPARE(settingError(QStringLiteral("está vazia")).text(),
+            QCOMPARE(SettingError(QStringLiteral("está vazia")).placed(read->settingPlace).text(),
                      QStringLiteral("A configuração ConnectionString (na variável de ambiente "
                                     "VELUNDA_CONNECTION_STRING) está vazia"));
         }

@@ -9,6 +9,7 @@
 // preview: open_s, rss_open_kb, rss_end_kb after paging through all pages).
 
 #include "AttendanceSheet.h"
+#include "DetailShading.h"
 #include "Connection.h"
 #include "DataSource.h"
 #include "Dataset.h"
@@ -148,9 +149,7 @@ int main(int argc, char* argv[])
     sheet.label(QStringLiteral("pplbData")).setCaption(QStringLiteral("18/12/2026"));
     sheet.label(QStringLiteral("pplbTurno")).setCaption(QStringLiteral("TODOS"));
     ReportRegion& region = sheet.region(QStringLiteral("ppRegion1"));
-    sheet.band(QStringLiteral("ppDetailBand1")).setBeforePrint([&region] {
-        region.setFill(region.fill().rgb() == qRgb(255, 255, 255) ? QColor(244, 244, 244) : QColor(Qt::white));
-    });
+    sheet.band(QStringLiteral("ppDetailBand1")).setBeforePrint([&region] { region.setFill(nextDetailFill(region.fill())); });
     const long rssBefore = rssKb();
 
     QElapsedTimer timer;

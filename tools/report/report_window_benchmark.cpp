@@ -3,13 +3,15 @@
 // "Imprimir", the preview paged through to its last page and closed; and the same sheet
 // over the timetable opened into a dataset of its own, its preview paged through alike.
 // After a warm-up of each, RUNS runs of each in turn. Then both write their PDF
-// (WORK/window.pdf through "Imprimir", WORK/alone.pdf) for the script to compare. Prints
+// (WORK/window.pdf from the preview "Imprimir" opens, WORK/alone.pdf) for the script to compare. Prints
 // one line of key=value pairs: rows, pages, the medians and their ratio.
 // Usage: report_window_benchmark DATABASE YEAR WORK RUNS
 #include "AttendanceSheet.h"
 #include "BenchWindow.h"
 #include "DataSource.h"
 #include "Dataset.h"
+#include "DetailShading.h"
+#include "PageOutput.h"
 #include "ReportPreview.h"
 #include "SideBySide.h"
 
@@ -32,9 +34,7 @@ void copyHeader(AttendanceSheet& from, AttendanceSheet& to)
         target.setVisible(source.isVisible());
     }
     ReportRegion& region = to.region(QStringLiteral("ppRegion1"));
-    to.band(QStringLiteral("ppDetailBand1")).setBeforePrint([&region] {
-        region.setFill(region.fill().rgb() == qRgb(255, 255, 255) ? QColor(244, 244, 244) : QColor(Qt::white));
-    });
+    to.band(QStringLiteral("ppDetailBand1")).setBeforePrint([&region] { region.setFill(nextDetailFill(region.fill())); });
 }
 
 }  // namespace
@@ -68,8 +68,11 @@ int main(int argc, char** argv)
         const std::vector<double>& throughWindow = times.first;
         const std::vector<double>& reportAlone = times.second;
 
-        window.sheet().setOutputDevice(Report::OutputDevice::PdfFile);
-        window.sheet().setOutputFile(work.filePath(QStringLiteral("window.pdf")));
+        whenModalOpens([&work](QWidget* modal) {
+            auto* preview = qobject_cast<ReportPreview*>(modal);
+            writeRunPdf(preview->report(), preview->run(), work.filePath(QStringLiteral("window.pdf")));
+            preview->accept();
+        });
         window.imprimir();
         sheet.writePdf(work.filePath(QStringLiteral("alone.pdf")));
 

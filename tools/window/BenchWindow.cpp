@@ -53,7 +53,9 @@ void whenModalOpens(const std::function<void(QWidget*)>& act)
 BenchWindow::BenchWindow(const QString& databasePath, int year)
 {
     window_ = std::make_unique<TfrmRelHorario>(
-        [databasePath] { return QStringLiteral("Provider=SQLite;Data Source=") + databasePath; });
+        [databasePath] {
+            return ProgramConnection(QStringLiteral("Provider=SQLite;Data Source=") + databasePath, variableSettingPlace());
+        });
     dialog_ = std::make_unique<TfExport>();
     window_->setExportDialog(dialog_.get());
     window_->show();
