@@ -144,7 +144,7 @@ void CascadeTest::campusCloseUpAgain()
     QCOMPARE(key(u"ADOQryDepartamentos"_s, u"COD_DEPARTAMENTO"_s), u"40"_s);
     QCOMPARE(p_->combo(departmentCombo)->currentText(), u"Física"_s);
     // Unchecking the department box rebuilt the list from the chosen department.
-    QCOMPARE(p_->window->listaDepartamentos(), u"40,50"_s);
+    QCOMPARE(p_->window->session().listaDepartamentos(), u"40,50"_s);
 }
 
 // The close-up handler reopens the room list once per run: its openings count the runs.
@@ -272,7 +272,7 @@ void CascadeTest::departmentCodes()
     p_->choose(campusCombo, u"2"_s);
     p_->box(u"CheckBoxDepartamento"_s)->click();
     QVERIFY(p_->combo(departmentCombo)->isEnabled());
-    QCOMPARE(p_->window->listaDepartamentos(), u"60"_s);  // the first by name
+    QCOMPARE(p_->window->session().listaDepartamentos(), u"60"_s);  // the first by name
     p_->box(u"CheckBoxCurso"_s)->click();
     p_->box(u"CheckBoxProfessor"_s)->click();
 
@@ -280,7 +280,7 @@ void CascadeTest::departmentCodes()
     MessageBoxRecorder& boxes = *boxes_;
     p_->choose(departmentCombo, department);
     QCOMPARE(boxes.texts(), QStringList{});
-    QCOMPARE(p_->window->listaDepartamentos(), codes);
+    QCOMPARE(p_->window->session().listaDepartamentos(), codes);
     QCOMPARE(p_->dataset(u"ADOCursos"_s).sql().at(2), u"AND COD_DEPARTAMENTO IN (%1)"_s.arg(codes));
     // The course and teacher boxes were checked: unchecking them closed their lists again.
     QVERIFY(!p_->box(u"CheckBoxCurso"_s)->isChecked());
@@ -317,7 +317,7 @@ void CascadeTest::uncheckingDepartmentBox()
     p_->box(u"CheckBoxDepartamento"_s)->click();
     QCOMPARE(boxes.texts(), QStringList{});
     QVERIFY(!p_->combo(departmentCombo)->isEnabled());
-    QCOMPARE(p_->window->listaDepartamentos(), u"60"_s);
+    QCOMPARE(p_->window->session().listaDepartamentos(), u"60"_s);
     QVERIFY(!p_->box(u"CheckBoxCurso"_s)->isChecked());
     QVERIFY(!p_->box(u"CheckBoxProfessor"_s)->isChecked());
     QVERIFY(!p_->combo(u"DBLookupComboBoxCursos"_s)->isEnabled());
@@ -540,7 +540,7 @@ void CascadeTest::missingValues()
         p_->choose(campusCombo, u"3"_s);
         consult();
         p_->box(u"CheckBoxDepartamento"_s)->click();
-        QCOMPARE(p_->window->listaDepartamentos(), QString());
+        QCOMPARE(p_->window->session().listaDepartamentos(), QString());
         QCOMPARE(p_->dataset(u"ADOCursos"_s).sql().size(), 3);  // no department line
         QVERIFY(p_->dataset(u"ADOCursos"_s).isOpen());
     } else if (setup.startsWith(u"teacher"_s)) {

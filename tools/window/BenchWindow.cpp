@@ -74,7 +74,7 @@ BenchWindow::~BenchWindow()
 
 Dataset& BenchWindow::timetable()
 {
-    return *window_->findDataset(QStringLiteral("ADOQryHorarios"));
+    return *window_->session().findDataset(QStringLiteral("ADOQryHorarios"));
 }
 
 AttendanceSheet& BenchWindow::sheet()
