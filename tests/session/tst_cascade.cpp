@@ -22,15 +22,24 @@ QString nameOf(FilterList list)
 }
 
 // What the session tells the window, in order: "unchecked Course", "enabled Course 0", "reopened Class".
+// A box unchecked is unchecked in the controls too, as the window does.
 class Recorder : public SessionListener {
 public:
-    void boxUnchecked(FilterList list) override { events << u"unchecked "_s + nameOf(list); }
+    explicit Recorder(FilterControls& controls) : controls_(controls) {}
+    void boxUnchecked(FilterList list) override
+    {
+        controls_.checked(list) = false;
+        events << u"unchecked "_s + nameOf(list);
+    }
     void listEnabled(FilterList list, bool enabled) override
     {
         events << u"enabled %1 %2"_s.arg(nameOf(list)).arg(int(enabled));
     }
     void listReopened(FilterList list) override { events << u"reopened "_s + nameOf(list); }
     QStringList events;
+
+private:
+    FilterControls& controls_;
 };
 
 const QStringList campusCloseUp{u"reopened Class"_s, u"reopened Room"_s, u"reopened Department"_s,
@@ -73,8 +82,8 @@ private:
     QTemporaryDir dir_;
     QString connection_;
     std::unique_ptr<TimetableSession> session_;
-    Recorder recorder_;
     FilterControls controls_;
+    Recorder recorder_{controls_};
 };
 
 void SessionCascadeTest::initTestCase()
@@ -279,11 +288,29 @@ void SessionCascadeTest::departmentCodes()
     QFETCH(QStringList, courses);
     QFETCH(QStringList, teachers);
     run(u"campus=2"_s);
+    recorder_.events.clear();
     run(u"department+"_s);
+    QCOMPARE(recorder_.events.first(), u"enabled Department 1"_s);
     QCOMPARE(session_->listaDepartamentos(), u"60"_s);  // the first by name
+    run(u"course+"_s);
+    run(u"teacher+"_s);
+
+    recorder_.events.clear();
     run(u"department="_s + department);
     QCOMPARE(session_->listaDepartamentos(), codes);
     QCOMPARE(session_->findDataset(u"ADOCursos"_s)->sql().at(2), u"AND COD_DEPARTAMENTO IN (%1)"_s.arg(codes));
+    // The course and teacher boxes were checked: unchecking them closed their lists again.
+    QCOMPARE(recorder_.events,
+             (QStringList{u"reopened Course"_s, u"reopened Teacher"_s, u"unchecked Course"_s, u"enabled Course 0"_s,
+                          u"enabled Course 0"_s, u"unchecked Teacher"_s, u"enabled Teacher 0"_s,
+                          u"enabled Teacher 0"_s}));
+    QVERIFY(!controls_.course);
+    QVERIFY(!controls_.teacher);
+    QVERIFY(!session_->findDataset(u"ADOCursos"_s)->isOpen());
+    QVERIFY(!session_->findDataset(u"ADOQryProfessor"_s)->isOpen());
+
+    // Chosen again with the boxes unchecked: the lists stay open, restricted.
+    run(u"department="_s + department);
     QCOMPARE(list(u"ADOCursos"_s, u"DESC_CURSO"_s), courses);
     QCOMPARE(list(u"ADOQryProfessor"_s, u"NOME_PESSOA"_s), teachers);
     // Unchecked again: the course list of the whole campus, the teachers of every campus.

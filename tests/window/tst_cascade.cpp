@@ -40,8 +40,6 @@ private slots:
     void campusChangedByAnyMeansRunsTheCloseUpOnce();
     void campusLists_data();
     void campusLists();
-    void departmentCodes_data();
-    void departmentCodes();
     void uncheckingDepartmentBox_data();
     void uncheckingDepartmentBox();
     void listsBeforeAnyCampus();
@@ -245,54 +243,6 @@ void CascadeTest::campusLists()
     QCOMPARE(list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s), classes);
     QCOMPARE(p_->combo(departmentCombo)->currentText(), departments.value(0));
     QCOMPARE(p_->combo(u"DBLookupComboBoxTurmas"_s)->hasKey(), !classes.isEmpty());
-}
-
-void CascadeTest::departmentCodes_data()
-{
-    QTest::addColumn<QString>("department");
-    QTest::addColumn<QString>("codes");
-    QTest::addColumn<QStringList>("courses");
-    QTest::addColumn<QStringList>("teachers");
-
-    QTest::newRow("children, not grandchildren")
-        << "12" << "12,40,41" << QStringList{u"Bacharelado em Física"_s, u"Licenciatura em Química"_s}
-        << QStringList{u"Ana Souza"_s, u"Bruno Lima"_s, u"Carla Dias"_s};
-    QTest::newRow("one child") << "40" << "40,50" << QStringList{u"Bacharelado em Física"_s}
-                               << QStringList{u"Bruno Lima"_s};
-    QTest::newRow("no sub-departments") << "60"
-                                        << "60" << QStringList{u"Artes Visuais"_s} << QStringList{u"Davi Rocha"_s};
-}
-
-void CascadeTest::departmentCodes()
-{
-    QFETCH(QString, department);
-    QFETCH(QString, codes);
-    QFETCH(QStringList, courses);
-    QFETCH(QStringList, teachers);
-    p_->choose(campusCombo, u"2"_s);
-    p_->box(u"CheckBoxDepartamento"_s)->click();
-    QVERIFY(p_->combo(departmentCombo)->isEnabled());
-    QCOMPARE(p_->window->session().listaDepartamentos(), u"60"_s);  // the first by name
-    p_->box(u"CheckBoxCurso"_s)->click();
-    p_->box(u"CheckBoxProfessor"_s)->click();
-
-    boxes_->clear();
-    MessageBoxRecorder& boxes = *boxes_;
-    p_->choose(departmentCombo, department);
-    QCOMPARE(boxes.texts(), QStringList{});
-    QCOMPARE(p_->window->session().listaDepartamentos(), codes);
-    QCOMPARE(p_->dataset(u"ADOCursos"_s).sql().at(2), u"AND COD_DEPARTAMENTO IN (%1)"_s.arg(codes));
-    // The course and teacher boxes were checked: unchecking them closed their lists again.
-    QVERIFY(!p_->box(u"CheckBoxCurso"_s)->isChecked());
-    QVERIFY(!p_->box(u"CheckBoxProfessor"_s)->isChecked());
-    QVERIFY(!p_->dataset(u"ADOCursos"_s).isOpen());
-    QVERIFY(!p_->combo(u"DBLookupComboBoxCursos"_s)->isEnabled());
-    QVERIFY(!p_->combo(u"DBLookupComboBoxProfessor"_s)->isEnabled());
-
-    // Chosen again with the boxes unchecked: the lists stay open, restricted.
-    p_->choose(departmentCombo, department);
-    QCOMPARE(list(u"ADOCursos"_s, u"DESC_CURSO"_s), courses);
-    QCOMPARE(list(u"ADOQryProfessor"_s, u"NOME_PESSOA"_s), teachers);
 }
 
 void CascadeTest::uncheckingDepartmentBox_data()
