@@ -68,11 +68,16 @@ private slots:
     void timetable();
     void filterWithoutValue_data();
     void filterWithoutValue();
+    void consultarHonoursFilters_data();
+    void consultarHonoursFilters();
     void failureEndsTheCascade();
+    void nestedFailureEndsTheOuterHandler();
     void failureBeforeAnyConnection();
 
 private:
-    // The list's current row moved to the row with that key, as a combo's choice does.
+    void openSession(const QString& connection);
+    // The list's current row moved to the row with that key, as a combo's choice does; a key
+    // not among the rows leaves the list where it stands.
     void choose(const QString& dataset, const QString& field, const QString& key);
     QStringList list(const QString& dataset, const QString& field);
     // Runs one event of the controls' script: "campus=2", "department+", "department-", "department=40",
@@ -94,9 +99,15 @@ void SessionCascadeTest::initTestCase()
 
 void SessionCascadeTest::init()
 {
+    openSession(connection_);
+}
+
+// Started as the window starts it: connected, the campus list open; year 2025, semester 1, all days.
+void SessionCascadeTest::openSession(const QString& connection)
+{
     session_ = std::make_unique<TimetableSession>();
     session_->setListener(&recorder_);
-    session_->connect([this] { return connection_; }, openBackend);
+    session_->connect([connection] { return connection; }, openBackend);
     session_->openCampusList();
     recorder_.events.clear();
     controls_ = FilterControls();
@@ -111,7 +122,9 @@ void SessionCascadeTest::cleanup()
 
 void SessionCascadeTest::choose(const QString& dataset, const QString& field, const QString& key)
 {
-    QVERIFY2(session_->findDataset(dataset)->locate(field, key), qPrintable(dataset + u' ' + key));
+    if (!session_->findDataset(dataset)->isOpen())
+        QFAIL(qPrintable(dataset + u" is closed"_s));
+    session_->findDataset(dataset)->locate(field, key);
 }
 
 QStringList SessionCascadeTest::list(const QString& dataset, const QString& field)
@@ -413,20 +426,104 @@ void SessionCascadeTest::filterWithoutValue()
     QCOMPARE(found ? int(*found) : -1, missing);
 }
 
+void SessionCascadeTest::consultarHonoursFilters_data()
+{
+    QTest::addColumn<QString>("filters");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("department 40 with 50") << "department+ department=40"
+                                           << QStringList{u"Bruno Lima|Cálculo I|2|FIS-1M"_s,
+                                                          u"Bruno Lima|Cálculo I|4|FIS-1M"_s};
+    QTest::newRow("teacher") << "teacher+ teacher=1000"
+                             << QStringList{u"Ana Souza|Cálculo I|2|FIS-1M"_s, u"Ana Souza|Química Geral|7|QUI-1M"_s};
+    QTest::newRow("course") << "course+ course=101" << QStringList{u"Ana Souza|Química Geral|7|QUI-1M"_s};
+    QTest::newRow("discipline") << "discipline+ discipline=302" << QStringList{u"Davi Rocha|Desenho|1|ART-1N"_s};
+    QTest::newRow("class") << "class+ class=500"
+                           << QStringList{u"Ana Souza|Cálculo I|2|FIS-1M"_s, u"Bruno Lima|Cálculo I|2|FIS-1M"_s,
+                                          u"Bruno Lima|Cálculo I|4|FIS-1M"_s};
+    QTest::newRow("room") << "room+ room=601"
+                          << QStringList{u"Ana Souza|Química Geral|7|QUI-1M"_s, u"Davi Rocha|Desenho|1|ART-1N"_s};
+    QTest::newRow("Monday") << "weekday=2"
+                            << QStringList{u"Ana Souza|Cálculo I|2|FIS-1M"_s, u"Bruno Lima|Cálculo I|2|FIS-1M"_s};
+    QTest::newRow("every filter at once")
+        << "department+ department=12 teacher+ teacher=1001 course+ course=100 discipline+ discipline=300 class+ "
+           "class=500 room+ room=600 weekday=2 shift=M"
+        << QStringList{u"Bruno Lima|Cálculo I|2|FIS-1M"_s};
+    QTest::newRow("every filter, one excludes all")
+        << "department+ department=60 teacher+ teacher=1001 course+ course=100 discipline+ discipline=300 class+ "
+           "class=500 room+ room=600 weekday=2 shift=M"
+        << QStringList{};
+}
+
+// Campus 2, the filters in turn, "Consultar": the timetable's rows (teacher, discipline, weekday, class).
+void SessionCascadeTest::consultarHonoursFilters()
+{
+    QFETCH(QString, filters);
+    QFETCH(QStringList, rows);
+    run(u"campus=2"_s);
+    for (const QString& e : filters.split(u' '))
+        run(e);
+    QCOMPARE(session_->filterWithoutValue(controls_), std::nullopt);
+    session_->openTimetable(session_->timetableStatement(controls_), controls_);
+    Dataset& timetable = session_->timetable();
+    QStringList got;
+    for (int r = 0; r < timetable.rowCount(); ++r) {
+        QStringList cells;
+        for (const char* f : {"NOME_PESSOA", "DESC_DISCIPLINA", "DIA_SEM", "SIGLA_TURMA"})
+            cells << timetable.text(r, timetable.fieldByName(QString::fromLatin1(f)).index());
+        got << cells.join(u'|');
+    }
+    QCOMPARE(got, rows);
+}
+
 void SessionCascadeTest::failureEndsTheCascade()
 {
     run(u"campus=1"_s);
     run(u"department+"_s);
     run(u"class+"_s);
+    controls_.shift = QChar(u'M');
+    session_->openTimetable(session_->timetableStatement(controls_), controls_);
+    QVERIFY(session_->timetable().isOpen());
+
     recorder_.events.clear();
     controls_.semester = u"x"_s;
     QCOMPARE(errorOf([this] { run(u"campus=2"_s); }), u"'x' is not a valid integer value"_s);
-    // Steps 1 to 4 done, 5 failed, the rest not run: nothing told.
+    // Steps 1 to 4 done, 5 failed, the rest not run: no box unchecked, no combo enabled or disabled.
     QCOMPARE(recorder_.events, QStringList{});
     for (const char* closed : {"ADOQryHorarios", "ADOCursos", "ADOQryProfessor", "ADOTurmas"})
         QVERIFY2(!session_->findDataset(QString::fromLatin1(closed))->isOpen(), closed);
     QCOMPARE(session_->findDataset(u"ADOTurmas"_s)->sql().at(3), u"AND COD_INSTITUICAO = 2"_s);
     QCOMPARE(list(u"ADOQrySalas"_s, u"SIGLA_SALA"_s), QStringList{u"S-A"_s});
+    QCOMPARE(session_->findDataset(u"ADOQryDepartamentos"_s)->param(u"COD_INSTITUICAO"_s).value_or(0), 1);
+    QVERIFY(controls_.department);
+    QVERIFY(controls_.classes);
+}
+
+void SessionCascadeTest::nestedFailureEndsTheOuterHandler()
+{
+    const QString path = dir_.filePath(u"broken.sqlite"_s);
+    openSession(SchoolFixture::write(path));
+    run(u"campus=2"_s);
+    run(u"department+"_s);
+    run(u"class+"_s);
+
+    // The teacher list can no longer be read: the department box's steps fail at AbreProfessor.
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "DROP TABLE PESSOAS", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    recorder_.events.clear();
+    const QString error = errorOf([this] { run(u"campus=2"_s); });
+    QVERIFY2(error.contains(u"PESSOAS"_s, Qt::CaseInsensitive), qPrintable(error));
+    const QStringList told = campusCloseUp
+        + QStringList{u"unchecked Department"_s, u"enabled Department 0"_s, u"reopened Course"_s, u"enabled Course 0"_s};
+    QCOMPARE(recorder_.events, told);
+    QVERIFY(!controls_.department);
+    QVERIFY(session_->findDataset(u"ADOCursos"_s)->isOpen());  // step 3 of the nested steps stays done
+    QVERIFY(!session_->findDataset(u"ADOQryProfessor"_s)->isOpen());
+    // The outer steps ended too: the class box was never unchecked.
+    QVERIFY(controls_.classes);
 }
 
 void SessionCascadeTest::failureBeforeAnyConnection()

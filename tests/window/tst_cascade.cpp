@@ -8,13 +8,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDateEdit>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -49,12 +46,8 @@ private slots:
     void classListFollowsClicksNotSpinner();
     void classListAndCourse();
     void classBoxReopensBothWays();
-    void failureEndsTheCascade();
-    void nestedFailureEndsTheOuterHandler();
     void missingValues_data();
     void missingValues();
-    void consultarHonoursFilters_data();
-    void consultarHonoursFilters();
 
 private:
     void consult(int shift = 0);
@@ -398,62 +391,6 @@ void CascadeTest::classBoxReopensBothWays()
     QCOMPARE(list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s), (QStringList{u"FIS-1M"_s, u"ART-1N"_s, u"QUI-1M"_s}));
 }
 
-void CascadeTest::failureEndsTheCascade()
-{
-    p_->choose(campusCombo, u"1"_s);
-    p_->box(u"CheckBoxDepartamento"_s)->click();
-    p_->box(u"CheckBoxTurma"_s)->click();
-    consult();
-    QVERIFY(p_->dataset(u"ADOQryHorarios"_s).isOpen());
-
-    boxes_->clear();
-    MessageBoxRecorder& boxes = *boxes_;
-    p_->control<QLineEdit>(u"EditSemestre"_s)->setText(u"x"_s);
-    p_->combo(campusCombo)->setKeyValue(u"2"_s);
-    p_->dismiss(campusCombo);
-    QCOMPARE(boxes.texts(), QStringList{u"'x' is not a valid integer value."_s});
-    // Steps 1 to 4 done, 5 failed, the rest not run.
-    QVERIFY(!p_->dataset(u"ADOQryHorarios"_s).isOpen());
-    QVERIFY(!p_->dataset(u"ADOCursos"_s).isOpen());
-    QVERIFY(!p_->dataset(u"ADOQryProfessor"_s).isOpen());
-    QVERIFY(!p_->dataset(u"ADOTurmas"_s).isOpen());
-    QCOMPARE(p_->dataset(u"ADOTurmas"_s).sql().at(3), u"AND COD_INSTITUICAO = 2"_s);
-    QCOMPARE(list(u"ADOQrySalas"_s, u"SIGLA_SALA"_s), QStringList{u"S-A"_s});
-    QCOMPARE(p_->dataset(u"ADOQryDepartamentos"_s).param(u"COD_INSTITUICAO"_s).value_or(0), 1);
-    QVERIFY(p_->box(u"CheckBoxDepartamento"_s)->isChecked());
-    QVERIFY(p_->box(u"CheckBoxTurma"_s)->isChecked());
-    QVERIFY(p_->combo(departmentCombo)->isEnabled());
-}
-
-void CascadeTest::nestedFailureEndsTheOuterHandler()
-{
-    const QString path = dir_.filePath(u"broken.sqlite"_s);
-    p_ = std::make_unique<WindowProbe>(SchoolFixture::write(path));
-    p_->control<QLineEdit>(u"EditAno"_s)->setText(u"2025"_s);
-    p_->choose(campusCombo, u"2"_s);
-    p_->box(u"CheckBoxDepartamento"_s)->click();
-    p_->box(u"CheckBoxTurma"_s)->click();
-
-    // The teacher list can no longer be read: the department box's handler fails at AbreProfessor.
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(db, "DROP TABLE PESSOAS", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-
-    boxes_->clear();
-    MessageBoxRecorder& boxes = *boxes_;
-    p_->dismiss(campusCombo);
-    QCOMPARE(boxes.texts().size(), 1);
-    QVERIFY2(boxes.texts().first().contains(u"PESSOAS"_s, Qt::CaseInsensitive), qPrintable(boxes.texts().first()));
-    QVERIFY(!p_->box(u"CheckBoxDepartamento"_s)->isChecked());
-    QVERIFY(!p_->combo(departmentCombo)->isEnabled());
-    QVERIFY(p_->dataset(u"ADOCursos"_s).isOpen());  // step 3 of the nested handler stays done
-    QVERIFY(!p_->dataset(u"ADOQryProfessor"_s).isOpen());
-    // The outer handler ended too: the class box was never unchecked.
-    QVERIFY(p_->box(u"CheckBoxTurma"_s)->isChecked());
-    QVERIFY(p_->combo(u"DBLookupComboBoxTurmas"_s)->isEnabled());
-}
-
 void CascadeTest::missingValues_data()
 {
     QTest::addColumn<QString>("setup");
@@ -533,76 +470,6 @@ void CascadeTest::missingValues()
     QCOMPARE(p_->dataset(u"ADOQryHorarios"_s).isOpen(), wasOpen);
     QCOMPARE(p_->dataset(u"ADOQryHorarios"_s).sql(), lastStatement);
     QCOMPARE(p_->dataset(u"ADOQryHorarios"_s).rowCount(), rows);
-}
-
-void CascadeTest::consultarHonoursFilters_data()
-{
-    QTest::addColumn<QString>("filters");
-    QTest::addColumn<QStringList>("rows");
-
-    QTest::newRow("department 40 with 50") << "department=40"
-                                           << QStringList{u"Bruno Lima|Cálculo I|2|FIS-1M"_s,
-                                                          u"Bruno Lima|Cálculo I|4|FIS-1M"_s};
-    QTest::newRow("teacher") << "teacher=1000"
-                             << QStringList{u"Ana Souza|Cálculo I|2|FIS-1M"_s, u"Ana Souza|Química Geral|7|QUI-1M"_s};
-    QTest::newRow("course") << "course=101" << QStringList{u"Ana Souza|Química Geral|7|QUI-1M"_s};
-    QTest::newRow("discipline") << "discipline=302" << QStringList{u"Davi Rocha|Desenho|1|ART-1N"_s};
-    QTest::newRow("class") << "class=500"
-                           << QStringList{u"Ana Souza|Cálculo I|2|FIS-1M"_s, u"Bruno Lima|Cálculo I|2|FIS-1M"_s,
-                                          u"Bruno Lima|Cálculo I|4|FIS-1M"_s};
-    QTest::newRow("room") << "room=601"
-                          << QStringList{u"Ana Souza|Química Geral|7|QUI-1M"_s, u"Davi Rocha|Desenho|1|ART-1N"_s};
-    QTest::newRow("Monday") << "weekday=2"
-                            << QStringList{u"Ana Souza|Cálculo I|2|FIS-1M"_s, u"Bruno Lima|Cálculo I|2|FIS-1M"_s};
-    QTest::newRow("every filter at once")
-        << "department=12 teacher=1001 course=100 discipline=300 class=500 room=600 weekday=2 shift=1"
-        << QStringList{u"Bruno Lima|Cálculo I|2|FIS-1M"_s};
-    QTest::newRow("every filter, one excludes all")
-        << "department=60 teacher=1001 course=100 discipline=300 class=500 room=600 weekday=2 shift=1"
-        << QStringList{};
-}
-
-void CascadeTest::consultarHonoursFilters()
-{
-    QFETCH(QString, filters);
-    QFETCH(QStringList, rows);
-    boxes_->clear();
-    MessageBoxRecorder& boxes = *boxes_;
-    p_->choose(campusCombo, u"2"_s);
-    int shift = 0;
-    for (const QString& item : filters.split(u' ')) {
-        const QString name = item.section(u'=', 0, 0);
-        const QString value = item.section(u'=', 1);
-        if (name == u"department"_s) {
-            p_->box(u"CheckBoxDepartamento"_s)->click();
-            p_->choose(departmentCombo, value);
-        } else if (name == u"teacher"_s) {
-            p_->box(u"CheckBoxProfessor"_s)->click();
-            p_->combo(u"DBLookupComboBoxProfessor"_s)->setKeyValue(value);
-        } else if (name == u"course"_s) {
-            p_->box(u"CheckBoxCurso"_s)->click();
-            p_->choose(u"DBLookupComboBoxCursos"_s, value);
-        } else if (name == u"discipline"_s) {
-            p_->box(u"CheckBoxDisciplina"_s)->click();
-            p_->combo(u"DBLookupComboBox3"_s)->setKeyValue(value);
-        } else if (name == u"class"_s) {
-            p_->box(u"CheckBoxTurma"_s)->click();
-            p_->combo(u"DBLookupComboBoxTurmas"_s)->setKeyValue(value);
-        } else if (name == u"room"_s) {
-            p_->box(u"CheckBoxSala"_s)->click();
-            p_->combo(u"DBLookupComboBoxSalas"_s)->setKeyValue(value);
-        } else if (name == u"weekday"_s) {
-            p_->control<QDateEdit>(u"DateTimePickerDiaAula"_s)->setDate(QDate(2025, 6, 1).addDays(value.toInt() - 1));
-        } else if (name == u"shift"_s) {
-            shift = value.toInt();
-        }
-    }
-    if (!filters.contains(u"weekday"_s))
-        p_->box(u"CheckBoxTodososdias"_s)->click();
-    p_->control<RadioGroup>(u"RadioGroupTurno"_s)->setItemIndex(shift);
-    p_->control<QToolButton>(u"SpeedButton4"_s)->click();
-    QCOMPARE(boxes.texts(), QStringList{});
-    QCOMPARE(p_->rows(u"ADOQryHorarios"_s, rowFields), rows);
 }
 
 QTEST_MAIN(CascadeTest)
