@@ -33,6 +33,8 @@ private slots:
 
     void campusCloseUpAgain_data();
     void campusCloseUpAgain();
+    void boxUncheckedByTheCascadeRunsItsStepsOnce_data();
+    void boxUncheckedByTheCascadeRunsItsStepsOnce();
     void campusChangedByAnyMeansRunsTheCloseUpOnce_data();
     void campusChangedByAnyMeansRunsTheCloseUpOnce();
     void campusLists_data();
@@ -201,6 +203,47 @@ void CascadeTest::campusChangedByAnyMeansRunsTheCloseUpOnce()
     consult();
     QCOMPARE(boxes_->texts(), QStringList{});
     QCOMPARE(p_->dataset(u"ADOQryHorarios"_s).sql().at(26), u"AND PROFESSORES.COD_INSTITUICAO = "_s + campus);
+}
+
+// A box the cascade unchecks runs its steps once, nested: not a second time through its signal.
+void CascadeTest::boxUncheckedByTheCascadeRunsItsStepsOnce_data()
+{
+    QTest::addColumn<QStringList>("boxes");  // checked first
+    QTest::addColumn<QString>("event");      // "campus" or "department"
+    QTest::addColumn<QString>("dataset");
+    QTest::addColumn<int>("openings");
+
+    QTest::newRow("department box by a campus close-up: the course list once")
+        << QStringList{u"CheckBoxDepartamento"_s} << "campus" << "ADOCursos" << 1;
+    QTest::newRow("class box by a campus close-up: the class list in step 5 and in its own steps")
+        << QStringList{u"CheckBoxTurma"_s} << "campus" << "ADOTurmas" << 2;
+    QTest::newRow("teacher box by the department box: its list reopened, then closed")
+        << QStringList{u"CheckBoxProfessor"_s} << "department" << "ADOQryProfessor" << 1;
+}
+
+void CascadeTest::boxUncheckedByTheCascadeRunsItsStepsOnce()
+{
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, event);
+    QFETCH(QString, dataset);
+    QFETCH(int, openings);
+    p_->choose(campusCombo, u"2"_s);
+    for (const QString& b : boxes)
+        p_->box(b)->click();
+    DataSource watched{u"probe"_s, &p_->dataset(dataset)};
+    int opened = 0;
+    DataLink link([&](DatasetEvent e) { opened += e == DatasetEvent::Opened; });
+    link.setDataSource(&watched);
+    boxes_->clear();
+    if (event == u"campus"_s)
+        p_->dismiss(campusCombo);
+    else
+        p_->box(u"CheckBoxDepartamento"_s)->click();
+    link.setDataSource(nullptr);
+    QCOMPARE(boxes_->texts(), QStringList{});
+    for (const QString& b : boxes)
+        QVERIFY2(!p_->box(b)->isChecked(), qPrintable(b));
+    QCOMPARE(opened, openings);
 }
 
 void CascadeTest::campusLists_data()
