@@ -7,14 +7,11 @@
 #include "DetailShading.h"
 #include "ErrorBox.h"
 #include "Guard.h"
-#include "IntegerText.h"
 #include "LookupComboBox.h"
-#include "LookupStatements.h"
 #include "RadioGroup.h"
 #include "ReportPreview.h"
 #include "ServerLogin.h"
 #include "TfExport.h"
-#include "TimetableStatement.h"
 #include "UpDownSpinner.h"
 #include "WindowFonts.h"
 
@@ -24,14 +21,6 @@
 #include <QLineEdit>
 
 namespace {
-
-// A field of a list's current row as text; empty for a closed or empty list, or a null.
-QString currentText(Dataset& list, const QString& field)
-{
-    if (!list.isOpen() || list.recNo() < 0)
-        return {};
-    return list.fieldByName(field).asString();
-}
 
 // Weekday number: 1 = Sunday .. 7 = Saturday.
 int weekdayNumber(const QDate& date)
@@ -50,33 +39,23 @@ TfrmRelHorario::TfrmRelHorario(const ConnectionStringSource& connectionString, Q
     setFont(WindowFonts::msSansSerif(11));
     resize(1231, 689);
 
-    declareFields();
-    declareParams();
-    ADOUnidades.setSql(LookupStatements::campusList());
-    QryFilhosDepartamentos.setSql(LookupStatements::subDepartments());
-    ADODisciplinas.setSql(LookupStatements::disciplineList());
-    ADOQrySalas.setSql(LookupStatements::roomList());
-    ppReportHorarios = new AttendanceSheet(&DSHorarios, this);
+    session_.setListener(this);
+    ppReportHorarios = new AttendanceSheet(&session_.timetableSource(), this);
     ppReportHorarios->band(QStringLiteral("ppDetailBand1")).setBeforePrint([this] { ppDetailBand1BeforePrint(); });
-    // Until the first "Consultar": the same fields, ANO and SEMESTRE unset, no rows.
-    TimetableFilters none;
-    none.campus = QStringLiteral("-1");
-    ADOQryHorarios.setSql(buildTimetableStatement(none));
 
     buildBody();
 
     // The connection opens with the components. A failure is shown once and not
     // retried: the window opens all the same and every command reports it.
     guarded(this, [&] {
-        try {
-            const ProgramConnection connection = connectionString();
-            if (connection.demoSchool)
-                setWindowTitle(QStringLiteral("CONSULTA E IMPRESSÃO DO VELUNDA - ESCOLA DE DEMONSTRAÇÃO"));
-            ADOConnection1.open(connection.connectionString, connection.settingPlace, loginToServer);
-        } catch (const Error& e) {
-            connectionFailure_ = e.text();
-            throw;
-        }
+        session_.connect(
+            [&] {
+                const ProgramConnection connection = connectionString();
+                if (connection.demoSchool)
+                    setWindowTitle(QStringLiteral("CONSULTA E IMPRESSÃO DO VELUNDA - ESCOLA DE DEMONSTRAÇÃO"));
+                return connection;
+            },
+            loginToServer);
     });
     guarded(this, [this] { FormCreate(); });
 }
@@ -88,54 +67,17 @@ TfrmRelHorario::~TfrmRelHorario()
     delete ppReportHorarios;
 }
 
-void TfrmRelHorario::declareFields()
-{
-    const auto text = [](const char* name, int size) { return FieldDef{QString::fromLatin1(name), FieldType::String, size}; };
-    const auto number = [](const char* name, FieldType type) { return FieldDef{QString::fromLatin1(name), type, 0}; };
-    ADOUnidades.declareFields({number("COD_INSTITUICAO", FieldType::Integer), text("DESC_INSTITUICAO", 50)});
-    ADOQryDepartamentos.declareFields(
-        {number("COD_DEPARTAMENTO", FieldType::SmallInt), text("DESC_DEPARTAMENTO", 100)});
-    ADOCursos.declareFields(
-        {number("COD_CURSO", FieldType::Integer), text("DESC_CURSO", 120), text("DESC_HISTORICO", 120)});
-    ADOQryProfessor.declareFields({number("COD_PROFESSOR", FieldType::Integer),
-                                   number("COD_INSTITUICAO", FieldType::Integer), text("NOME_PESSOA", 70),
-                                   text("MATR_SIAPE", 20)});
-    ADODisciplinas.declareFields({number("COD_DISCIPLINA", FieldType::Integer), text("DESC_DISCIPLINA", 255)});
-    ADOQryHorarios.declareFields(timetableFields());
-}
-
-// Parameters not named here travel as integers.
-void TfrmRelHorario::declareParams()
-{
-    QryFilhosDepartamentos.declareParam(QStringLiteral("COD_DEPARTAMENTO1"), FieldType::SmallInt);
-    QryFilhosDepartamentos.declareParam(QStringLiteral("COD_DEPARTAMENTO2"), FieldType::SmallInt);
-    ADODisciplinas.declareParam(QStringLiteral("ANO_LET"), FieldType::SmallInt);
-    for (Dataset* d : {&ADOTurmas, &ADOQryHorarios}) {
-        d->declareParam(QStringLiteral("ANO"), FieldType::SmallInt);
-        d->declareParam(QStringLiteral("SEMESTRE"), FieldType::Word);
-    }
-}
-
 void TfrmRelHorario::connectCheckBox(QCheckBox* box, Handler handler)
 {
     connectGuarded(box, &QCheckBox::toggled, this, handler);
-}
-
-Dataset* TfrmRelHorario::findDataset(const QString& name)
-{
-    for (Dataset* d : {&ADOUnidades, &ADOQryDepartamentos, &QryFilhosDepartamentos, &ADOCursos, &ADOQryProfessor,
-                       &ADODisciplinas, &ADOTurmas, &ADOQrySalas, &ADOQryHorarios})
-        if (d->name() == name)
-            return d;
-    return nullptr;
 }
 
 // ---- Start-up and "Sair" ----
 
 void TfrmRelHorario::FormCreate()
 {
-    if (ADOConnection1.isOpen()) {
-        ADOUnidades.open();
+    if (session_.isConnected()) {
+        session_.openCampusList();
         DBLookupComboBoxUnidades->setKeyValue(QStringLiteral("-1"));
     }
     const QDate today = QDate::currentDate();
@@ -145,51 +87,72 @@ void TfrmRelHorario::FormCreate()
 
 void TfrmRelHorario::SpeedButton6Click()
 {
-    ADOTurmas.close();
-    ADOCursos.close();
+    session_.closeForExit();
     close();
 }
 
-// ---- Values the statements read ----
+// ---- The controls and the session ----
 
-// The campus list is closed only when start-up could not open it: commands report why.
-QString TfrmRelHorario::campusCode()
+FilterControls TfrmRelHorario::controls() const
 {
-    if (!ADOUnidades.isOpen()) {
-        if (!connectionFailure_.isEmpty())
-            throw Error(connectionFailure_);
-        ADOUnidades.checkOpen();
+    FilterControls c;
+    c.department = CheckBoxDepartamento->isChecked();
+    c.course = CheckBoxCurso->isChecked();
+    c.teacher = CheckBoxProfessor->isChecked();
+    c.discipline = CheckBoxDisciplina->isChecked();
+    c.classes = CheckBoxTurma->isChecked();
+    c.room = CheckBoxSala->isChecked();
+    c.year = EditAno->text();
+    c.semester = EditSemestre->text();
+    if (!CheckBoxTodososdias->isChecked())
+        c.weekday = weekdayNumber(DateTimePickerDiaAula->date());
+    const int shift = RadioGroupTurno->itemIndex();
+    if (shift > 0)
+        c.shift = RadioGroupTurno->items().at(shift).at(0);
+    return c;
+}
+
+QCheckBox* TfrmRelHorario::box(FilterList list) const
+{
+    switch (list) {
+    case FilterList::Department: return CheckBoxDepartamento;
+    case FilterList::Teacher: return CheckBoxProfessor;
+    case FilterList::Course: return CheckBoxCurso;
+    case FilterList::Discipline: return CheckBoxDisciplina;
+    case FilterList::Class: return CheckBoxTurma;
+    case FilterList::Room: return CheckBoxSala;
     }
-    return currentText(ADOUnidades, QStringLiteral("COD_INSTITUICAO"));
+    return CheckBoxSala;
 }
 
-int TfrmRelHorario::yearValue() const
+LookupComboBox* TfrmRelHorario::combo(FilterList list) const
 {
-    return integerFromText(EditAno->text());
+    switch (list) {
+    case FilterList::Department: return DBLookupComboBoxDepartamentos;
+    case FilterList::Teacher: return DBLookupComboBoxProfessor;
+    case FilterList::Course: return DBLookupComboBoxCursos;
+    case FilterList::Discipline: return DBLookupComboBox3;
+    case FilterList::Class: return DBLookupComboBoxTurmas;
+    case FilterList::Room: return DBLookupComboBoxSalas;
+    }
+    return DBLookupComboBoxSalas;
 }
 
-int TfrmRelHorario::semesterValue() const
+// The box's own steps follow in the session: its signal stays blocked.
+void TfrmRelHorario::boxUnchecked(FilterList list)
 {
-    return integerFromText(EditSemestre->text());
+    const QSignalBlocker blocker(box(list));
+    box(list)->setChecked(false);
 }
 
-// ListaDepartamentos while the department box is checked and the list holds codes.
-std::optional<QString> TfrmRelHorario::departmentRestriction() const
+void TfrmRelHorario::listEnabled(FilterList list, bool enabled)
 {
-    if (!CheckBoxDepartamento->isChecked() || ListaDepartamentos.isEmpty())
-        return std::nullopt;
-    return ListaDepartamentos;
+    combo(list)->setEnabled(enabled);
 }
 
-// The course of the course list's current row while the course box is checked and the list has one.
-std::optional<QString> TfrmRelHorario::courseRestriction()
+void TfrmRelHorario::listReopened(FilterList list)
 {
-    if (!CheckBoxCurso->isChecked())
-        return std::nullopt;
-    const QString course = currentText(ADOCursos, QStringLiteral("COD_CURSO"));
-    if (course.isEmpty())
-        return std::nullopt;
-    return course;
+    combo(list)->refreshSelection();
 }
 
 // ---- "Consultar" ----
@@ -197,34 +160,15 @@ std::optional<QString> TfrmRelHorario::courseRestriction()
 // A checked filter without a value: its own notice, focus to its combo; true when refused.
 bool TfrmRelHorario::refuseMissingValue()
 {
-    struct Check {
-        QCheckBox* box;
-        bool hasValue;
-        LookupComboBox* combo;
-        const char* notice;
-    };
-    const Check checks[] = {
-        {CheckBoxDepartamento, !ListaDepartamentos.isEmpty(), DBLookupComboBoxDepartamentos,
-         "DEPARTAMENTO NÃO SELECIONADO."},
-        {CheckBoxProfessor, !currentText(ADOQryProfessor, QStringLiteral("COD_PROFESSOR")).isEmpty(),
-         DBLookupComboBoxProfessor, "PROFESSOR NÃO SELECIONADO."},
-        {CheckBoxCurso, !currentText(ADOCursos, QStringLiteral("COD_CURSO")).isEmpty(), DBLookupComboBoxCursos,
-         "CURSO NÃO SELECIONADO."},
-        {CheckBoxDisciplina, !currentText(ADODisciplinas, QStringLiteral("COD_DISCIPLINA")).isEmpty(),
-         DBLookupComboBox3, "DISCIPLINA NÃO SELECIONADA."},
-        {CheckBoxTurma, !currentText(ADOTurmas, QStringLiteral("COD_TURMA")).isEmpty(), DBLookupComboBoxTurmas,
-         "TURMA NÃO SELECIONADA."},
-        {CheckBoxSala, !currentText(ADOQrySalas, QStringLiteral("COD_SALA")).isEmpty(), DBLookupComboBoxSalas,
-         "SALA NÃO SELECIONADA."},
-    };
-    for (const Check& c : checks) {
-        if (c.box->isChecked() && !c.hasValue) {
-            showNotice(this, QString::fromUtf8(c.notice));
-            c.combo->setFocus();
-            return true;
-        }
-    }
-    return false;
+    const std::optional<FilterList> missing = session_.filterWithoutValue(controls());
+    if (!missing)
+        return false;
+    static const char* const notices[] = {"DEPARTAMENTO NÃO SELECIONADO.", "PROFESSOR NÃO SELECIONADO.",
+                                          "CURSO NÃO SELECIONADO.", "DISCIPLINA NÃO SELECIONADA.",
+                                          "TURMA NÃO SELECIONADA.", "SALA NÃO SELECIONADA."};
+    showNotice(this, QString::fromUtf8(notices[int(*missing)]));
+    combo(*missing)->setFocus();
+    return true;
 }
 
 bool TfrmRelHorario::refuseNoShift()
@@ -240,186 +184,58 @@ void TfrmRelHorario::SpeedButton4Click()
 {
     if (refuseNoShift() || refuseMissingValue())
         return;
-    const int shift = RadioGroupTurno->itemIndex();
-
-    TimetableFilters filters;
-    filters.campus = campusCode();
-    if (CheckBoxDepartamento->isChecked())
-        filters.departments = ListaDepartamentos;
-    if (!CheckBoxTodososdias->isChecked())
-        filters.weekday = weekdayNumber(DateTimePickerDiaAula->date());
-    if (CheckBoxProfessor->isChecked())
-        filters.teacher = currentText(ADOQryProfessor, QStringLiteral("COD_PROFESSOR"));
-    if (CheckBoxCurso->isChecked())
-        filters.course = currentText(ADOCursos, QStringLiteral("COD_CURSO"));
-    if (CheckBoxDisciplina->isChecked())
-        filters.discipline = currentText(ADODisciplinas, QStringLiteral("COD_DISCIPLINA"));
-    if (CheckBoxTurma->isChecked())
-        filters.classCode = currentText(ADOTurmas, QStringLiteral("COD_TURMA"));
-    if (CheckBoxSala->isChecked())
-        filters.room = currentText(ADOQrySalas, QStringLiteral("COD_SALA"));
-    if (shift > 0)
-        filters.shift = RadioGroupTurno->items().at(shift).at(0);
-    const QStringList statement = buildTimetableStatement(filters);
-
+    const FilterControls filters = controls();
+    const QStringList statement = session_.timetableStatement(filters);
     consultedHeader_.reset();
-    ADOQryHorarios.close();
-    ADOQryHorarios.setSql(statement);
-    ADOQryHorarios.setParam(QStringLiteral("ANO"), yearValue());
-    ADOQryHorarios.setParam(QStringLiteral("SEMESTRE"), semesterValue());
-    ADOQryHorarios.open();
+    session_.openTimetable(statement, filters);
     consultedHeader_ = headerFromControls();
 }
 
 // ---- Lookups and their cascade ----
 
-void TfrmRelHorario::uncheck(QCheckBox* box, Handler handler)
-{
-    if (!box->isChecked())
-        return;
-    {
-        const QSignalBlocker blocker(box);
-        box->setChecked(false);
-    }
-    (this->*handler)();
-}
-
-void TfrmRelHorario::AbreCursos()
-{
-    ADOCursos.close();
-    ADOCursos.setSql(LookupStatements::courseList(departmentRestriction()));
-    ADOCursos.setParam(QStringLiteral("COD_INSTITUICAO"), campusCode().toLongLong());
-    ADOCursos.open();
-    DBLookupComboBoxCursos->refreshSelection();
-}
-
-void TfrmRelHorario::AbreProfessor()
-{
-    ADOQryProfessor.close();
-    ADOQryProfessor.setSql(LookupStatements::teacherList(departmentRestriction()));
-    ADOQryProfessor.open();
-    DBLookupComboBoxProfessor->refreshSelection();
-}
-
-void TfrmRelHorario::AbreTurmas()
-{
-    ADOTurmas.close();
-    ADOTurmas.setSql(LookupStatements::classList(campusCode(), courseRestriction()));
-    ADOTurmas.setParam(QStringLiteral("ANO"), yearValue());
-    ADOTurmas.setParam(QStringLiteral("SEMESTRE"), semesterValue());
-    ADOTurmas.open();
-    DBLookupComboBoxTurmas->refreshSelection();
-}
-
-void TfrmRelHorario::Departamentos_do_Departamento()
-{
-    QryFilhosDepartamentos.close();
-    const QString department = currentText(ADOQryDepartamentos, QStringLiteral("COD_DEPARTAMENTO"));
-    for (const QString& param : {QStringLiteral("COD_DEPARTAMENTO1"), QStringLiteral("COD_DEPARTAMENTO2")}) {
-        if (department.isEmpty())
-            QryFilhosDepartamentos.setParamNull(param);
-        else
-            QryFilhosDepartamentos.setParam(param, department.toLongLong());
-    }
-    QryFilhosDepartamentos.open();
-    QStringList codes;
-    Field& code = QryFilhosDepartamentos.fieldByName(QStringLiteral("COD_DEPARTAMENTO"));
-    for (QryFilhosDepartamentos.first(); !QryFilhosDepartamentos.eof(); QryFilhosDepartamentos.next())
-        codes << code.asString();
-    ListaDepartamentos = codes.join(QLatin1Char(','));
-}
-
 void TfrmRelHorario::DBLookupComboBoxUnidadesCloseUp()
 {
-    ADOQryHorarios.close();
-    ADOCursos.close();
-    ADOQryProfessor.close();
-    ADODisciplinas.close();
-    AbreTurmas();
-
-    const QString campus = campusCode();
-    ADOQrySalas.close();
-    ADOQrySalas.setParam(QStringLiteral("COD_INSTITUICAO"), campus.toLongLong());
-    ADOQrySalas.open();
-    DBLookupComboBoxSalas->refreshSelection();
-
-    ADOQryDepartamentos.close();
-    ADOQryDepartamentos.setSql(LookupStatements::departmentList(campus));
-    ADOQryDepartamentos.setParam(QStringLiteral("COD_INSTITUICAO"), campus.toLongLong());
-    ADOQryDepartamentos.open();
-    DBLookupComboBoxDepartamentos->refreshSelection();
-
-    DBLookupComboBoxDepartamentos->setEnabled(false);
-    uncheck(CheckBoxDepartamento, &TfrmRelHorario::CheckBoxDepartamentoClick);
-    uncheck(CheckBoxTurma, &TfrmRelHorario::CheckBoxTurmaClick);
+    session_.campusChosen(controls());
 }
 
 void TfrmRelHorario::CheckBoxDepartamentoClick()
 {
-    DBLookupComboBoxDepartamentos->setEnabled(CheckBoxDepartamento->isChecked());
-    Departamentos_do_Departamento();
-    AbreCursos();
-    uncheck(CheckBoxCurso, &TfrmRelHorario::CheckBoxCursoClick);
-    DBLookupComboBoxCursos->setEnabled(CheckBoxCurso->isChecked());
-    AbreProfessor();
-    uncheck(CheckBoxProfessor, &TfrmRelHorario::CheckBoxProfessorClick);
-    DBLookupComboBoxProfessor->setEnabled(CheckBoxProfessor->isChecked());
+    session_.departmentBoxToggled(controls());
 }
 
 void TfrmRelHorario::DBLookupComboBoxDepartamentosCloseUp()
 {
-    Departamentos_do_Departamento();
-    AbreCursos();
-    AbreProfessor();
-    uncheck(CheckBoxCurso, &TfrmRelHorario::CheckBoxCursoClick);
-    DBLookupComboBoxCursos->setEnabled(false);
-    uncheck(CheckBoxProfessor, &TfrmRelHorario::CheckBoxProfessorClick);
-    DBLookupComboBoxProfessor->setEnabled(false);
+    session_.departmentChosen(controls());
 }
 
 void TfrmRelHorario::CheckBoxCursoClick()
 {
-    if (CheckBoxCurso->isChecked())
-        AbreCursos();
-    else
-        ADOCursos.close();
-    DBLookupComboBoxCursos->setEnabled(CheckBoxCurso->isChecked());
+    session_.courseBoxToggled(controls());
 }
 
 void TfrmRelHorario::DBLookupComboBoxCursosClick()
 {
-    AbreTurmas();
+    session_.courseChosen(controls());
 }
 
 void TfrmRelHorario::CheckBoxProfessorClick()
 {
-    if (CheckBoxProfessor->isChecked())
-        AbreProfessor();
-    else
-        ADOQryProfessor.close();
-    DBLookupComboBoxProfessor->setEnabled(CheckBoxProfessor->isChecked());
+    session_.teacherBoxToggled(controls());
 }
 
 void TfrmRelHorario::CheckBoxDisciplinaClick()
 {
-    ADODisciplinas.close();
-    if (!CheckBoxDisciplina->isChecked())
-        return;
-    ADODisciplinas.setParam(QStringLiteral("COD_INSTITUICAO"), campusCode().toLongLong());
-    ADODisciplinas.setParam(QStringLiteral("ANO_LET"), yearValue());
-    ADODisciplinas.open();
+    session_.disciplineBoxToggled(controls());
 }
 
 void TfrmRelHorario::CheckBoxTurmaClick()
 {
-    DBLookupComboBoxTurmas->setEnabled(CheckBoxTurma->isChecked());
-    AbreTurmas();
+    session_.classBoxToggled(controls());
 }
 
 void TfrmRelHorario::CheckBoxSalaClick()
 {
-    DBLookupComboBoxSalas->setEnabled(CheckBoxSala->isChecked());
-    ADOQrySalas.setActive(CheckBoxSala->isChecked());
+    session_.roomBoxToggled(controls());
 }
 
 void TfrmRelHorario::CheckBoxTodososdiasClick()
@@ -429,12 +245,12 @@ void TfrmRelHorario::CheckBoxTodososdiasClick()
 
 void TfrmRelHorario::EditAnoClick()
 {
-    AbreTurmas();
+    session_.termClicked(controls());
 }
 
 void TfrmRelHorario::EditSemestreClick()
 {
-    AbreTurmas();
+    session_.termClicked(controls());
 }
 
 // ---- "Imprimir" and "Exportar" ----
@@ -443,12 +259,12 @@ void TfrmRelHorario::EditSemestreClick()
 SheetHeader TfrmRelHorario::headerFromControls()
 {
     SheetHeader header;
-    header.campus = currentText(ADOUnidades, QStringLiteral("DESC_INSTITUICAO"));
+    header.campus = session_.campusName();
     header.date = DateTimePickerDiaAula->date().toString(QStringLiteral("dd/MM/yyyy"));
     if (RadioGroupTurno->itemIndex() >= 0)
         header.shift = RadioGroupTurno->items().at(RadioGroupTurno->itemIndex());
     header.departmentShown = CheckBoxDepartamento->isChecked();
-    header.department = currentText(ADOQryDepartamentos, QStringLiteral("DESC_DEPARTAMENTO"));
+    header.department = session_.departmentName();
     return header;
 }
 
@@ -480,6 +296,6 @@ void TfrmRelHorario::SpeedButton2Click()
 {
     if (!fExport_)
         return;
-    fExport_->setTabela(&ADOQryHorarios);
+    fExport_->setTabela(&session_.timetable());
     fExport_->exec();
 }

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "Connection.h"
 #include "ConnectionSetting.h"
-#include "DataSource.h"
-#include "Dataset.h"
+#include "SessionListener.h"
 #include "SheetHeader.h"
+#include "TimetableSession.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class AttendanceSheet;
@@ -27,8 +25,10 @@ class TfExport;
 class UpDownSpinner;
 
 // The main window: the filters of the timetable query, "Consultar", the grid with the
-// rows, "Imprimir", "Exportar" and "Sair". It owns the connection and every dataset.
-class TfrmRelHorario : public QMainWindow {
+// rows, "Imprimir", "Exportar" and "Sair". Its controls are bound to a TimetableSession,
+// which holds the connection, the datasets and the cascade; each handler reads the
+// controls and calls it.
+class TfrmRelHorario : public QMainWindow, private SessionListener {
     Q_OBJECT
 
 public:
@@ -41,9 +41,7 @@ public:
     // The export dialog "Exportar" shows; created after this window.
     void setExportDialog(TfExport* dialog) { fExport_ = dialog; }
 
-    // Datasets by name (ADOUnidades, ADOQryHorarios, ...); nullptr for another name.
-    Dataset* findDataset(const QString& name);
-    const QString& listaDepartamentos() const { return ListaDepartamentos; }
+    TimetableSession& session() { return session_; }
 
     // Handlers; each throws Error, and is entered from Qt through the guard.
     void FormCreate();
@@ -67,8 +65,6 @@ public:
 private:
     using Handler = void (TfrmRelHorario::*)();
 
-    void declareFields();
-    void declareParams();
     // The controls and their connections (TfrmRelHorarioLayout.cpp).
     void buildBody();
     void buildFilterPanel(QWidget* parent);
@@ -82,47 +78,20 @@ private:
     void buildResults(QWidget* parent);
     void connectCheckBox(QCheckBox* box, Handler handler);
 
-    // Operations of the cascade.
-    void AbreCursos();
-    void AbreProfessor();
-    void AbreTurmas();
-    void Departamentos_do_Departamento();
-    void uncheck(QCheckBox* box, Handler handler);
+    // What the session tells the controls.
+    void boxUnchecked(FilterList list) override;
+    void listEnabled(FilterList list, bool enabled) override;
+    void listReopened(FilterList list) override;
+    QCheckBox* box(FilterList list) const;
+    LookupComboBox* combo(FilterList list) const;
+
+    FilterControls controls() const;
+    bool refuseNoShift();
+    bool refuseMissingValue();
     void ppDetailBand1BeforePrint();
     SheetHeader headerFromControls();
 
-    // Values the statements read.
-    QString campusCode();
-    int yearValue() const;
-    int semesterValue() const;
-    std::optional<QString> departmentRestriction() const;
-    std::optional<QString> courseRestriction();
-    bool refuseNoShift();
-    bool refuseMissingValue();
-
-    Connection ADOConnection1;
-    QString connectionFailure_;
-
-    Dataset ADOUnidades{QStringLiteral("ADOUnidades"), &ADOConnection1};
-    Dataset ADOQryDepartamentos{QStringLiteral("ADOQryDepartamentos"), &ADOConnection1};
-    Dataset QryFilhosDepartamentos{QStringLiteral("QryFilhosDepartamentos"), &ADOConnection1};
-    Dataset ADOCursos{QStringLiteral("ADOCursos"), &ADOConnection1};
-    Dataset ADOQryProfessor{QStringLiteral("ADOQryProfessor"), &ADOConnection1};
-    Dataset ADODisciplinas{QStringLiteral("ADODisciplinas"), &ADOConnection1};
-    Dataset ADOTurmas{QStringLiteral("ADOTurmas"), &ADOConnection1};
-    Dataset ADOQrySalas{QStringLiteral("ADOQrySalas"), &ADOConnection1};
-    Dataset ADOQryHorarios{QStringLiteral("ADOQryHorarios"), &ADOConnection1};
-
-    DataSource DSUnidades{QStringLiteral("DSUnidades"), &ADOUnidades};
-    DataSource DSDepartamentos{QStringLiteral("DSDepartamentos"), &ADOQryDepartamentos};
-    DataSource DSCursos{QStringLiteral("DSCursos"), &ADOCursos};
-    DataSource DSProfessor{QStringLiteral("DSProfessor"), &ADOQryProfessor};
-    DataSource DSDisciplinas{QStringLiteral("DSDisciplinas"), &ADODisciplinas};
-    DataSource DSTurmas{QStringLiteral("DSTurmas"), &ADOTurmas};
-    DataSource DSSalas{QStringLiteral("DSSalas"), &ADOQrySalas};
-    DataSource DSHorarios{QStringLiteral("DSHorarios"), &ADOQryHorarios};
-
-    QString ListaDepartamentos;
+    TimetableSession session_;
     std::optional<SheetHeader> consultedHeader_;  // the header of the rows the last "Consultar" fetched
     AttendanceSheet* ppReportHorarios = nullptr;
     TfExport* fExport_ = nullptr;

@@ -128,7 +128,7 @@ void TfrmRelHorario::buildLeftColumn(QGroupBox* panel)
     DBLookupComboBoxUnidades = new LookupComboBox(panel);
     DBLookupComboBoxUnidades->setObjectName(QStringLiteral("DBLookupComboBoxUnidades"));
     DBLookupComboBoxUnidades->setGeometry(14, 23, 255, 21);
-    DBLookupComboBoxUnidades->setDataSource(&DSUnidades);
+    DBLookupComboBoxUnidades->setDataSource(&session_.campusSource());
     DBLookupComboBoxUnidades->setKeyField(QStringLiteral("COD_INSTITUICAO"));
     DBLookupComboBoxUnidades->setListField(QStringLiteral("DESC_INSTITUICAO"));
     DBLookupComboBoxUnidades->setAccessibleDescription(QStringLiteral("Campus"));
@@ -180,43 +180,43 @@ void TfrmRelHorario::buildOptionalFilters(QGroupBox* panel)
                                    QRect(360, 11, 400, 42), &CheckBoxDepartamento,
                                    QStringLiteral("CheckBoxDepartamento"), &TfrmRelHorario::CheckBoxDepartamentoClick);
     DBLookupComboBoxDepartamentos = lookupCombo(
-        group, QStringLiteral("DBLookupComboBoxDepartamentos"), &DSDepartamentos, QStringLiteral("COD_DEPARTAMENTO"),
+        group, QStringLiteral("DBLookupComboBoxDepartamentos"), &session_.source(FilterList::Department), QStringLiteral("COD_DEPARTAMENTO"),
         QStringLiteral("DESC_DEPARTAMENTO"), 393, &TfrmRelHorario::DBLookupComboBoxDepartamentosCloseUp);
     DBLookupComboBoxDepartamentos->setEnabled(false);
 
     group = filterGroup(panel, QStringLiteral("GroupBox3"), QStringLiteral("Curso:   "), QRect(360, 62, 400, 42),
                         &CheckBoxCurso, QStringLiteral("CheckBoxCurso"), &TfrmRelHorario::CheckBoxCursoClick);
-    DBLookupComboBoxCursos = lookupCombo(group, QStringLiteral("DBLookupComboBoxCursos"), &DSCursos,
+    DBLookupComboBoxCursos = lookupCombo(group, QStringLiteral("DBLookupComboBoxCursos"), &session_.source(FilterList::Course),
                                          QStringLiteral("COD_CURSO"), QStringLiteral("DESC_CURSO"), 393, nullptr);
     connectGuarded(DBLookupComboBoxCursos, &LookupComboBox::clicked, this, &TfrmRelHorario::DBLookupComboBoxCursosClick);
 
     group = filterGroup(panel, QStringLiteral("GroupBox4"), QStringLiteral("Professor:   "), QRect(360, 113, 400, 42),
                         &CheckBoxProfessor, QStringLiteral("CheckBoxProfessor"), &TfrmRelHorario::CheckBoxProfessorClick);
-    DBLookupComboBoxProfessor = lookupCombo(group, QStringLiteral("DBLookupComboBoxProfessor"), &DSProfessor,
+    DBLookupComboBoxProfessor = lookupCombo(group, QStringLiteral("DBLookupComboBoxProfessor"), &session_.source(FilterList::Teacher),
                                             QStringLiteral("COD_PROFESSOR"), QStringLiteral("NOME_PESSOA"), 393, nullptr);
 
     group = filterGroup(panel, QStringLiteral("GroupBox5"), QStringLiteral("Disciplina:     "), QRect(360, 164, 400, 42),
                         &CheckBoxDisciplina, QStringLiteral("CheckBoxDisciplina"),
                         &TfrmRelHorario::CheckBoxDisciplinaClick);
-    DBLookupComboBox3 = lookupCombo(group, QStringLiteral("DBLookupComboBox3"), &DSDisciplinas,
+    DBLookupComboBox3 = lookupCombo(group, QStringLiteral("DBLookupComboBox3"), &session_.source(FilterList::Discipline),
                                     QStringLiteral("COD_DISCIPLINA"), QStringLiteral("DESC_DISCIPLINA"), 393, nullptr);
     DBEdit5 = new DataTextBox(group);
     DBEdit5->setObjectName(QStringLiteral("DBEdit5"));
     DBEdit5->setGeometry(3, 14, 373, DBLookupComboBox3->height());
-    DBEdit5->setDataSource(&DSDisciplinas);
+    DBEdit5->setDataSource(&session_.source(FilterList::Discipline));
     DBEdit5->setDataField(QStringLiteral("DESC_DISCIPLINA"));
     DBEdit5->setAccessibleName(QStringLiteral("Nome da disciplina"));
     DBEdit5->raise();
 
     group = filterGroup(panel, QStringLiteral("GroupBox7"), QStringLiteral("Turma:     "), QRect(800, 11, 185, 42),
                         &CheckBoxTurma, QStringLiteral("CheckBoxTurma"), &TfrmRelHorario::CheckBoxTurmaClick);
-    DBLookupComboBoxTurmas = lookupCombo(group, QStringLiteral("DBLookupComboBoxTurmas"), &DSTurmas,
+    DBLookupComboBoxTurmas = lookupCombo(group, QStringLiteral("DBLookupComboBoxTurmas"), &session_.source(FilterList::Class),
                                          QStringLiteral("COD_TURMA"), QStringLiteral("SIGLA_TURMA"), 178, nullptr);
     DBLookupComboBoxTurmas->setEnabled(false);
 
     group = filterGroup(panel, QStringLiteral("GroupBox8"), QStringLiteral("Sala:      "), QRect(800, 62, 185, 42),
                         &CheckBoxSala, QStringLiteral("CheckBoxSala"), &TfrmRelHorario::CheckBoxSalaClick);
-    DBLookupComboBoxSalas = lookupCombo(group, QStringLiteral("DBLookupComboBoxSalas"), &DSSalas,
+    DBLookupComboBoxSalas = lookupCombo(group, QStringLiteral("DBLookupComboBoxSalas"), &session_.source(FilterList::Room),
                                         QStringLiteral("COD_SALA"), QStringLiteral("SIGLA_SALA"), 178, nullptr);
     DBLookupComboBoxSalas->setEnabled(false);
 }
@@ -312,7 +312,7 @@ void TfrmRelHorario::buildResults(QWidget* parent)
     dbgAlunos = new DataGrid(results);
     dbgAlunos->setObjectName(QStringLiteral("dbgAlunos"));
     dbgAlunos->setAccessibleName(QStringLiteral("Docentes"));
-    dbgAlunos->setDataSource(&DSHorarios);
+    dbgAlunos->setDataSource(&session_.timetableSource());
     dbgAlunos->setColumns({
         {QStringLiteral("COD_TURNO"), QStringLiteral("Turno"), 0},
         {QStringLiteral("NOME_PESSOA"), QStringLiteral("Nome do Professor"), 0},

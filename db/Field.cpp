@@ -2,6 +2,8 @@
 
 #include "Dataset.h"
 
+#include <charconv>
+
 Field::Field(Dataset* dataset, int index, FieldDef def)
     : dataset_(dataset), index_(index), def_(std::move(def))
 {
@@ -33,9 +35,15 @@ QString Field::asString() const
     return row < 0 ? QString() : dataset_->text(row, index_);
 }
 
+// Integer cells hold the decimal text the fetch wrote: read straight from it.
 std::int64_t Field::asInteger() const
 {
-    return isNull() ? 0 : asString().toLongLong();
+    if (isNull())
+        return 0;
+    const std::string_view text = dataset_->utf8(dataset_->recNo(), index_);
+    std::int64_t value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
 
 QVariant Field::value() const

@@ -5,6 +5,7 @@
 #include "Guard.h"
 #include "LookupListModel.h"
 #include "SharedStyle.h"
+#include "Utf8Text.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -52,7 +53,12 @@ void LookupComboBox::setListField(const QString& name)
 
 void LookupComboBox::setKeyValue(const QString& key)
 {
-    select(key);
+    select(key.toUtf8());
+}
+
+QString LookupComboBox::keyValue() const
+{
+    return textFromUtf8(std::string_view(key_.constData(), size_t(key_.size())));
 }
 
 void LookupComboBox::clearKey()
@@ -68,12 +74,7 @@ void LookupComboBox::refreshSelection()
         clearKey();
         return;
     }
-    const int row = link_.dataset()->recNo();
-    const Field* key = link_.dataset()->findField(keyField_);
-    if (!key || link_.dataset()->isNull(row, key->index()))
-        clearKey();
-    else
-        select(keyOfRow(row));
+    selectRow(link_.dataset()->recNo());
 }
 
 void LookupComboBox::datasetEvent(DatasetEvent event)
@@ -100,7 +101,7 @@ void LookupComboBox::datasetEvent(DatasetEvent event)
     }
 }
 
-void LookupComboBox::select(const QString& key)
+void LookupComboBox::select(const QByteArray& key)
 {
     if (hasKey_ && key == key_)
         return;
@@ -117,7 +118,7 @@ void LookupComboBox::showKey()
     setCurrentIndex(hasKey_ ? firstRowWithKey(key_) : -1);
 }
 
-int LookupComboBox::firstRowWithKey(const QString& key) const
+int LookupComboBox::firstRowWithKey(const QByteArray& key) const
 {
     if (!link_.hasCurrentRow())
         return -1;
@@ -125,8 +126,7 @@ int LookupComboBox::firstRowWithKey(const QString& key) const
     const Field* field = link_.dataset()->findField(keyField_);
     if (!field)
         return -1;
-    const QByteArray utf8 = key.toUtf8();
-    const std::string_view wanted(utf8.constData(), size_t(utf8.size()));
+    const std::string_view wanted(key.constData(), size_t(key.size()));
     const int f = field->index();
     for (int r = 0; r < dataset.rowCount(); ++r)
         if (!dataset.isNull(r, f) && dataset.utf8(r, f) == wanted)
@@ -134,25 +134,32 @@ int LookupComboBox::firstRowWithKey(const QString& key) const
     return -1;
 }
 
-QString LookupComboBox::keyOfRow(int row) const
+// The row's key becomes the selection as the list holds it, the list standing on that row;
+// a row without a key clears it.
+void LookupComboBox::selectRow(int row)
 {
     const Field* field = link_.dataset()->findField(keyField_);
-    return field ? link_.dataset()->text(row, field->index()) : QString();
+    if (!field || link_.dataset()->isNull(row, field->index())) {
+        clearKey();
+        return;
+    }
+    const std::string_view key = link_.dataset()->utf8(row, field->index());
+    if (!hasKey_ || key != std::string_view(key_.constData(), size_t(key_.size()))) {
+        key_ = QByteArray(key.data(), qsizetype(key.size()));
+        hasKey_ = true;
+        link_.dataset()->moveTo(row);
+    }
+    setCurrentIndex(row);
 }
 
 void LookupComboBox::userSelect(int row, bool fromDropDown)
 {
     const bool hadKey = hasKey_;
-    const QString before = key_;
+    const QByteArray before = key_;
     guarded(this, [&] {
         if (row < 0 || row >= model_->rowCount() || !link_.hasCurrentRow())
             return;
-        const Field* key = link_.dataset()->findField(keyField_);
-        if (!key || link_.dataset()->isNull(row, key->index()))
-            clearKey();
-        else
-            select(keyOfRow(row));
-        showKey();
+        selectRow(row);
     });
     emit clicked();
     if (!fromDropDown && (hasKey_ != hadKey || key_ != before))

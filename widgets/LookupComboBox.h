@@ -2,6 +2,7 @@
 
 #include "DataLink.h"
 
+#include <QByteArray>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QString>
@@ -14,8 +15,9 @@ class LookupListModel;
 //
 // - When the list opens, it stands on the first row with the held key and shows it;
 //   else it stays on its first row and shows nothing (the key is kept).
-// - Setting a selection (user or program) makes the first row with that key the
-//   list's current row; setting the key already held changes nothing.
+// - A program selection makes the first row with that key the list's current row; a
+//   user's choice, the row chosen, its key taken as the list holds it. Setting the key
+//   already held changes nothing.
 // - Closing the list keeps the key and shows nothing.
 //
 // Signals:
@@ -50,7 +52,7 @@ public:
     void setKeyValue(const QString& key);
     void clearKey();
     bool hasKey() const { return hasKey_; }
-    QString keyValue() const { return key_; }  // empty without a key
+    QString keyValue() const;  // empty without a key
 
     // Right after opening the list: select the key of the list's current row
     // (none when the list is closed or empty).
@@ -74,9 +76,9 @@ private:
     void datasetEvent(DatasetEvent event);
     void onActivated(int row);
     void userSelect(int row, bool fromDropDown);
-    void select(const QString& key);
-    int firstRowWithKey(const QString& key) const;
-    QString keyOfRow(int row) const;
+    void select(const QByteArray& key);
+    void selectRow(int row);
+    int firstRowWithKey(const QByteArray& key) const;
     void showKey();
     void searchTyped(const QString& text);
     void watchPopup();
@@ -86,7 +88,7 @@ private:
     LookupListModel* model_;
     QString keyField_;
     QString listField_;
-    QString key_;
+    QByteArray key_;  // UTF-8, as the list holds it
     bool hasKey_ = false;
 
     QObject* popup_ = nullptr;        // the drop-down's frame, once watched

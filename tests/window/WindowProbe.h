@@ -30,7 +30,7 @@ public:
     QCheckBox* box(const QString& name) const { return control<QCheckBox>(name); }
     Dataset& dataset(const QString& name) const
     {
-        Dataset* d = window->findDataset(name);
+        Dataset* d = window->session().findDataset(name);
         if (!d)
             qFatal("no dataset %s", qPrintable(name));
         return *d;

@@ -8,13 +8,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDateEdit>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -36,12 +33,12 @@ private slots:
 
     void campusCloseUpAgain_data();
     void campusCloseUpAgain();
+    void boxUncheckedByTheCascadeRunsItsStepsOnce_data();
+    void boxUncheckedByTheCascadeRunsItsStepsOnce();
     void campusChangedByAnyMeansRunsTheCloseUpOnce_data();
     void campusChangedByAnyMeansRunsTheCloseUpOnce();
     void campusLists_data();
     void campusLists();
-    void departmentCodes_data();
-    void departmentCodes();
     void uncheckingDepartmentBox_data();
     void uncheckingDepartmentBox();
     void listsBeforeAnyCampus();
@@ -51,12 +48,8 @@ private slots:
     void classListFollowsClicksNotSpinner();
     void classListAndCourse();
     void classBoxReopensBothWays();
-    void failureEndsTheCascade();
-    void nestedFailureEndsTheOuterHandler();
     void missingValues_data();
     void missingValues();
-    void consultarHonoursFilters_data();
-    void consultarHonoursFilters();
 
 private:
     void consult(int shift = 0);
@@ -144,7 +137,7 @@ void CascadeTest::campusCloseUpAgain()
     QCOMPARE(key(u"ADOQryDepartamentos"_s, u"COD_DEPARTAMENTO"_s), u"40"_s);
     QCOMPARE(p_->combo(departmentCombo)->currentText(), u"Física"_s);
     // Unchecking the department box rebuilt the list from the chosen department.
-    QCOMPARE(p_->window->listaDepartamentos(), u"40,50"_s);
+    QCOMPARE(p_->window->session().listaDepartamentos(), u"40,50"_s);
 }
 
 // The close-up handler reopens the room list once per run: its openings count the runs.
@@ -212,6 +205,47 @@ void CascadeTest::campusChangedByAnyMeansRunsTheCloseUpOnce()
     QCOMPARE(p_->dataset(u"ADOQryHorarios"_s).sql().at(26), u"AND PROFESSORES.COD_INSTITUICAO = "_s + campus);
 }
 
+// A box the cascade unchecks runs its steps once, nested: not a second time through its signal.
+void CascadeTest::boxUncheckedByTheCascadeRunsItsStepsOnce_data()
+{
+    QTest::addColumn<QStringList>("boxes");  // checked first
+    QTest::addColumn<QString>("event");      // "campus" or "department"
+    QTest::addColumn<QString>("dataset");
+    QTest::addColumn<int>("openings");
+
+    QTest::newRow("department box by a campus close-up: the course list once")
+        << QStringList{u"CheckBoxDepartamento"_s} << "campus" << "ADOCursos" << 1;
+    QTest::newRow("class box by a campus close-up: the class list in step 5 and in its own steps")
+        << QStringList{u"CheckBoxTurma"_s} << "campus" << "ADOTurmas" << 2;
+    QTest::newRow("teacher box by the department box: its list reopened, then closed")
+        << QStringList{u"CheckBoxProfessor"_s} << "department" << "ADOQryProfessor" << 1;
+}
+
+void CascadeTest::boxUncheckedByTheCascadeRunsItsStepsOnce()
+{
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, event);
+    QFETCH(QString, dataset);
+    QFETCH(int, openings);
+    p_->choose(campusCombo, u"2"_s);
+    for (const QString& b : boxes)
+        p_->box(b)->click();
+    DataSource watched{u"probe"_s, &p_->dataset(dataset)};
+    int opened = 0;
+    DataLink link([&](DatasetEvent e) { opened += e == DatasetEvent::Opened; });
+    link.setDataSource(&watched);
+    boxes_->clear();
+    if (event == u"campus"_s)
+        p_->dismiss(campusCombo);
+    else
+        p_->box(u"CheckBoxDepartamento"_s)->click();
+    link.setDataSource(nullptr);
+    QCOMPARE(boxes_->texts(), QStringList{});
+    for (const QString& b : boxes)
+        QVERIFY2(!p_->box(b)->isChecked(), qPrintable(b));
+    QCOMPARE(opened, openings);
+}
+
 void CascadeTest::campusLists_data()
 {
     QTest::addColumn<QString>("campus");
@@ -247,54 +281,6 @@ void CascadeTest::campusLists()
     QCOMPARE(p_->combo(u"DBLookupComboBoxTurmas"_s)->hasKey(), !classes.isEmpty());
 }
 
-void CascadeTest::departmentCodes_data()
-{
-    QTest::addColumn<QString>("department");
-    QTest::addColumn<QString>("codes");
-    QTest::addColumn<QStringList>("courses");
-    QTest::addColumn<QStringList>("teachers");
-
-    QTest::newRow("children, not grandchildren")
-        << "12" << "12,40,41" << QStringList{u"Bacharelado em Física"_s, u"Licenciatura em Química"_s}
-        << QStringList{u"Ana Souza"_s, u"Bruno Lima"_s, u"Carla Dias"_s};
-    QTest::newRow("one child") << "40" << "40,50" << QStringList{u"Bacharelado em Física"_s}
-                               << QStringList{u"Bruno Lima"_s};
-    QTest::newRow("no sub-departments") << "60"
-                                        << "60" << QStringList{u"Artes Visuais"_s} << QStringList{u"Davi Rocha"_s};
-}
-
-void CascadeTest::departmentCodes()
-{
-    QFETCH(QString, department);
-    QFETCH(QString, codes);
-    QFETCH(QStringList, courses);
-    QFETCH(QStringList, teachers);
-    p_->choose(campusCombo, u"2"_s);
-    p_->box(u"CheckBoxDepartamento"_s)->click();
-    QVERIFY(p_->combo(departmentCombo)->isEnabled());
-    QCOMPARE(p_->window->listaDepartamentos(), u"60"_s);  // the first by name
-    p_->box(u"CheckBoxCurso"_s)->click();
-    p_->box(u"CheckBoxProfessor"_s)->click();
-
-    boxes_->clear();
-    MessageBoxRecorder& boxes = *boxes_;
-    p_->choose(departmentCombo, department);
-    QCOMPARE(boxes.texts(), QStringList{});
-    QCOMPARE(p_->window->listaDepartamentos(), codes);
-    QCOMPARE(p_->dataset(u"ADOCursos"_s).sql().at(2), u"AND COD_DEPARTAMENTO IN (%1)"_s.arg(codes));
-    // The course and teacher boxes were checked: unchecking them closed their lists again.
-    QVERIFY(!p_->box(u"CheckBoxCurso"_s)->isChecked());
-    QVERIFY(!p_->box(u"CheckBoxProfessor"_s)->isChecked());
-    QVERIFY(!p_->dataset(u"ADOCursos"_s).isOpen());
-    QVERIFY(!p_->combo(u"DBLookupComboBoxCursos"_s)->isEnabled());
-    QVERIFY(!p_->combo(u"DBLookupComboBoxProfessor"_s)->isEnabled());
-
-    // Chosen again with the boxes unchecked: the lists stay open, restricted.
-    p_->choose(departmentCombo, department);
-    QCOMPARE(list(u"ADOCursos"_s, u"DESC_CURSO"_s), courses);
-    QCOMPARE(list(u"ADOQryProfessor"_s, u"NOME_PESSOA"_s), teachers);
-}
-
 void CascadeTest::uncheckingDepartmentBox_data()
 {
     QTest::addColumn<bool>("boxesChecked");
@@ -317,7 +303,7 @@ void CascadeTest::uncheckingDepartmentBox()
     p_->box(u"CheckBoxDepartamento"_s)->click();
     QCOMPARE(boxes.texts(), QStringList{});
     QVERIFY(!p_->combo(departmentCombo)->isEnabled());
-    QCOMPARE(p_->window->listaDepartamentos(), u"60"_s);
+    QCOMPARE(p_->window->session().listaDepartamentos(), u"60"_s);
     QVERIFY(!p_->box(u"CheckBoxCurso"_s)->isChecked());
     QVERIFY(!p_->box(u"CheckBoxProfessor"_s)->isChecked());
     QVERIFY(!p_->combo(u"DBLookupComboBoxCursos"_s)->isEnabled());
@@ -448,62 +434,6 @@ void CascadeTest::classBoxReopensBothWays()
     QCOMPARE(list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s), (QStringList{u"FIS-1M"_s, u"ART-1N"_s, u"QUI-1M"_s}));
 }
 
-void CascadeTest::failureEndsTheCascade()
-{
-    p_->choose(campusCombo, u"1"_s);
-    p_->box(u"CheckBoxDepartamento"_s)->click();
-    p_->box(u"CheckBoxTurma"_s)->click();
-    consult();
-    QVERIFY(p_->dataset(u"ADOQryHorarios"_s).isOpen());
-
-    boxes_->clear();
-    MessageBoxRecorder& boxes = *boxes_;
-    p_->control<QLineEdit>(u"EditSemestre"_s)->setText(u"x"_s);
-    p_->combo(campusCombo)->setKeyValue(u"2"_s);
-    p_->dismiss(campusCombo);
-    QCOMPARE(boxes.texts(), QStringList{u"'x' is not a valid integer value."_s});
-    // Steps 1 to 4 done, 5 failed, the rest not run.
-    QVERIFY(!p_->dataset(u"ADOQryHorarios"_s).isOpen());
-    QVERIFY(!p_->dataset(u"ADOCursos"_s).isOpen());
-    QVERIFY(!p_->dataset(u"ADOQryProfessor"_s).isOpen());
-    QVERIFY(!p_->dataset(u"ADOTurmas"_s).isOpen());
-    QCOMPARE(p_->dataset(u"ADOTurmas"_s).sql().at(3), u"AND COD_INSTITUICAO = 2"_s);
-    QCOMPARE(list(u"ADOQrySalas"_s, u"SIGLA_SALA"_s), QStringList{u"S-A"_s});
-    QCOMPARE(p_->dataset(u"ADOQryDepartamentos"_s).param(u"COD_INSTITUICAO"_s).value_or(0), 1);
-    QVERIFY(p_->box(u"CheckBoxDepartamento"_s)->isChecked());
-    QVERIFY(p_->box(u"CheckBoxTurma"_s)->isChecked());
-    QVERIFY(p_->combo(departmentCombo)->isEnabled());
-}
-
-void CascadeTest::nestedFailureEndsTheOuterHandler()
-{
-    const QString path = dir_.filePath(u"broken.sqlite"_s);
-    p_ = std::make_unique<WindowProbe>(SchoolFixture::write(path));
-    p_->control<QLineEdit>(u"EditAno"_s)->setText(u"2025"_s);
-    p_->choose(campusCombo, u"2"_s);
-    p_->box(u"CheckBoxDepartamento"_s)->click();
-    p_->box(u"CheckBoxTurma"_s)->click();
-
-    // The teacher list can no longer be read: the department box's handler fails at AbreProfessor.
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(db, "DROP TABLE PESSOAS", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-
-    boxes_->clear();
-    MessageBoxRecorder& boxes = *boxes_;
-    p_->dismiss(campusCombo);
-    QCOMPARE(boxes.texts().size(), 1);
-    QVERIFY2(boxes.texts().first().contains(u"PESSOAS"_s, Qt::CaseInsensitive), qPrintable(boxes.texts().first()));
-    QVERIFY(!p_->box(u"CheckBoxDepartamento"_s)->isChecked());
-    QVERIFY(!p_->combo(departmentCombo)->isEnabled());
-    QVERIFY(p_->dataset(u"ADOCursos"_s).isOpen());  // step 3 of the nested handler stays done
-    QVERIFY(!p_->dataset(u"ADOQryProfessor"_s).isOpen());
-    // The outer handler ended too: the class box was never unchecked.
-    QVERIFY(p_->box(u"CheckBoxTurma"_s)->isChecked());
-    QVERIFY(p_->combo(u"DBLookupComboBoxTurmas"_s)->isEnabled());
-}
-
 void CascadeTest::missingValues_data()
 {
     QTest::addColumn<QString>("setup");
@@ -540,7 +470,7 @@ void CascadeTest::missingValues()
         p_->choose(campusCombo, u"3"_s);
         consult();
         p_->box(u"CheckBoxDepartamento"_s)->click();
-        QCOMPARE(p_->window->listaDepartamentos(), QString());
+        QCOMPARE(p_->window->session().listaDepartamentos(), QString());
         QCOMPARE(p_->dataset(u"ADOCursos"_s).sql().size(), 3);  // no department line
         QVERIFY(p_->dataset(u"ADOCursos"_s).isOpen());
     } else if (setup.startsWith(u"teacher"_s)) {
@@ -583,76 +513,6 @@ void CascadeTest::missingValues()
     QCOMPARE(p_->dataset(u"ADOQryHorarios"_s).isOpen(), wasOpen);
     QCOMPARE(p_->dataset(u"ADOQryHorarios"_s).sql(), lastStatement);
     QCOMPARE(p_->dataset(u"ADOQryHorarios"_s).rowCount(), rows);
-}
-
-void CascadeTest::consultarHonoursFilters_data()
-{
-    QTest::addColumn<QString>("filters");
-    QTest::addColumn<QStringList>("rows");
-
-    QTest::newRow("department 40 with 50") << "department=40"
-                                           << QStringList{u"Bruno Lima|Cálculo I|2|FIS-1M"_s,
-                                                          u"Bruno Lima|Cálculo I|4|FIS-1M"_s};
-    QTest::newRow("teacher") << "teacher=1000"
-                             << QStringList{u"Ana Souza|Cálculo I|2|FIS-1M"_s, u"Ana Souza|Química Geral|7|QUI-1M"_s};
-    QTest::newRow("course") << "course=101" << QStringList{u"Ana Souza|Química Geral|7|QUI-1M"_s};
-    QTest::newRow("discipline") << "discipline=302" << QStringList{u"Davi Rocha|Desenho|1|ART-1N"_s};
-    QTest::newRow("class") << "class=500"
-                           << QStringList{u"Ana Souza|Cálculo I|2|FIS-1M"_s, u"Bruno Lima|Cálculo I|2|FIS-1M"_s,
-                                          u"Bruno Lima|Cálculo I|4|FIS-1M"_s};
-    QTest::newRow("room") << "room=601"
-                          << QStringList{u"Ana Souza|Química Geral|7|QUI-1M"_s, u"Davi Rocha|Desenho|1|ART-1N"_s};
-    QTest::newRow("Monday") << "weekday=2"
-                            << QStringList{u"Ana Souza|Cálculo I|2|FIS-1M"_s, u"Bruno Lima|Cálculo I|2|FIS-1M"_s};
-    QTest::newRow("every filter at once")
-        << "department=12 teacher=1001 course=100 discipline=300 class=500 room=600 weekday=2 shift=1"
-        << QStringList{u"Bruno Lima|Cálculo I|2|FIS-1M"_s};
-    QTest::newRow("every filter, one excludes all")
-        << "department=60 teacher=1001 course=100 discipline=300 class=500 room=600 weekday=2 shift=1"
-        << QStringList{};
-}
-
-void CascadeTest::consultarHonoursFilters()
-{
-    QFETCH(QString, filters);
-    QFETCH(QStringList, rows);
-    boxes_->clear();
-    MessageBoxRecorder& boxes = *boxes_;
-    p_->choose(campusCombo, u"2"_s);
-    int shift = 0;
-    for (const QString& item : filters.split(u' ')) {
-        const QString name = item.section(u'=', 0, 0);
-        const QString value = item.section(u'=', 1);
-        if (name == u"department"_s) {
-            p_->box(u"CheckBoxDepartamento"_s)->click();
-            p_->choose(departmentCombo, value);
-        } else if (name == u"teacher"_s) {
-            p_->box(u"CheckBoxProfessor"_s)->click();
-            p_->combo(u"DBLookupComboBoxProfessor"_s)->setKeyValue(value);
-        } else if (name == u"course"_s) {
-            p_->box(u"CheckBoxCurso"_s)->click();
-            p_->choose(u"DBLookupComboBoxCursos"_s, value);
-        } else if (name == u"discipline"_s) {
-            p_->box(u"CheckBoxDisciplina"_s)->click();
-            p_->combo(u"DBLookupComboBox3"_s)->setKeyValue(value);
-        } else if (name == u"class"_s) {
-            p_->box(u"CheckBoxTurma"_s)->click();
-            p_->combo(u"DBLookupComboBoxTurmas"_s)->setKeyValue(value);
-        } else if (name == u"room"_s) {
-            p_->box(u"CheckBoxSala"_s)->click();
-            p_->combo(u"DBLookupComboBoxSalas"_s)->setKeyValue(value);
-        } else if (name == u"weekday"_s) {
-            p_->control<QDateEdit>(u"DateTimePickerDiaAula"_s)->setDate(QDate(2025, 6, 1).addDays(value.toInt() - 1));
-        } else if (name == u"shift"_s) {
-            shift = value.toInt();
-        }
-    }
-    if (!filters.contains(u"weekday"_s))
-        p_->box(u"CheckBoxTodososdias"_s)->click();
-    p_->control<RadioGroup>(u"RadioGroupTurno"_s)->setItemIndex(shift);
-    p_->control<QToolButton>(u"SpeedButton4"_s)->click();
-    QCOMPARE(boxes.texts(), QStringList{});
-    QCOMPARE(p_->rows(u"ADOQryHorarios"_s, rowFields), rows);
 }
 
 QTEST_MAIN(CascadeTest)

@@ -145,7 +145,7 @@ void LoginTest::silentServer()
     QVERIFY2(text.size() > head.size() + 10, qPrintable(text));
     QVERIFY(!text.contains(QLatin1String("Pa55w0rd")));
     QCOMPARE(window->windowTitle(), mainTitle);
-    QVERIFY(!window->findDataset(QStringLiteral("ADOUnidades"))->isOpen());
+    QVERIFY(!window->session().findDataset(QStringLiteral("ADOUnidades"))->isOpen());
 }
 
 // A login that succeeds: the window gone, the campus list read on the window's thread.
@@ -159,7 +159,7 @@ void LoginTest::loginSucceeds()
     QVERIFY(boxes_->boxes().isEmpty());
     QVERIFY(!shownConnectingWindow());
     QVERIFY(seen.text.isEmpty() || seen.text.startsWith(QStringLiteral("Conectando ao servidor 127.0.0.1,")));
-    Dataset* campuses = window->findDataset(QStringLiteral("ADOUnidades"));
+    Dataset* campuses = window->session().findDataset(QStringLiteral("ADOUnidades"));
     QVERIFY(campuses->isOpen());
     QCOMPARE(campuses->rowCount(), 4);
     QCOMPARE(window->windowTitle(), mainTitle);
@@ -173,7 +173,7 @@ void LoginTest::demoSchoolInTheTitle()
     QVERIFY(boxes_->boxes().isEmpty());
     QCOMPARE(window->windowTitle(), mainTitle + QStringLiteral(" - ESCOLA DE DEMONSTRAÇÃO"));
     QVERIFY(seen.text.isEmpty());
-    QVERIFY(window->findDataset(QStringLiteral("ADOUnidades"))->isOpen());
+    QVERIFY(window->session().findDataset(QStringLiteral("ADOUnidades"))->isOpen());
 }
 
 // A velunda.ini without the key: one box naming the file and the key, no demo school.
@@ -191,7 +191,7 @@ void LoginTest::velundaIniWithoutTheKey()
              QStringList{QStringLiteral("O arquivo de configuração %1 não dá um valor à chave ConnectionString na "
                                         "seção [General].").arg(ini)});
     QCOMPARE(window->windowTitle(), mainTitle);
-    QVERIFY(!window->findDataset(QStringLiteral("ADOUnidades"))->isOpen());
+    QVERIFY(!window->session().findDataset(QStringLiteral("ADOUnidades"))->isOpen());
     QVERIFY(!QFileInfo::exists(home_->filePath(QStringLiteral("data/velunda/demo.sqlite"))));
 }
 
@@ -236,7 +236,7 @@ void LoginTest::settingFaultSaysWhereItWasRead()
     const QString place = inFile ? QStringLiteral("na chave ConnectionString de ") + ini
                                  : QStringLiteral("na variável de ambiente VELUNDA_CONNECTION_STRING");
     QCOMPARE(boxes_->texts(), QStringList{message.arg(place)});
-    QVERIFY(!window->findDataset(QStringLiteral("ADOUnidades"))->isOpen());
+    QVERIFY(!window->session().findDataset(QStringLiteral("ADOUnidades"))->isOpen());
 }
 
 int main(int argc, char** argv)

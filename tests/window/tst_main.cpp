@@ -160,7 +160,7 @@ void MainWindowTest::startState()
           u"ADODisciplinas"_s, u"ADOTurmas"_s, u"ADOQrySalas"_s, u"ADOQryHorarios"_s})
         QVERIFY2(!p_->dataset(closed).isOpen(), qPrintable(closed));
     QCOMPARE(p_->control<DataGrid>(u"dbgAlunos"_s)->model()->rowCount(), 0);
-    QCOMPARE(p_->window->listaDepartamentos(), QString());
+    QCOMPARE(p_->window->session().listaDepartamentos(), QString());
 }
 
 void MainWindowTest::campusListAtStart()
@@ -423,7 +423,7 @@ void MainWindowTest::connectionFailure()
     QCOMPARE(boxes.boxes().first().title, u"Velunda"_s);
     if (settingFails)
         QCOMPARE(message, u"velunda.ini: permissões inseguras."_s);
-    QVERIFY(!window.findDataset(u"ADOUnidades"_s)->isOpen());
+    QVERIFY(!window.session().findDataset(u"ADOUnidades"_s)->isOpen());
     QCOMPARE(window.findChild<QLineEdit*>(u"EditAno"_s)->text(), QString::number(QDate::currentDate().year()));
 
     // Later commands fail with the same message; without a setting nothing was connected.

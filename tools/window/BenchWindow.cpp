@@ -76,7 +76,7 @@ BenchWindow::~BenchWindow()
 
 Dataset& BenchWindow::timetable()
 {
-    return *window_->findDataset(QStringLiteral("ADOQryHorarios"));
+    return *window_->session().findDataset(QStringLiteral("ADOQryHorarios"));
 }
 
 AttendanceSheet& BenchWindow::sheet()
