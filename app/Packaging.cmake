@@ -32,6 +32,5 @@ if(TARGET velunda_writer)
 The module with which Velunda exports the chosen columns of the timetable into a new
 LibreOffice Writer document, left open. Velunda loads it on the first Word export.")
   set(CPACK_DEBIAN_WORD_PACKAGE_DEPENDS "velunda (= ${PROJECT_VERSION}), libreoffice-writer")
-  set(CPACK_DEBIAN_WORD_PACKAGE_SECTION education)
 endif()
 include(CPack)
