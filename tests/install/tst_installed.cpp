@@ -1,5 +1,6 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -9,6 +10,7 @@
 #include <QtTest>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -91,6 +93,9 @@ public:
                                         {QStringLiteral("org.a11y.atspi.Accessible"), name});
         return reply.arguments().isEmpty() ? QVariant() : reply.arguments().first().value<QDBusVariant>().variant();
     }
+
+    // The process of the application an object belongs to.
+    uint processId(const Accessible& a) const { return bus_.interface()->servicePid(a.service).value(); }
 
     QString name(const Accessible& a) const { return property(a, QStringLiteral("Name")).toString(); }
     QString description(const Accessible& a) const { return property(a, QStringLiteral("Description")).toString(); }
@@ -206,6 +211,7 @@ private:
 
     std::optional<AtSpi> atspi_;
     QProcess velunda_;
+    pid_t launched_ = 0;  // the program the desktop entry started, not a child of this test
 };
 
 void InstalledTest::initTestCase()
@@ -347,6 +353,8 @@ void InstalledTest::menuEntryAndIcon()
 
     std::optional<Accessible> main;
     QTRY_VERIFY_WITH_TIMEOUT((main = mainWindow()).has_value(), 30000);
+    launched_ = pid_t(atspi_->processId(*main));
+    QVERIFY(launched_ > 0);
     QList<quint32> icon;
     QTRY_VERIFY_WITH_TIMEOUT(!(icon = windowIcon(QStringLiteral("^CONSULTA E IMPRESS"))).isEmpty(), 10000);
     const qsizetype width = icon[0];
@@ -357,7 +365,8 @@ void InstalledTest::menuEntryAndIcon()
     QCOMPARE(pixel(28, 100), 0xfffbfec7u);
 
     pressSair(*main);
-    QTRY_VERIFY_WITH_TIMEOUT(!mainWindow(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(kill(launched_, 0) != 0, 30000);
+    launched_ = 0;
 }
 
 // A server that accepts and never answers: while the login waits, the window "Conectando ao
@@ -406,6 +415,9 @@ void InstalledTest::silentServer()
 
 void InstalledTest::cleanup()
 {
+    if (launched_ > 0 && kill(launched_, 0) == 0)
+        kill(launched_, SIGKILL);
+    launched_ = 0;
     if (velunda_.state() != QProcess::NotRunning) {
         velunda_.kill();
         velunda_.waitForFinished();
