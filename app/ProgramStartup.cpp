@@ -47,13 +47,18 @@ void useIconTheme()
 
 void prepareApplication(QApplication& app)
 {
+    // The name of the installed desktop entry and icon.
+    const QString appId = QStringLiteral("org.velunda.Velunda");
     QApplication::setApplicationName(QStringLiteral("Velunda"));
-    // The installed desktop entry, so that the desktop shows its name and icon for the window.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.velunda.Velunda"));
+    // So that the desktop shows the entry's name and icon for the window.
+    QGuiApplication::setDesktopFileName(appId);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     loadTranslations(app);
     substituteFonts();
     useIconTheme();
+    // The installed icon (hicolor, SVG: drawn by Qt's SVG plugin), for window managers that
+    // take the icon from the window itself.
+    QApplication::setWindowIcon(QIcon::fromTheme(appId));
 }
 
 ProgramConnection programConnection()

@@ -4,8 +4,8 @@
 
 class QApplication;
 
-// What the program sets up before its windows exist: name and desktop entry, Brazilian Portuguese locale
-// and Qt translations, font substitutes, the icon theme.
+// What the program sets up before its windows exist: name, desktop entry and window icon,
+// Brazilian Portuguese locale and Qt translations, font substitutes, the icon theme.
 void prepareApplication(QApplication& app);
 
 // The connection setting, else, when neither the variable nor velunda.ini exists, the demo

@@ -81,8 +81,8 @@ public:
         library_.setFileName(path);
         const auto make = reinterpret_cast<MakeWordWriter>(library_.resolve(VELUNDA_MAKE_WORD_WRITER));
         if (!make)
-            throw Error(QStringLiteral("O LibreOffice não está instalado ou está incompleto: %1 (pacote "
-                                       "libreoffice-writer).")
+            throw Error(QStringLiteral("O LibreOffice não está instalado ou está incompleto: %1 (pacotes "
+                                       "velunda-word e libreoffice-writer).")
                             .arg(library_.errorString()));
         writer_.reset(make());
     }
