@@ -1,4 +1,7 @@
 #include "Connection.h"
+#include "DemoSchool.h"
+#include "DemoSchoolTemplate.h"
+#include "TimetableStatement.h"
 #include "ConnectionSetting.h"
 #include "Dataset.h"
 #include "Error.h"
@@ -11,6 +14,7 @@
 #include "WriterReader.h"
 #include "XDisplay.h"
 
+#include <com/sun/star/awt/FieldUnit.hpp>
 #include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -28,8 +32,12 @@
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XViewSettingsSupplier.hpp>
 
 #include <QApplication>
+#include <QDate>
+#include <QRegularExpression>
+#include <QSet>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -143,6 +151,8 @@ private slots:
     void closedDatasetAfterTheHeader();
     void officeMissingThenFound();
     void fromTheExportDialog();
+    void demoSchoolDocument_data();
+    void demoSchoolDocument();
     void secretStaysOutOfTheOffice_data();
     void secretStaysOutOfTheOffice();
 
@@ -598,6 +608,126 @@ void WordTest::fromTheExportDialog()
         QVERIFY2(view.visibleTop >= 0 && view.visibleTop < 1000, qPrintable(QString::number(view.visibleTop)));
         QCOMPARE(view.cursorPage, sal_Int16(1));
         QCOMPARE(view.defaultStyleName, QStringLiteral("Estilo de parágrafo Padrão"));
+    });
+}
+
+void WordTest::demoSchoolDocument_data()
+{
+    const QStringList every{QStringLiteral("NOME_PESSOA"), QStringLiteral("MATR_SIAPE"), QStringLiteral("ANO_LET"),
+                            QStringLiteral("PERIODO_LET"), QStringLiteral("DESC_DISCIPLINA"), QStringLiteral("DIA_SEM"),
+                            QStringLiteral("HORA_INICIO"), QStringLiteral("HORA_FINAL"), QStringLiteral("SIGLA_TURMA"),
+                            QStringLiteral("COD_TURNO"), QStringLiteral("SIGLA_SALA")};
+    QTest::addColumn<int>("rows");  // 0: the demo school as installed; else one written with that many rows
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("every field") << 0 << every << true;
+    QTest::newRow("teacher and room") << 0 << QStringList{QStringLiteral("NOME_PESSOA"), QStringLiteral("SIGLA_SALA")}
+                                      << false;
+    QTest::newRow("every field, 1,200 rows") << 1200 << every << true;
+}
+
+// The demo school's texts as a secretary exports them: Brazilian Portuguese whatever the
+// locale, rulers in centimetres, landscape when the columns need it, no word broken inside
+// itself, and the header row at the top of every printed page.
+void WordTest::demoSchoolDocument()
+{
+    QFETCH(int, rows);
+    QFETCH(QStringList, fields);
+    QFETCH(bool, landscape);
+    guarded([&] {
+        const int year = QDate::currentDate().year();
+        const QString path = dir_.filePath(QStringLiteral("demo-%1.sqlite").arg(rows));
+        if (rows == 0)
+            installDemoSchool(path, year);
+        else
+            writeDemoSchool(path, {year, DemoSchoolOptions().seed, rows});
+        Connection connection;
+        connection.open(QStringLiteral("Provider=SQLite;Data Source=") + path);
+        Dataset tabela(QStringLiteral("ADOQryHorarios"), &connection);
+        tabela.declareFields(timetableFields());
+        TimetableFilters filters;
+        filters.campus = QStringLiteral("1");
+        tabela.setSql(buildTimetableStatement(filters));
+        tabela.setParam(QStringLiteral("ANO"), year);
+        tabela.setParam(QStringLiteral("SEMESTRE"), 1);
+        tabela.open();
+        QVERIFY(tabela.rowCount() > 300);
+        ChosenFields chosenFields;
+        QList<QStringList> expected{fields};
+        for (const QString& name : fields)
+            for (int f = 0; f < tabela.fieldCount(); ++f)
+                if (tabela.field(f).fieldName() == name)
+                    chosenFields.push_back({name, f});
+        // Per column, the row of its longest text and the row of its longest word.
+        QSet<int> longest{0};
+        for (const ChosenField& field : chosenFields) {
+            int longestText = 0;
+            int longestWord = 0;
+            qsizetype textLength = 0;
+            qsizetype wordLength = 0;
+            for (int r = 0; r < tabela.rowCount(); ++r) {
+                const QString text = tabela.text(r, field.position);
+                if (text.size() > textLength)
+                    textLength = text.size(), longestText = r + 1;
+                for (const QString& word : text.split(u' '))
+                    if (word.size() > wordLength)
+                        wordLength = word.size(), longestWord = r + 1;
+            }
+            longest << longestText << longestWord;
+        }
+        for (int r = 0; r < tabela.rowCount(); ++r) {
+            QStringList row;
+            for (const ChosenField& field : chosenFields)
+                row << tabela.text(r, field.position);
+            expected << row;
+        }
+        const QString title = QStringLiteral("Demo %1.DOC").arg(QString::fromUtf8(QTest::currentDataTag()));
+
+        exporter_.paraWord(tabela, chosenFields, title, true, progress_);
+
+        const auto document = documentTitled(title);
+        QVERIFY(document.is());
+        const WriterContent content = readWriterContent(document, false);
+        QCOMPARE(content.paragraphs, (QStringList{title, QString()}));
+        QCOMPARE(content.cells, expected);
+        QCOMPARE(isLandscape(document), landscape);
+        QCOMPARE(languageOf(document), QStringLiteral("pt-BR"));
+        QCOMPARE(languageOf(uno::Reference<container::XEnumerationAccess>(document->getText(), uno::UNO_QUERY_THROW)
+                                ->createEnumeration()
+                                ->nextElement()
+                                .get<uno::Reference<uno::XInterface>>()),
+                 QStringLiteral("pt-BR"));
+        QCOMPARE(languagesOfTables(document), QStringList{QStringLiteral("pt-BR")});
+        const uno::Reference<beans::XPropertySet> viewSettings =
+            uno::Reference<view::XViewSettingsSupplier>(document->getCurrentController(), uno::UNO_QUERY_THROW)
+                ->getViewSettings();
+        sal_Int32 horizontal = -1;
+        sal_Int32 vertical = -1;
+        viewSettings->getPropertyValue("HorizontalRulerMetric") >>= horizontal;
+        viewSettings->getPropertyValue("VerticalRulerMetric") >>= vertical;
+        QCOMPARE(horizontal, sal_Int32(awt::FieldUnit::FUNIT_CM));
+        QCOMPARE(vertical, sal_Int32(awt::FieldUnit::FUNIT_CM));
+
+        viewOf(office(), document);  // laid out
+        for (int row : longest)
+            QVERIFY2(brokenWords(document, row).isEmpty(),
+                     qPrintable(QStringLiteral("row %1: %2").arg(row).arg(brokenWords(document, row).join(u' '))));
+
+        // Printed, every page opens with the header row (the first under the title).
+        const QStringList pages = pdfPages(document, dir_.filePath(QStringLiteral("demo.pdf")));
+        QVERIFY(pages.size() > 2);
+        const QRegularExpression header(QStringLiteral("^\\s*") + fields.join(QStringLiteral("\\s+")) +
+                                        QStringLiteral("\\s*$"));
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            QStringList lines = pages[p].split(u'\n');
+            lines.removeIf([&](const QString& line) { return line.trimmed().isEmpty() || line.trimmed() == title; });
+            QVERIFY2(!lines.isEmpty() && header.match(lines.first()).hasMatch(),
+                     qPrintable(QStringLiteral("page %1 of %2 opens with: %3")
+                                    .arg(p + 1)
+                                    .arg(pages.size())
+                                    .arg(lines.isEmpty() ? QString() : lines.first())));
+        }
+        uno::Reference<util::XCloseable>(document, uno::UNO_QUERY_THROW)->close(true);
     });
 }
 
