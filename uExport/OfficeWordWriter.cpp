@@ -162,6 +162,8 @@ void OfficeWordWriter::write(const QString& title, const QStringList& header, bo
             fill(WriterDocument::take(office_->desktop(), newDocument), title, header, rows, progress);
             return;
         } catch (const lang::DisposedException&) {
+            // The office has gone, or a bridge to an office just started again was disposed
+            // on its first calls.
             office_.reset();
             if (attempt == 2)
                 throw Error(QStringLiteral("O LibreOffice não respondeu: a conexão com ele se perdeu durante a "

@@ -198,7 +198,9 @@ WordTableLayout WordTableLayout::plan(const QStringList& header, const std::vect
     const Measure plain(fontFamily, points, false);
     const Measure bold(fontFamily, points, true);
     int table = 0;
-    for (int onPage : rowsPerPage(header, rows, layout.columnWidths, plain, bold, page, textHeight)) {
+    const std::vector<int> pages = rowsPerPage(header, rows, layout.columnWidths, plain, bold, page, textHeight);
+    layout.pages = int(pages.size());
+    for (int onPage : pages) {
         if (table > 0 && table + onPage > kRowsPerTable) {
             layout.tableRows.push_back(table);
             table = 0;

@@ -22,7 +22,8 @@ struct WordTableLayout {
     bool landscape = false;
     double fontPoints = 0;
     std::vector<double> columnWidths;  // points; together the page's text width
-    std::vector<int> tableRows;        // body rows of each table, in order; one table when empty rows
+    std::vector<int> tableRows;        // body rows of each table, in order
+    int pages = 0;                     // the pages the tables are expected to take, when more than one table
 
     // Up to singleTableRows body rows, one table. Beyond, consecutive tables of whole pages,
     // each starting on a new page with its own header row: one long table makes the office's

@@ -148,6 +148,8 @@ private slots:
     void secondExportReusesTheOffice();
     void officeGoneBetweenExports_data();
     void officeGoneBetweenExports();
+    void officeDiesDuringTheExport_data();
+    void officeDiesDuringTheExport();
     void closedDatasetAfterTheHeader();
     void officeMissingThenFound();
     void fromTheExportDialog();
@@ -512,6 +514,59 @@ void WordTest::officeGoneBetweenExports()
             }
         }
         QCOMPARE(rows, 4);
+    });
+}
+
+void WordTest::officeDiesDuringTheExport_data()
+{
+    QTest::addColumn<int>("deaths");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("once: the export runs again") << 1 << QStringLiteral("<no error>");
+    QTest::newRow("every time") << 2
+                                << QStringLiteral("O LibreOffice não respondeu: a conexão com ele se perdeu durante a "
+                                                  "exportação. Tente novamente.");
+}
+
+// The office killed while the rows go in: the export starts once more on a new office, and
+// tells the user to try again when that one dies too.
+void WordTest::officeDiesDuringTheExport()
+{
+    QFETCH(int, deaths);
+    QFETCH(QString, error);
+    guarded([&] {
+        struct KillingProgress : ExportProgress {
+            std::function<void()> kill;
+            int deaths = 0;
+            int killed = 0;
+            int p = 0;
+            void setMaximum(int) override {}
+            void setPosition(int position) override
+            {
+                p = position;
+                if (position > 0 && killed < deaths) {
+                    ++killed;
+                    kill();
+                }
+            }
+            int position() const override { return p; }
+        } progress;
+        progress.kill = [this] { killOffice(); };
+        progress.deaths = deaths;
+        Dataset& tabela = openDataset(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
+                                                     "where i < 700) select i as ID, 'linha ' || i as NOME from n"));
+        const QString title = QStringLiteral("Morte %1.DOC").arg(deaths);
+
+        const QString failure = errorOf(
+            [&] { exporter_.paraWord(tabela, chosen({{"ID", 0}, {"Professor(a)", 1}}), title, true, progress); });
+
+        QCOMPARE(progress.killed, deaths);
+        QCOMPARE(failure, error);
+        if (deaths == 1) {
+            office_.reset();
+            const auto document = documentTitled(title);
+            QVERIFY(document.is());
+            QCOMPARE(readWriterContent(document, false).cells.size(), 701);
+        }
     });
 }
 

@@ -41,6 +41,7 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
@@ -215,11 +216,26 @@ private:
         return *office_;
     }
 
+    // This process's own bridge to an office the exporter has just started (again) may be
+    // disposed on its first calls: once more on a new bridge then.
+    template <class F>
+    void onOffice(F&& call)
+    {
+        try {
+            call();
+        } catch (const lang::DisposedException&) {
+            office_.reset();
+            call();
+        }
+    }
+
     // Until the office has done the layout and painting the export left it.
     void waitForOffice()
     {
-        uno::Reference<awt::XToolkitExperimental>(awt::Toolkit::create(office().context()), uno::UNO_QUERY_THROW)
-            ->processEventsToIdle();
+        onOffice([this] {
+            uno::Reference<awt::XToolkitExperimental>(awt::Toolkit::create(office().context()), uno::UNO_QUERY_THROW)
+                ->processEventsToIdle();
+        });
     }
 
     void closeDocuments()
@@ -236,6 +252,11 @@ private:
     // header bold and the rows not; then it is stored as ODF at storeAs (unless empty) and
     // closed, so that every run finds the office alike.
     void check(const QString& title, const QList<QStringList>& expected, const QString& storeAs = {})
+    {
+        onOffice([&] { checkOnce(title, expected, storeAs); });
+    }
+
+    void checkOnce(const QString& title, const QList<QStringList>& expected, const QString& storeAs)
     {
         uno::Reference<text::XTextDocument> found;
         const uno::Reference<container::XEnumeration> documents =
