@@ -5,6 +5,8 @@
 //   alone:  the Word exporter on the same timetable opened into a dataset;
 //   former: the exporter's former method on the same rows: one table whatever the size,
 //           the page, font and widths as the exporter sets them;
+//   tables: page tables at any size, up to twice the exporter's single table's size: what
+//           one table costs there;
 //   Writer: the office loading the document the exporter made, stored as an ODF file:
 //           Writer's own time to lay out the same tables, for reference.
 // Each time runs until the office has laid out the document and is idle (the targets);
@@ -81,6 +83,7 @@ struct Measure {
     Times window;  // fastest runs
     Times alone;
     Times old;     // the exporter's former method: one table whatever the size
+    Times tables;  // page tables at any size (below the single table's size only)
     Times loaded;
 };
 
@@ -122,7 +125,7 @@ class Bench {
 public:
     // A message box of the program fails the benchmark with its text: offscreen, nothing
     // would close it.
-    explicit Bench(int year) : year_(year), oneTable_(std::numeric_limits<int>::max())
+    explicit Bench(int year) : year_(year), oneTable_(std::numeric_limits<int>::max()), pageTables_(0)
     {
         setMessageBoxHook([this](QMessageBox& box) { boxes_ << box.text(); });
     }
@@ -140,7 +143,7 @@ public:
         if (m.rows >= 5000)
             runs = 1;  // half a minute a run
         BenchWindow& program = programWindow(db, m.rows);
-        std::vector<Times> window, alone, loaded, old;
+        std::vector<Times> window, alone, loaded, old, tables;
         for (int run = 0; run < runs; ++run) {
             const auto throughWindow = [&] {
                 window.push_back(exportThroughWindow(program, expected));
@@ -154,9 +157,14 @@ public:
                 loaded.push_back(loadStored(expected));
                 std::printf("  %d rows, Writer loading the same document: %.2f s (returned after %.2f s)\n", m.rows,
                             loaded.back().idle, loaded.back().returned);
-                old.push_back(exportOld(expected));
+                old.push_back(exportWith(oneTable_, QStringLiteral("Antigo"), expected));
                 std::printf("  %d rows, the former method (one table): %.2f s (returned after %.2f s)\n", m.rows,
                             old.back().idle, old.back().returned);
+                if (m.rows > OfficeWordWriter::kSingleTableRows * 2)
+                    return;
+                tables.push_back(exportWith(pageTables_, QStringLiteral("Tabelas"), expected));
+                std::printf("  %d rows, page tables at any size: %.2f s (returned after %.2f s)\n", m.rows,
+                            tables.back().idle, tables.back().returned);
             };
             if (run % 2 == 0) {
                 throughWindow();
@@ -170,6 +178,8 @@ public:
         m.alone = fastest(alone);
         m.loaded = fastest(loaded);
         m.old = fastest(old);
+        if (!tables.empty())
+            m.tables = fastest(tables);
         m.load = loadAverage();
         return m;
     }
@@ -317,15 +327,16 @@ private:
         return times;
     }
 
-    // The former method on the same rows: one table whatever the size, laid out alike otherwise.
-    Times exportOld(const QList<QStringList>& expected)
+    // Another method on the same rows (one table whatever the size, or page tables at any
+    // size), the document laid out alike otherwise.
+    Times exportWith(OfficeWordWriter& writer, const QString& name, const QList<QStringList>& expected)
     {
-        const QString title = QStringLiteral("Antigo %1.DOC").arg(++count_);
+        const QString title = QStringLiteral("%1 %2.DOC").arg(name).arg(++count_);
         NoProgress progress;
         Times times;
         QElapsedTimer timer;
         timer.start();
-        oneTable_.write(title, expected.first(), true,
+        writer.write(title, expected.first(), true,
                         [&] { return WordWriter::Rows(expected.begin() + 1, expected.end()); }, progress);
         times.returned = double(timer.nsecsElapsed()) / 1e9;
         waitForOffice();
@@ -409,6 +420,7 @@ private:
     QStringList boxes_;
     WordExporter exporter_;
     OfficeWordWriter oneTable_;
+    OfficeWordWriter pageTables_;
     std::unique_ptr<OfficeConnection> office_;
     std::vector<std::unique_ptr<BenchWindow>> windows_;
 };
@@ -434,6 +446,10 @@ int run(int year, int runs, const QStringList& databases)
                     m.alone.idle, 1e3 * m.alone.idle / m.rows, ratio, ok ? "PASS" : "FAIL", m.old.idle,
                     1e3 * m.old.idle / m.rows, m.window.idle / m.old.idle, m.loaded.idle,
                     1e3 * m.loaded.idle / m.rows, m.window.idle / m.loaded.idle);
+        if (m.tables.idle > 0)
+            std::printf("%6d rows: page tables at any size %7.2f s, the exporter alone %.2fx that, the former method "
+                        "%.2fx that\n",
+                        m.rows, m.tables.idle, m.alone.idle / m.tables.idle, m.old.idle / m.tables.idle);
     }
     bench.endOffice();
     const auto small = measures.find(1000);
