@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -132,27 +133,48 @@ std::vector<double> widthsFor(const ColumnNeeds& needs, double textWidth)
     return widths;
 }
 
-double rowHeight(const QStringList& texts, const std::vector<double>& widths, const Measure& measure, double padding,
-                 double rowPadding)
-{
-    int lines = 1;
-    for (qsizetype c = 0; c < texts.size(); ++c)
-        lines = std::max(lines, measure.lines(texts[c], widths[size_t(c)] - padding));
-    return lines * measure.lineHeight() + rowPadding;
-}
+// Each row's height: its most wrapped cell's lines. Texts repeat (teachers, rooms, times):
+// each distinct text of a column wrapped once.
+class RowHeights {
+public:
+    RowHeights(const std::vector<double>& widths, const Measure& measure, const WordPage& page)
+        : widths_(widths), measure_(measure), page_(page), lines_(widths.size())
+    {
+    }
+
+    double of(const QStringList& texts)
+    {
+        int lines = 1;
+        for (qsizetype c = 0; c < texts.size(); ++c) {
+            QHash<QString, int>& known = lines_[size_t(c)];
+            auto found = known.constFind(texts[c]);
+            if (found == known.constEnd())
+                found = known.insert(texts[c], measure_.lines(texts[c], widths_[size_t(c)] - page_.cellPadding));
+            lines = std::max(lines, *found);
+        }
+        return lines * measure_.lineHeight() + page_.rowPadding;
+    }
+
+private:
+    const std::vector<double>& widths_;
+    const Measure& measure_;
+    const WordPage& page_;
+    std::vector<QHash<QString, int>> lines_;
+};
 
 // Body rows per page: each page opens with the header row.
 std::vector<int> rowsPerPage(const QStringList& header, const std::vector<QStringList>& rows,
                              const std::vector<double>& widths, const Measure& plain, const Measure& bold,
                              const WordPage& page, double textHeight)
 {
-    const double headerHeight = rowHeight(header, widths, bold, page.cellPadding, page.rowPadding);
+    const double headerHeight = RowHeights(widths, bold, page).of(header);
+    RowHeights heights(widths, plain, page);
     const double room = textHeight * (1 - kPageSlack);
     std::vector<int> pages;
     double used = page.firstPageTaken + headerHeight;
     int onPage = 0;
     for (const QStringList& row : rows) {
-        const double height = rowHeight(row, widths, plain, page.cellPadding, page.rowPadding);
+        const double height = heights.of(row);
         if (onPage > 0 && used + height > room) {
             pages.push_back(onPage);
             used = headerHeight;
