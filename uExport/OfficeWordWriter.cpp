@@ -83,8 +83,9 @@ WordPage pageOf(const WriterDocument& document, const WriterTable& table)
     title->getPropertyValue("CharHeight") >>= points;
     const double spacing = pointsOf<sal_Int32>(title, "ParaTopMargin") + pointsOf<sal_Int32>(title, "ParaBottomMargin");
     page.firstPageTaken = 2 * (WordTableLayout::lineHeight(toQString(font), points) + spacing);
-    page.cellPadding = table.cellPadding();
-    page.rowPadding = table.rowPadding();
+    const WriterTable::Spacing cells = table.spacing();
+    page.cellPadding = cells.cell;
+    page.rowPadding = cells.row;
     return page;
 }
 

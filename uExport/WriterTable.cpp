@@ -84,22 +84,14 @@ double WriterTable::fontPoints() const
     return points;
 }
 
-double WriterTable::cellPadding() const
+WriterTable::Spacing WriterTable::spacing() const
 {
     table::TableBorderDistances distances;
     table::TableBorder2 borders;
     propertiesOf(table_)->getPropertyValue("TableBorderDistances") >>= distances;
     propertiesOf(table_)->getPropertyValue("TableBorder2") >>= borders;
-    return (distances.LeftDistance + distances.RightDistance + borders.VerticalLine.LineWidth) * kPointsPer100thMm;
-}
-
-double WriterTable::rowPadding() const
-{
-    table::TableBorderDistances distances;
-    table::TableBorder2 borders;
-    propertiesOf(table_)->getPropertyValue("TableBorderDistances") >>= distances;
-    propertiesOf(table_)->getPropertyValue("TableBorder2") >>= borders;
-    return (distances.TopDistance + distances.BottomDistance + borders.HorizontalLine.LineWidth) * kPointsPer100thMm;
+    return {(distances.LeftDistance + distances.RightDistance + borders.VerticalLine.LineWidth) * kPointsPer100thMm,
+            (distances.TopDistance + distances.BottomDistance + borders.HorizontalLine.LineWidth) * kPointsPer100thMm};
 }
 
 // A further table of `rows` rows, right after the tables so far: it lands before the

@@ -28,8 +28,11 @@ public:
     // The table's font, as its cells have it before anything is set, and its cells' spacing.
     QString fontFamily() const;
     double fontPoints() const;
-    double cellPadding() const;
-    double rowPadding() const;
+    struct Spacing {
+        double cell;  // a cell's left plus right distance to its text, and a border, in points
+        double row;   // a row's top plus bottom distance, and a border
+    };
+    Spacing spacing() const;
 
     // Rows of exactly as many cells as the table has columns, not bold, in the tables the
     // layout says, in its font size and column widths, in Brazilian Portuguese, the header

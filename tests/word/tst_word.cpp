@@ -1,7 +1,7 @@
+#include "BenchTimetable.h"
 #include "Connection.h"
 #include "DemoSchool.h"
 #include "DemoSchoolTemplate.h"
-#include "TimetableStatement.h"
 #include "ConnectionSetting.h"
 #include "Dataset.h"
 #include "Error.h"
@@ -697,15 +697,8 @@ void WordTest::demoSchoolDocument()
         else
             writeDemoSchool(path, {year, DemoSchoolOptions().seed, rows});
         Connection connection;
-        connection.open(QStringLiteral("Provider=SQLite;Data Source=") + path);
         Dataset tabela(QStringLiteral("ADOQryHorarios"), &connection);
-        tabela.declareFields(timetableFields());
-        TimetableFilters filters;
-        filters.campus = QStringLiteral("1");
-        tabela.setSql(buildTimetableStatement(filters));
-        tabela.setParam(QStringLiteral("ANO"), year);
-        tabela.setParam(QStringLiteral("SEMESTRE"), 1);
-        tabela.open();
+        openBenchTimetable(connection, tabela, path, year);
         QVERIFY(tabela.rowCount() > 300);
         ChosenFields chosenFields;
         QList<QStringList> expected{fields};
