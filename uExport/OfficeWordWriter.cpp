@@ -101,7 +101,7 @@ void useCentimetres(const uno::Reference<uno::XComponentContext>& context)
         configuration::theDefaultProvider::get(context)->createInstanceWithArguments(
             "com.sun.star.configuration.ConfigurationUpdateAccess", uno::Sequence<uno::Any>(&argument, 1)),
         uno::UNO_QUERY_THROW);
-    const uno::Any centimetres(sal_Int32(awt::FieldUnit::FUNIT_CM));
+    const uno::Any centimetres = uno::Any(sal_Int32(awt::FieldUnit::FUNIT_CM));
     if (other->getByName("MeasureUnit") == centimetres)
         return;
     other->replaceByName("MeasureUnit", centimetres);
