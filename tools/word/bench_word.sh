@@ -28,7 +28,7 @@ export VELUNDA_OFFICE_PIPE="velunda-bench-$$"
 # The offices started on this run's pipe, by their command line.
 end_office() {
   for cmdline in /proc/[0-9]*/cmdline; do
-    if tr '\0' ' ' <"$cmdline" 2>/dev/null | grep -q "pipe,name=$VELUNDA_OFFICE_PIPE;"; then
+    if { tr '\0' ' ' <"$cmdline"; } 2>/dev/null | grep -q "pipe,name=$VELUNDA_OFFICE_PIPE;"; then
       pid=${cmdline#/proc/}
       kill -9 "${pid%/cmdline}" 2>/dev/null || true
     fi
