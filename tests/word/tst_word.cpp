@@ -160,6 +160,8 @@ private slots:
 
 private:
     OfficeConnection& office();
+    template <class F>
+    auto onNewBridgeOnce(F&& call);
     QList<uno::Reference<text::XTextDocument>> textDocuments();
     uno::Reference<text::XTextDocument> documentTitled(const QString& title);
     void closeAllDocuments();
@@ -237,25 +239,42 @@ OfficeConnection& WordTest::office()
     return *office_;
 }
 
+// This process's second bridge to an office the exporter has just started (again) is now and
+// then disposed during its first calls: once more on a new bridge then.
+template <class F>
+auto WordTest::onNewBridgeOnce(F&& call)
+{
+    try {
+        return call();
+    } catch (const lang::DisposedException&) {
+        office_.reset();
+        return call();
+    }
+}
+
 QList<uno::Reference<text::XTextDocument>> WordTest::textDocuments()
 {
-    QList<uno::Reference<text::XTextDocument>> documents;
-    const uno::Reference<container::XEnumeration> components =
-        office().desktop()->getComponents()->createEnumeration();
-    while (components->hasMoreElements()) {
-        const uno::Reference<lang::XServiceInfo> info(components->nextElement(), uno::UNO_QUERY);
-        if (info.is() && info->supportsService("com.sun.star.text.TextDocument"))
-            documents << uno::Reference<text::XTextDocument>(info, uno::UNO_QUERY);
-    }
-    return documents;
+    return onNewBridgeOnce([this] {
+        QList<uno::Reference<text::XTextDocument>> documents;
+        const uno::Reference<container::XEnumeration> components =
+            office().desktop()->getComponents()->createEnumeration();
+        while (components->hasMoreElements()) {
+            const uno::Reference<lang::XServiceInfo> info(components->nextElement(), uno::UNO_QUERY);
+            if (info.is() && info->supportsService("com.sun.star.text.TextDocument"))
+                documents << uno::Reference<text::XTextDocument>(info, uno::UNO_QUERY);
+        }
+        return documents;
+    });
 }
 
 uno::Reference<text::XTextDocument> WordTest::documentTitled(const QString& title)
 {
-    for (const auto& document : textDocuments())
-        if (firstParagraph(document) == title)
-            return document;
-    return {};
+    return onNewBridgeOnce([&] {
+        for (const auto& document : textDocuments())
+            if (firstParagraph(document) == title)
+                return document;
+        return uno::Reference<text::XTextDocument>();
+    });
 }
 
 void WordTest::closeAllDocuments()
