@@ -69,6 +69,15 @@ if(VELUNDA_HAVE_UNO)
       com.sun.star.text.XTextCursor
       com.sun.star.text.XRelativeTextContentInsert
       com.sun.star.text.XTextViewCursorSupplier
+      com.sun.star.awt.FieldUnit
+      com.sun.star.style.BreakType
+      com.sun.star.table.TableBorder2
+      com.sun.star.table.TableBorderDistances
+      com.sun.star.text.TableColumnSeparator
+      com.sun.star.lang.Locale
+      com.sun.star.configuration.theDefaultProvider
+      com.sun.star.container.XNameReplace
+      com.sun.star.util.XChangesBatch
       # for the tests and the benchmark, which read documents back and wait for the office
       com.sun.star.util.XCloseable
       com.sun.star.awt.Toolkit
@@ -78,7 +87,9 @@ if(VELUNDA_HAVE_UNO)
       com.sun.star.text.XPageCursor
       com.sun.star.text.XTextTablesSupplier
       com.sun.star.table.XTableColumns
-      com.sun.star.frame.XStorable)
+      com.sun.star.frame.XStorable
+      com.sun.star.view.XViewSettingsSupplier
+      com.sun.star.text.XTextViewCursor)
   set(uno_dir ${CMAKE_CURRENT_BINARY_DIR}/uno)
   set(uno_args)
   foreach(type ${uno_types})
@@ -111,17 +122,19 @@ if(VELUNDA_HAVE_UNO)
       OfficeConnection.cpp
       OfficePipe.cpp
       OfficeProcess.cpp
+      OfficeWordWriter.cpp
       SocketConnection.cpp
+      WordTableLayout.cpp
       WriterDocument.cpp
       WriterTable.cpp)
   target_include_directories(velunda_office PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
       $<TARGET_PROPERTY:velunda_db,INTERFACE_INCLUDE_DIRECTORIES>)
-  target_link_libraries(velunda_office PUBLIC velunda_uno Qt6::Core)
+  target_link_libraries(velunda_office PUBLIC velunda_uno Qt6::Gui)
   set_target_properties(velunda_office PROPERTIES POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden)
 
   # The writer module, loaded on the first Word export: the program itself needs no
   # LibreOffice library to start.
-  add_library(velunda_writer MODULE OfficeWordWriter.cpp)
+  add_library(velunda_writer MODULE WordWriterModule.cpp)
   target_link_libraries(velunda_writer PRIVATE velunda_office)
   set_target_properties(velunda_writer PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden)
   set(writer_module $<TARGET_FILE:velunda_writer>)

@@ -9,12 +9,14 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XFrames.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/XRelativeTextContentInsert.hpp>
 #include <com/sun/star/text/XText.hpp>
@@ -92,7 +94,7 @@ void WriterDocument::hideSpellingMarks()
         view->setPropertyValue("IsConstantSpellcheck", uno::Any(false));
 }
 
-uno::Reference<text::XTextTable> WriterDocument::insertTitleAndTable(const rtl::OUString& title, sal_Int32 columns)
+WriterDocument::InsertedTable WriterDocument::insertTitleAndTable(const rtl::OUString& title, sal_Int32 columns)
 {
     const uno::Reference<text::XText> body = document_->getText();
     const uno::Reference<lang::XMultiServiceFactory> factory(document_, uno::UNO_QUERY_THROW);
@@ -119,12 +121,60 @@ uno::Reference<text::XTextTable> WriterDocument::insertTitleAndTable(const rtl::
     body->insertString(cursor, title, false);
     body->insertControlCharacter(cursor, text::ControlCharacter::PARAGRAPH_BREAK, false);
     body->insertControlCharacter(cursor, text::ControlCharacter::PARAGRAPH_BREAK, false);
+    const uno::Reference<text::XTextCursor> titleRange = body->createTextCursorByRange(body->getStart());
+    titleRange->gotoRange(cursor, true);
+    uno::Reference<beans::XPropertySet>(titleRange, uno::UNO_QUERY_THROW)
+        ->setPropertyValue("CharLocale", uno::Any(brazilianPortuguese()));
     const uno::Reference<text::XTextTable> table(factory->createInstance("com.sun.star.text.TextTable"),
                                                  uno::UNO_QUERY_THROW);
     table->initialize(1, columns);
     // Lands before the paragraph the cursor stands in: the third.
     body->insertTextContent(cursor, uno::Reference<text::XTextContent>(table.get()), false);
-    return table;
+    return {table, cursor};
+}
+
+lang::Locale WriterDocument::brazilianPortuguese()
+{
+    return lang::Locale("pt", "BR", {});
+}
+
+void WriterDocument::useBrazilianPortuguese()
+{
+    uno::Reference<beans::XPropertySet>(document_, uno::UNO_QUERY_THROW)
+        ->setPropertyValue("CharLocale", uno::Any(brazilianPortuguese()));
+}
+
+void WriterDocument::setLandscape(bool landscape)
+{
+    const uno::Reference<beans::XPropertySet> page = firstPageStyle();
+    sal_Int32 width = 0;
+    sal_Int32 height = 0;
+    page->getPropertyValue("Width") >>= width;
+    page->getPropertyValue("Height") >>= height;
+    if ((width > height) == landscape)
+        return;
+    page->setPropertyValue("IsLandscape", uno::Any(landscape));
+    page->setPropertyValue("Width", uno::Any(height));
+    page->setPropertyValue("Height", uno::Any(width));
+}
+
+uno::Reference<beans::XPropertySet> WriterDocument::titleParagraph() const
+{
+    const uno::Reference<container::XEnumeration> elements =
+        uno::Reference<container::XEnumerationAccess>(document_->getText(), uno::UNO_QUERY_THROW)->createEnumeration();
+    return uno::Reference<beans::XPropertySet>(elements->nextElement(), uno::UNO_QUERY_THROW);
+}
+
+uno::Reference<beans::XPropertySet> WriterDocument::firstPageStyle() const
+{
+    rtl::OUString name;
+    titleParagraph()->getPropertyValue("PageStyleName") >>= name;
+    const uno::Reference<container::XNameAccess> styles(
+        uno::Reference<style::XStyleFamiliesSupplier>(document_, uno::UNO_QUERY_THROW)
+            ->getStyleFamilies()
+            ->getByName("PageStyles"),
+        uno::UNO_QUERY_THROW);
+    return uno::Reference<beans::XPropertySet>(styles->getByName(name), uno::UNO_QUERY_THROW);
 }
 
 void WriterDocument::showStart()

@@ -1,4 +1,7 @@
+#include "BenchTimetable.h"
 #include "Connection.h"
+#include "DemoSchool.h"
+#include "DemoSchoolTemplate.h"
 #include "ConnectionSetting.h"
 #include "Dataset.h"
 #include "Error.h"
@@ -12,6 +15,7 @@
 #include "WriterReader.h"
 #include "XDisplay.h"
 
+#include <com/sun/star/awt/FieldUnit.hpp>
 #include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XToolkitExperimental.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -29,8 +33,12 @@
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XViewSettingsSupplier.hpp>
 
 #include <QApplication>
+#include <QDate>
+#include <QRegularExpression>
+#include <QSet>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -141,14 +149,20 @@ private slots:
     void secondExportReusesTheOffice();
     void officeGoneBetweenExports_data();
     void officeGoneBetweenExports();
+    void officeDiesDuringTheExport_data();
+    void officeDiesDuringTheExport();
     void closedDatasetAfterTheHeader();
     void officeMissingThenFound();
     void fromTheExportDialog();
+    void demoSchoolDocument_data();
+    void demoSchoolDocument();
     void secretStaysOutOfTheOffice_data();
     void secretStaysOutOfTheOffice();
 
 private:
     OfficeConnection& office();
+    template <class F>
+    auto onNewBridgeOnce(F&& call);
     QList<uno::Reference<text::XTextDocument>> textDocuments();
     uno::Reference<text::XTextDocument> documentTitled(const QString& title);
     void closeAllDocuments();
@@ -226,25 +240,42 @@ OfficeConnection& WordTest::office()
     return *office_;
 }
 
+// This process's second bridge to an office the exporter has just started (again) is now and
+// then disposed during its first calls: once more on a new bridge then.
+template <class F>
+auto WordTest::onNewBridgeOnce(F&& call)
+{
+    try {
+        return call();
+    } catch (const lang::DisposedException&) {
+        office_.reset();
+        return call();
+    }
+}
+
 QList<uno::Reference<text::XTextDocument>> WordTest::textDocuments()
 {
-    QList<uno::Reference<text::XTextDocument>> documents;
-    const uno::Reference<container::XEnumeration> components =
-        office().desktop()->getComponents()->createEnumeration();
-    while (components->hasMoreElements()) {
-        const uno::Reference<lang::XServiceInfo> info(components->nextElement(), uno::UNO_QUERY);
-        if (info.is() && info->supportsService("com.sun.star.text.TextDocument"))
-            documents << uno::Reference<text::XTextDocument>(info, uno::UNO_QUERY);
-    }
-    return documents;
+    return onNewBridgeOnce([this] {
+        QList<uno::Reference<text::XTextDocument>> documents;
+        const uno::Reference<container::XEnumeration> components =
+            office().desktop()->getComponents()->createEnumeration();
+        while (components->hasMoreElements()) {
+            const uno::Reference<lang::XServiceInfo> info(components->nextElement(), uno::UNO_QUERY);
+            if (info.is() && info->supportsService("com.sun.star.text.TextDocument"))
+                documents << uno::Reference<text::XTextDocument>(info, uno::UNO_QUERY);
+        }
+        return documents;
+    });
 }
 
 uno::Reference<text::XTextDocument> WordTest::documentTitled(const QString& title)
 {
-    for (const auto& document : textDocuments())
-        if (firstParagraph(document) == title)
-            return document;
-    return {};
+    return onNewBridgeOnce([&] {
+        for (const auto& document : textDocuments())
+            if (firstParagraph(document) == title)
+                return document;
+        return uno::Reference<text::XTextDocument>();
+    });
 }
 
 void WordTest::closeAllDocuments()
@@ -506,6 +537,59 @@ void WordTest::officeGoneBetweenExports()
     });
 }
 
+void WordTest::officeDiesDuringTheExport_data()
+{
+    QTest::addColumn<int>("deaths");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("once: the export runs again") << 1 << QStringLiteral("<no error>");
+    QTest::newRow("every time") << 2
+                                << QStringLiteral("O LibreOffice não respondeu: a conexão com ele se perdeu durante a "
+                                                  "exportação. Tente novamente.");
+}
+
+// The office killed while the rows go in: the export starts once more on a new office, and
+// tells the user to try again when that one dies too.
+void WordTest::officeDiesDuringTheExport()
+{
+    QFETCH(int, deaths);
+    QFETCH(QString, error);
+    guarded([&] {
+        struct KillingProgress : ExportProgress {
+            std::function<void()> kill;
+            int deaths = 0;
+            int killed = 0;
+            int p = 0;
+            void setMaximum(int) override {}
+            void setPosition(int position) override
+            {
+                p = position;
+                if (position > 0 && killed < deaths) {
+                    ++killed;
+                    kill();
+                }
+            }
+            int position() const override { return p; }
+        } progress;
+        progress.kill = [this] { killOffice(); };
+        progress.deaths = deaths;
+        Dataset& tabela = openDataset(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
+                                                     "where i < 700) select i as ID, 'linha ' || i as NOME from n"));
+        const QString title = QStringLiteral("Morte %1.DOC").arg(deaths);
+
+        const QString failure = errorOf(
+            [&] { exporter_.paraWord(tabela, chosen({{"ID", 0}, {"Professor(a)", 1}}), title, true, progress); });
+
+        QCOMPARE(progress.killed, deaths);
+        QCOMPARE(failure, error);
+        if (deaths == 1) {
+            office_.reset();
+            const auto document = documentTitled(title);
+            QVERIFY(document.is());
+            QCOMPARE(readWriterContent(document, false).cells.size(), 701);
+        }
+    });
+}
+
 void WordTest::closedDatasetAfterTheHeader()
 {
     guarded([&] {
@@ -599,6 +683,119 @@ void WordTest::fromTheExportDialog()
         QVERIFY2(view.visibleTop >= 0 && view.visibleTop < 1000, qPrintable(QString::number(view.visibleTop)));
         QCOMPARE(view.cursorPage, sal_Int16(1));
         QCOMPARE(view.defaultStyleName, QStringLiteral("Estilo de parágrafo Padrão"));
+    });
+}
+
+void WordTest::demoSchoolDocument_data()
+{
+    const QStringList every{QStringLiteral("NOME_PESSOA"), QStringLiteral("MATR_SIAPE"), QStringLiteral("ANO_LET"),
+                            QStringLiteral("PERIODO_LET"), QStringLiteral("DESC_DISCIPLINA"), QStringLiteral("DIA_SEM"),
+                            QStringLiteral("HORA_INICIO"), QStringLiteral("HORA_FINAL"), QStringLiteral("SIGLA_TURMA"),
+                            QStringLiteral("COD_TURNO"), QStringLiteral("SIGLA_SALA")};
+    QTest::addColumn<int>("rows");  // 0: the demo school as installed; else one written with that many rows
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("every field") << 0 << every << true;
+    QTest::newRow("teacher and room") << 0 << QStringList{QStringLiteral("NOME_PESSOA"), QStringLiteral("SIGLA_SALA")}
+                                      << false;
+    QTest::newRow("every field, 1,200 rows") << 1200 << every << true;
+}
+
+// The demo school's texts as a secretary exports them: Brazilian Portuguese whatever the
+// locale, rulers in centimetres, landscape when the columns need it, no word broken inside
+// itself, and the header row at the top of every printed page.
+void WordTest::demoSchoolDocument()
+{
+    QFETCH(int, rows);
+    QFETCH(QStringList, fields);
+    QFETCH(bool, landscape);
+    guarded([&] {
+        const int year = QDate::currentDate().year();
+        const QString path = dir_.filePath(QStringLiteral("demo-%1.sqlite").arg(rows));
+        if (rows == 0)
+            installDemoSchool(path, year);
+        else
+            writeDemoSchool(path, {year, DemoSchoolOptions().seed, rows});
+        Connection connection;
+        Dataset tabela(QStringLiteral("ADOQryHorarios"), &connection);
+        openBenchTimetable(connection, tabela, path, year);
+        QVERIFY(tabela.rowCount() > 300);
+        ChosenFields chosenFields;
+        QList<QStringList> expected{fields};
+        for (const QString& name : fields)
+            for (int f = 0; f < tabela.fieldCount(); ++f)
+                if (tabela.field(f).fieldName() == name)
+                    chosenFields.push_back({name, f});
+        // Per column, the row of its longest text and the row of its longest word.
+        QSet<int> longest{0};
+        for (const ChosenField& field : chosenFields) {
+            int longestText = 0;
+            int longestWord = 0;
+            qsizetype textLength = 0;
+            qsizetype wordLength = 0;
+            for (int r = 0; r < tabela.rowCount(); ++r) {
+                const QString text = tabela.text(r, field.position);
+                if (text.size() > textLength)
+                    textLength = text.size(), longestText = r + 1;
+                for (const QString& word : text.split(u' '))
+                    if (word.size() > wordLength)
+                        wordLength = word.size(), longestWord = r + 1;
+            }
+            longest << longestText << longestWord;
+        }
+        for (int r = 0; r < tabela.rowCount(); ++r) {
+            QStringList row;
+            for (const ChosenField& field : chosenFields)
+                row << tabela.text(r, field.position);
+            expected << row;
+        }
+        const QString title = QStringLiteral("Demo %1.DOC").arg(QString::fromUtf8(QTest::currentDataTag()));
+
+        exporter_.paraWord(tabela, chosenFields, title, true, progress_);
+
+        const auto document = documentTitled(title);
+        QVERIFY(document.is());
+        const WriterContent content = readWriterContent(document, false);
+        QCOMPARE(content.paragraphs, (QStringList{title, QString()}));
+        QCOMPARE(content.cells, expected);
+        QCOMPARE(isLandscape(document), landscape);
+        QCOMPARE(languageOf(document), QStringLiteral("pt-BR"));
+        QCOMPARE(languageOf(uno::Reference<container::XEnumerationAccess>(document->getText(), uno::UNO_QUERY_THROW)
+                                ->createEnumeration()
+                                ->nextElement()
+                                .get<uno::Reference<uno::XInterface>>()),
+                 QStringLiteral("pt-BR"));
+        QCOMPARE(languagesOfTables(document), QStringList{QStringLiteral("pt-BR")});
+        const uno::Reference<beans::XPropertySet> viewSettings =
+            uno::Reference<view::XViewSettingsSupplier>(document->getCurrentController(), uno::UNO_QUERY_THROW)
+                ->getViewSettings();
+        sal_Int32 horizontal = -1;
+        sal_Int32 vertical = -1;
+        viewSettings->getPropertyValue("HorizontalRulerMetric") >>= horizontal;
+        viewSettings->getPropertyValue("VerticalRulerMetric") >>= vertical;
+        QCOMPARE(horizontal, sal_Int32(awt::FieldUnit::FUNIT_CM));
+        QCOMPARE(vertical, sal_Int32(awt::FieldUnit::FUNIT_CM));
+
+        viewOf(office(), document);  // laid out
+        for (int row : longest)
+            QVERIFY2(brokenWords(document, row).isEmpty(),
+                     qPrintable(QStringLiteral("row %1: %2").arg(row).arg(brokenWords(document, row).join(u' '))));
+
+        // Printed, every page opens with the header row (the first under the title).
+        const QStringList pages = pdfPages(document, dir_.filePath(QStringLiteral("demo.pdf")));
+        QVERIFY(pages.size() > 2);
+        const QRegularExpression header(QStringLiteral("^\\s*") + fields.join(QStringLiteral("\\s+")) +
+                                        QStringLiteral("\\s*$"));
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            QStringList lines = pages[p].split(u'\n');
+            lines.removeIf([&](const QString& line) { return line.trimmed().isEmpty() || line.trimmed() == title; });
+            QVERIFY2(!lines.isEmpty() && header.match(lines.first()).hasMatch(),
+                     qPrintable(QStringLiteral("page %1 of %2 opens with: %3")
+                                    .arg(p + 1)
+                                    .arg(pages.size())
+                                    .arg(lines.isEmpty() ? QString() : lines.first())));
+        }
+        uno::Reference<util::XCloseable>(document, uno::UNO_QUERY_THROW)->close(true);
     });
 }
 

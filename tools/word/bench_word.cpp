@@ -3,16 +3,22 @@
 //   window: the main window with its grid, "Consultar", then "Exportar", the export
 //           dialog with every field, "Microsoft Word" and OK, offscreen;
 //   alone:  the Word exporter on the same timetable opened into a dataset;
+//   former: the exporter's former method on the same rows: one table whatever the size,
+//           the page, font and widths as the exporter sets them;
+//   tables: page tables at any size, up to twice the exporter's single table's size: what
+//           one table costs there;
 //   Writer: the office loading the document the exporter made, stored as an ODF file:
-//           Writer's own time to lay out the same table, for reference.
+//           Writer's own time to lay out the same tables, for reference.
 // Each time runs until the office has laid out the document and is idle (the targets);
 // the time until the export returned (the dialog closed, the document shown at its start)
 // is printed beside it. The fastest of N runs per side counts (one run from 5,000 rows
 // on). Every document is read back and compared with the rows; then it is closed.
 //   velunda-bench-word --year YYYY [--runs N] DB...
-// Prints each run, one line per school, then the checks; exit code 1 when the window is
-// more than 1.2x the writer alone, when the time per row of the largest school is more
-// than 1.5x that of the school of 1,000 rows, when 10,000 rows take 60 s or more, or when
+// Prints each run, one line per school with the machine's load, then the checks. A message
+// box of the program, or an error in the export through the window, ends the benchmark
+// with its text (exit code 2). Exit code 1 when the window is more than 1.2x the writer
+// alone, when the time per row of the largest school is more than 1.5x that of the school
+// of 1,000 rows, when 10,000 rows take 60 s or more, or when
 // a document does not hold the rows. Talks to the office on VELUNDA_OFFICE_PIPE (started
 // as VELUNDA_OFFICE_ARGS says) and ends it at the close.
 #include "BenchTimetable.h"
@@ -21,6 +27,8 @@
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "Error.h"
+#include "ErrorBox.h"
+#include "OfficeWordWriter.h"
 #include "OfficeConnection.h"
 #include "OfficeProcess.h"
 #include "TfExport.h"
@@ -35,10 +43,15 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include <cppuhelper/exc_hlp.hxx>
+
 #include <QApplication>
+#include <QFile>
+#include <QMessageBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,6 +62,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <map>
 
@@ -65,10 +79,37 @@ struct Times {
 
 struct Measure {
     int rows = 0;
+    QString load;  // the machine's load average while measured
     Times window;  // fastest runs
     Times alone;
+    Times old;     // the exporter's former method: one table whatever the size
+    Times tables;  // page tables at any size (below the single table's size only)
     Times loaded;
 };
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(u' ', 0, 2) : QString();
+}
+
+// The text of the exception being handled, with its UNO type where it is one.
+QString caughtText()
+{
+    try {
+        throw;
+    } catch (const Error& e) {
+        return e.text();
+    } catch (const uno::Exception& e) {
+        return cppu::getCaughtException().getValueTypeName() == rtl::OUString()
+                   ? toQString(e.Message)
+                   : toQString(cppu::getCaughtException().getValueTypeName() + ": " + e.Message);
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QStringLiteral("an exception of an unknown type");
+    }
+}
 
 Times fastest(const std::vector<Times>& runs)
 {
@@ -82,7 +123,13 @@ Times fastest(const std::vector<Times>& runs)
 
 class Bench {
 public:
-    explicit Bench(int year) : year_(year) {}
+    // A message box of the program fails the benchmark with its text: offscreen, nothing
+    // would close it.
+    explicit Bench(int year) : year_(year), oneTable_(std::numeric_limits<int>::max()), pageTables_(0)
+    {
+        setMessageBoxHook([this](QMessageBox& box) { boxes_ << box.text(); });
+    }
+    ~Bench() { setMessageBoxHook({}); }
 
     // Fastest of `runs` runs per side, the sides alternating which goes first.
     Measure measure(const QString& db, int runs)
@@ -96,7 +143,7 @@ public:
         if (m.rows >= 5000)
             runs = 1;  // half a minute a run
         BenchWindow& program = programWindow(db, m.rows);
-        std::vector<Times> window, alone, loaded;
+        std::vector<Times> window, alone, loaded, old, tables;
         for (int run = 0; run < runs; ++run) {
             const auto throughWindow = [&] {
                 window.push_back(exportThroughWindow(program, expected));
@@ -110,6 +157,14 @@ public:
                 loaded.push_back(loadStored(expected));
                 std::printf("  %d rows, Writer loading the same document: %.2f s (returned after %.2f s)\n", m.rows,
                             loaded.back().idle, loaded.back().returned);
+                old.push_back(exportWith(oneTable_, QStringLiteral("Antigo"), expected));
+                std::printf("  %d rows, the former method (one table): %.2f s (returned after %.2f s)\n", m.rows,
+                            old.back().idle, old.back().returned);
+                if (m.rows > OfficeWordWriter::kSingleTableRows * 2)
+                    return;
+                tables.push_back(exportWith(pageTables_, QStringLiteral("Tabelas"), expected));
+                std::printf("  %d rows, page tables at any size: %.2f s (returned after %.2f s)\n", m.rows,
+                            tables.back().idle, tables.back().returned);
             };
             if (run % 2 == 0) {
                 throughWindow();
@@ -122,6 +177,10 @@ public:
         m.window = fastest(window);
         m.alone = fastest(alone);
         m.loaded = fastest(loaded);
+        m.old = fastest(old);
+        if (!tables.empty())
+            m.tables = fastest(tables);
+        m.load = loadAverage();
         return m;
     }
 
@@ -167,11 +226,26 @@ private:
         return *office_;
     }
 
+    // This process's own bridge to an office the exporter has just started (again) may be
+    // disposed on its first calls: once more on a new bridge then.
+    template <class F>
+    void onOffice(F&& call)
+    {
+        try {
+            call();
+        } catch (const lang::DisposedException&) {
+            office_.reset();
+            call();
+        }
+    }
+
     // Until the office has done the layout and painting the export left it.
     void waitForOffice()
     {
-        uno::Reference<awt::XToolkitExperimental>(awt::Toolkit::create(office().context()), uno::UNO_QUERY_THROW)
-            ->processEventsToIdle();
+        onOffice([this] {
+            uno::Reference<awt::XToolkitExperimental>(awt::Toolkit::create(office().context()), uno::UNO_QUERY_THROW)
+                ->processEventsToIdle();
+        });
     }
 
     void closeDocuments()
@@ -189,6 +263,11 @@ private:
     // closed, so that every run finds the office alike.
     void check(const QString& title, const QList<QStringList>& expected, const QString& storeAs = {})
     {
+        onOffice([&] { checkOnce(title, expected, storeAs); });
+    }
+
+    void checkOnce(const QString& title, const QList<QStringList>& expected, const QString& storeAs)
+    {
         uno::Reference<text::XTextDocument> found;
         const uno::Reference<container::XEnumeration> documents =
             office().desktop()->getComponents()->createEnumeration();
@@ -202,8 +281,8 @@ private:
             const WriterContent content = readWriterContent(found, false);
             const int last = int(expected.size()) - 1;
             equal = content.paragraphs == QStringList{title, QString()} && content.cells == expected
-                    && boldOfRow(found, 0) == QList<bool>(expected.first().size(), true)
-                    && (last == 0 || boldOfRow(found, last) == QList<bool>(expected.first().size(), false));
+                    && boldOfRow(found, 0, 0) == QList<bool>(expected.first().size(), true)
+                    && (last == 0 || boldOfRow(found, -1, -1) == QList<bool>(expected.first().size(), false));
         }
         if (!equal && found.is()) {
             const WriterContent content = readWriterContent(found, false);
@@ -248,6 +327,24 @@ private:
         return times;
     }
 
+    // Another method on the same rows (one table whatever the size, or page tables at any
+    // size), the document laid out alike otherwise.
+    Times exportWith(OfficeWordWriter& writer, const QString& name, const QList<QStringList>& expected)
+    {
+        const QString title = QStringLiteral("%1 %2.DOC").arg(name).arg(++count_);
+        NoProgress progress;
+        Times times;
+        QElapsedTimer timer;
+        timer.start();
+        writer.write(title, expected.first(), true,
+                        [&] { return WordWriter::Rows(expected.begin() + 1, expected.end()); }, progress);
+        times.returned = double(timer.nsecsElapsed()) / 1e9;
+        waitForOffice();
+        times.idle = double(timer.nsecsElapsed()) / 1e9;
+        check(title, expected);
+        return times;
+    }
+
     QString stored() const { return scratch_.filePath(QStringLiteral("stored.odt")); }
 
     // The document the exporter made last, loaded from its file as a user opens one.
@@ -284,20 +381,31 @@ private:
         const QString title = QStringLiteral("Janela %1").arg(++count_);
         Times times;
         times.idle = -1;
-        // The dialog is modal: it is filled in and confirmed once it shows.
+        QString failure;
+        // The dialog is modal: it is filled in and confirmed once it shows. Nothing may escape
+        // into the dialog's event loop, which would end in the window's guard and its box.
         QTimer::singleShot(0, &dialog, [&] {
-            dialog.findChild<QToolButton*>(QStringLiteral("btExcTudo"))->click();
-            dialog.findChild<QToolButton*>(QStringLiteral("btIncTudo"))->click();
-            dialog.findChild<QRadioButton*>(QStringLiteral("RadioGroup1_2"))->click();
-            dialog.findChild<QLineEdit*>(QStringLiteral("edNomDst"))->setText(title);
-            QElapsedTimer timer;
-            timer.start();
-            dialog.findChild<QPushButton*>(QStringLiteral("btOk"))->click();
-            times.returned = double(timer.nsecsElapsed()) / 1e9;
-            waitForOffice();
-            times.idle = double(timer.nsecsElapsed()) / 1e9;
+            try {
+                dialog.findChild<QToolButton*>(QStringLiteral("btExcTudo"))->click();
+                dialog.findChild<QToolButton*>(QStringLiteral("btIncTudo"))->click();
+                dialog.findChild<QRadioButton*>(QStringLiteral("RadioGroup1_2"))->click();
+                dialog.findChild<QLineEdit*>(QStringLiteral("edNomDst"))->setText(title);
+                QElapsedTimer timer;
+                timer.start();
+                dialog.findChild<QPushButton*>(QStringLiteral("btOk"))->click();
+                times.returned = double(timer.nsecsElapsed()) / 1e9;
+                waitForOffice();
+                times.idle = double(timer.nsecsElapsed()) / 1e9;
+            } catch (...) {
+                failure = caughtText();
+                dialog.reject();
+            }
         });
         program.window().findChild<QToolButton*>(QStringLiteral("SpeedButton2"))->click();
+        if (!boxes_.isEmpty())
+            throw Error(QStringLiteral("the program showed a message: ") + boxes_.join(QStringLiteral(" / ")));
+        if (!failure.isEmpty())
+            throw Error(QStringLiteral("the export through the window failed: ") + failure);
         if (times.idle < 0)
             throw Error(QStringLiteral("the export dialog did not export"));
         check(title + QStringLiteral(".DOC"), expected);
@@ -309,7 +417,10 @@ private:
     QTemporaryDir scratch_;
     QString storedTitle_;
     bool contentsEqual_ = true;
+    QStringList boxes_;
     WordExporter exporter_;
+    OfficeWordWriter oneTable_;
+    OfficeWordWriter pageTables_;
     std::unique_ptr<OfficeConnection> office_;
     std::vector<std::unique_ptr<BenchWindow>> windows_;
 };
@@ -327,30 +438,39 @@ int run(int year, int runs, const QStringList& databases)
         const double ratio = m.window.idle / m.alone.idle;
         const bool ok = ratio <= 1.2;
         pass = pass && ok;
-        std::printf("%6d rows x 11 fields: window %7.2f s (%.2f ms/row; returned after %.2f s), writer alone "
-                    "%7.2f s (%.2f ms/row; returned after %.2f s): %.2fx (target <= 1.2) %s; Writer loading the "
-                    "same document %7.2f s (%.2f ms/row), the window %.2fx that\n",
-                    m.rows, m.window.idle, 1e3 * m.window.idle / m.rows, m.window.returned, m.alone.idle,
-                    1e3 * m.alone.idle / m.rows, m.alone.returned, ratio, ok ? "PASS" : "FAIL", m.loaded.idle,
+        std::printf("%6d rows x 11 fields (load %s): window %7.2f s (%.2f ms/row; returned after %.2f s), exporter "
+                    "alone %7.2f s (%.2f ms/row): %.2fx (target <= 1.2) %s; the former method %7.2f s (%.2f ms/row), "
+                    "the window %.2fx that; Writer loading the same document %7.2f s (%.2f ms/row), the window "
+                    "%.2fx that\n",
+                    m.rows, qPrintable(m.load), m.window.idle, 1e3 * m.window.idle / m.rows, m.window.returned,
+                    m.alone.idle, 1e3 * m.alone.idle / m.rows, ratio, ok ? "PASS" : "FAIL", m.old.idle,
+                    1e3 * m.old.idle / m.rows, m.window.idle / m.old.idle, m.loaded.idle,
                     1e3 * m.loaded.idle / m.rows, m.window.idle / m.loaded.idle);
+        if (m.tables.idle > 0)
+            std::printf("%6d rows: page tables at any size %7.2f s, the exporter alone %.2fx that, the former method "
+                        "%.2fx that\n",
+                        m.rows, m.tables.idle, m.alone.idle / m.tables.idle, m.old.idle / m.tables.idle);
     }
     bench.endOffice();
     const auto small = measures.find(1000);
     const Measure& large = measures.rbegin()->second;
     if (small != measures.end() && large.rows > 1000) {
-        const double growth = (large.window.idle / large.rows) / (small->second.window.idle / small->second.rows);
-        const bool ok = growth <= 1.5;
+        const auto growth = [&](Times Measure::*side) {
+            return ((large.*side).idle / large.rows) / ((small->second.*side).idle / small->second.rows);
+        };
+        const bool ok = growth(&Measure::window) <= 1.5;
         pass = pass && ok;
-        std::printf("time per row at %d rows: %.2fx that at 1,000 (target <= 1.5) %s; Writer loading the same "
-                    "document: %.2fx\n",
-                    large.rows, growth, ok ? "PASS" : "FAIL",
-                    (large.loaded.idle / large.rows) / (small->second.loaded.idle / small->second.rows));
+        std::printf("time per row at %d rows: %.2fx that at 1,000 (target <= 1.5) %s; the former method %.2fx; "
+                    "Writer loading the same document %.2fx\n",
+                    large.rows, growth(&Measure::window), ok ? "PASS" : "FAIL", growth(&Measure::old),
+                    growth(&Measure::loaded));
     }
     if (const auto big = measures.find(10000); big != measures.end()) {
         const bool ok = big->second.window.idle < 60;
         pass = pass && ok;
-        std::printf("10,000 rows from the window: %.1f s (target < 60 s) %s\n", big->second.window.idle,
-                    ok ? "PASS" : "FAIL");
+        std::printf("10,000 rows from the window: %.1f s (target < 60 s) %s; the former method %.1f s; Writer loading "
+                    "the same document %.1f s\n",
+                    big->second.window.idle, ok ? "PASS" : "FAIL", big->second.old.idle, big->second.loaded.idle);
     }
     std::printf("documents read back equal to the rows: %s\n", bench.contentsEqual() ? "yes" : "NO");
     return pass && bench.contentsEqual() ? 0 : 1;
@@ -382,8 +502,8 @@ int main(int argc, char** argv)
         return run(year, runs, databases);
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
-    } catch (const uno::Exception& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(toQString(e.Message)));
+    } catch (...) {
+        std::fprintf(stderr, "%s\n", qPrintable(caughtText()));
     }
     return 2;
 }
