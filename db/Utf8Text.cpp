@@ -28,7 +28,7 @@ QString textFromUtf8(std::string_view utf8)
     return marks == 0 ? rest : QString(marks, QChar(0xFEFF)) + rest;
 }
 
-bool isValidUtf8(std::string_view bytes)
+bool isWellFormedUtf8(std::string_view bytes)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();

@@ -4,6 +4,8 @@
 //  - what a user would otherwise get: the same loop on a connection with SQLite's defaults,
 //    and the sqlite3 tool running the same statement with our extension loaded, output to
 //    /dev/null.
+// The open's peak memory, less the bare loop's (SQLite's sort), is compared with what the
+// dataset holds once open: one copy of the rows.
 // Each run takes the dataset and the loop set up alike one after the other, the one that
 // goes first alternating; the ratios are the medians of the runs' ratios. Run through
 // bench_dataset.sh.
@@ -361,19 +363,28 @@ int main(int argc, char** argv)
             heldKb = std::max(heldKb, held);
             return ms;
         };
+        // SQLite's own peak (its sorter), which the open's peak holds beside the dataset.
+        long loopPeakKb = 0;
+        const auto likeLoop = [&] {
+            resetPeak();
+            const long before = statusKb("VmRSS");
+            const double ms = bareLoop(likeDb, s, sql, likeRows);
+            loopPeakKb = std::max(loopPeakKb, statusKb("VmHWM") - before);
+            return ms;
+        };
         for (int run = 0; run <= s.runs; ++run) {  // run 0 warms up
             // The dataset and the loop set up alike in turn, the first alternating; the
             // loop with SQLite's defaults and the tool before them in one run, after in the next.
             double d = 0, l = 0, b = 0, a = 0, processMs = 0;
             if (run % 2 == 0) {
                 d = openDataset();
-                l = bareLoop(likeDb, s, sql, likeRows);
+                l = likeLoop();
                 b = bareLoop(defaultDb, s, sql, bareRows);
                 a = commandLine(s, script, processMs);
             } else {
                 a = commandLine(s, script, processMs);
                 b = bareLoop(defaultDb, s, sql, bareRows);
-                l = bareLoop(likeDb, s, sql, likeRows);
+                l = likeLoop();
                 d = openDataset();
             }
             if (run == 0)
@@ -418,10 +429,12 @@ int main(int argc, char** argv)
                     median(bareRatios));
         const double perHundredK = datasetRows > 0 ? double(peakKb) * 100000.0 / datasetRows : 0;
         const double heldPerHundredK = datasetRows > 0 ? double(heldKb) * 100000.0 / datasetRows : 0;
-        const double peakRatio = heldKb > 0 ? double(peakKb) / double(heldKb) : 0;
-        std::printf("peak memory of the open: %ld KiB, %.1f MiB per 100,000 rows (held while open: %.1f MiB)\n",
-                    peakKb, perHundredK / 1024.0, heldPerHundredK / 1024.0);
-        std::printf("peak / held = %.2fx (target <= 1.15x)%s\n", peakRatio, peakRatio <= 1.15 ? "" : "  MISSED");
+        const double peakRatio = heldKb > 0 ? double(peakKb - loopPeakKb) / double(heldKb) : 0;
+        std::printf("peak memory of the open: %ld KiB, %.1f MiB per 100,000 rows (held while open: %.1f MiB); "
+                    "the bare loop's peak (SQLite's sort): %ld KiB\n",
+                    peakKb, perHundredK / 1024.0, heldPerHundredK / 1024.0, loopPeakKb);
+        std::printf("(peak - the bare loop's peak) / held = %.2fx (target <= 1.15x)%s\n", peakRatio,
+                    peakRatio <= 1.15 ? "" : "  MISSED");
         return ownCost <= 1.10 && toolRatio <= 1.0 && peakRatio <= 1.15 ? 0 : 1;
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
