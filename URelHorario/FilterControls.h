@@ -23,12 +23,18 @@ struct FilterControls {
     bool& checked(FilterList list)
     {
         switch (list) {
-        case FilterList::Department: return department;
-        case FilterList::Course: return course;
-        case FilterList::Teacher: return teacher;
-        case FilterList::Discipline: return discipline;
-        case FilterList::Class: return classes;
-        case FilterList::Room: return room;
+        case FilterList::Department:
+            return department;
+        case FilterList::Course:
+            return course;
+        case FilterList::Teacher:
+            return teacher;
+        case FilterList::Discipline:
+            return discipline;
+        case FilterList::Class:
+            return classes;
+        case FilterList::Room:
+            return room;
         }
         return room;
     }

@@ -7,7 +7,7 @@ namespace {
 QString departmentLine(const QString& column, const QString& departments)
 {
     return QStringLiteral("AND ") + column + QStringLiteral(" IN (")
-        + SplicedValue::codeList(departments, QStringLiteral("DEPARTAMENTO")) + QLatin1Char(')');
+           + SplicedValue::codeList(departments, QStringLiteral("DEPARTAMENTO")) + QLatin1Char(')');
 }
 
 }  // namespace

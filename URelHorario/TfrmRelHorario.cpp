@@ -30,8 +30,7 @@ int weekdayNumber(const QDate& date)
 
 }  // namespace
 
-TfrmRelHorario::TfrmRelHorario(const ConnectionStringSource& connectionString, QWidget* parent)
-    : QMainWindow(parent)
+TfrmRelHorario::TfrmRelHorario(const ConnectionStringSource& connectionString, QWidget* parent) : QMainWindow(parent)
 {
     Q_INIT_RESOURCE(icons);
     setObjectName(QStringLiteral("frmRelHorario"));
@@ -115,12 +114,18 @@ FilterControls TfrmRelHorario::controls() const
 QCheckBox* TfrmRelHorario::box(FilterList list) const
 {
     switch (list) {
-    case FilterList::Department: return CheckBoxDepartamento;
-    case FilterList::Teacher: return CheckBoxProfessor;
-    case FilterList::Course: return CheckBoxCurso;
-    case FilterList::Discipline: return CheckBoxDisciplina;
-    case FilterList::Class: return CheckBoxTurma;
-    case FilterList::Room: return CheckBoxSala;
+    case FilterList::Department:
+        return CheckBoxDepartamento;
+    case FilterList::Teacher:
+        return CheckBoxProfessor;
+    case FilterList::Course:
+        return CheckBoxCurso;
+    case FilterList::Discipline:
+        return CheckBoxDisciplina;
+    case FilterList::Class:
+        return CheckBoxTurma;
+    case FilterList::Room:
+        return CheckBoxSala;
     }
     return CheckBoxSala;
 }
@@ -128,12 +133,18 @@ QCheckBox* TfrmRelHorario::box(FilterList list) const
 LookupComboBox* TfrmRelHorario::combo(FilterList list) const
 {
     switch (list) {
-    case FilterList::Department: return DBLookupComboBoxDepartamentos;
-    case FilterList::Teacher: return DBLookupComboBoxProfessor;
-    case FilterList::Course: return DBLookupComboBoxCursos;
-    case FilterList::Discipline: return DBLookupComboBox3;
-    case FilterList::Class: return DBLookupComboBoxTurmas;
-    case FilterList::Room: return DBLookupComboBoxSalas;
+    case FilterList::Department:
+        return DBLookupComboBoxDepartamentos;
+    case FilterList::Teacher:
+        return DBLookupComboBoxProfessor;
+    case FilterList::Course:
+        return DBLookupComboBoxCursos;
+    case FilterList::Discipline:
+        return DBLookupComboBox3;
+    case FilterList::Class:
+        return DBLookupComboBoxTurmas;
+    case FilterList::Room:
+        return DBLookupComboBoxSalas;
     }
     return DBLookupComboBoxSalas;
 }
@@ -164,8 +175,8 @@ bool TfrmRelHorario::refuseMissingValue()
     if (!missing)
         return false;
     static const char* const notices[] = {"DEPARTAMENTO NÃO SELECIONADO.", "PROFESSOR NÃO SELECIONADO.",
-                                          "CURSO NÃO SELECIONADO.", "DISCIPLINA NÃO SELECIONADA.",
-                                          "TURMA NÃO SELECIONADA.", "SALA NÃO SELECIONADA."};
+                                          "CURSO NÃO SELECIONADO.",        "DISCIPLINA NÃO SELECIONADA.",
+                                          "TURMA NÃO SELECIONADA.",        "SALA NÃO SELECIONADA."};
     showNotice(this, QString::fromUtf8(notices[int(*missing)]));
     combo(*missing)->setFocus();
     return true;

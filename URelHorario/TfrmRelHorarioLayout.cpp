@@ -41,8 +41,8 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, QWidget* 
 
 // A number box at `box` with an up-down spinner from 0 to `maximum` at its right, spoken as
 // the caption standing above the box.
-UpDownSpinner* numberBox(QWidget* panel, QLineEdit* edit, const QString& name, const QRect& box,
-                         const QString& spinnerName, int maximum, const QString& caption)
+UpDownSpinner* numberBox(QWidget* panel, QLineEdit* edit, const QString& name, const QRect& box, const QString& spinnerName,
+                         int maximum, const QString& caption)
 {
     edit->setObjectName(name);
     edit->setGeometry(box);
@@ -63,16 +63,15 @@ void placeOnFrameLine(QGroupBox* group, QCheckBox* box, int width)
     option.initFrom(group);
     option.text = group->title();
     option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-    const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                       QStyle::SC_GroupBoxLabel, group);
+    const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
     const int textWidth = group->fontMetrics().horizontalAdvance(group->title().trimmed());
     box->setGeometry(label.left() + textWidth + 5, qMax(0, label.center().y() - 9), width, 18);
     box->setAutoFillBackground(true);  // the frame line stops at the box, as at the caption
     box->raise();
 }
 
-QToolButton* speedButton(QWidget* parent, const QString& name, const QString& caption, int left,
-                         const QString& themeIcon, const QString& fallbackIcon)
+QToolButton* speedButton(QWidget* parent, const QString& name, const QString& caption, int left, const QString& themeIcon,
+                         const QString& fallbackIcon)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
@@ -148,8 +147,7 @@ void TfrmRelHorario::buildLeftColumn(QGroupBox* panel)
     EditSemestre = new QLineEdit(QStringLiteral("1"), panel);
     UpDown2 = numberBox(panel, EditSemestre, QStringLiteral("EditSemestre"), QRect(120, 62, 57, 21),
                         QStringLiteral("UpDown2"), 2, QStringLiteral("Semestre:"));
-    connectGuarded(new MouseClickSignal(EditSemestre), &MouseClickSignal::clicked, this,
-                   &TfrmRelHorario::EditSemestreClick);
+    connectGuarded(new MouseClickSignal(EditSemestre), &MouseClickSignal::clicked, this, &TfrmRelHorario::EditSemestreClick);
 
     auto* dateGroup = new QGroupBox(QStringLiteral("Data  "), panel);
     dateGroup->setStyle(sharedStyle<GroupBoxFrameLineStyle>());
@@ -164,10 +162,10 @@ void TfrmRelHorario::buildLeftColumn(QGroupBox* panel)
     placeOnFrameLine(dateGroup, CheckBoxTodososdias, CheckBoxTodososdias->sizeHint().width());
     connectCheckBox(CheckBoxTodososdias, &TfrmRelHorario::CheckBoxTodososdiasClick);
 
-    RadioGroupTurno = new RadioGroup(QStringLiteral("Turno"),
-                                     {QStringLiteral("TODOS"), QStringLiteral("Matutino"), QStringLiteral("Vespertino"),
-                                      QStringLiteral("Noturno")},
-                                     2, panel);
+    RadioGroupTurno = new RadioGroup(
+        QStringLiteral("Turno"),
+        {QStringLiteral("TODOS"), QStringLiteral("Matutino"), QStringLiteral("Vespertino"), QStringLiteral("Noturno")}, 2,
+        panel);
     RadioGroupTurno->setObjectName(QStringLiteral("RadioGroupTurno"));
     RadioGroupTurno->setStyle(sharedStyle<GroupBoxFrameLineStyle>());
     RadioGroupTurno->setGeometry(14, 147, 260, 57);
@@ -177,27 +175,29 @@ void TfrmRelHorario::buildLeftColumn(QGroupBox* panel)
 void TfrmRelHorario::buildOptionalFilters(QGroupBox* panel)
 {
     QGroupBox* group = filterGroup(panel, QStringLiteral("GroupBox6"), QStringLiteral("Departamento:     "),
-                                   QRect(360, 11, 400, 42), &CheckBoxDepartamento,
-                                   QStringLiteral("CheckBoxDepartamento"), &TfrmRelHorario::CheckBoxDepartamentoClick);
-    DBLookupComboBoxDepartamentos = lookupCombo(
-        group, QStringLiteral("DBLookupComboBoxDepartamentos"), &session_.source(FilterList::Department), QStringLiteral("COD_DEPARTAMENTO"),
-        QStringLiteral("DESC_DEPARTAMENTO"), 393, &TfrmRelHorario::DBLookupComboBoxDepartamentosCloseUp);
+                                   QRect(360, 11, 400, 42), &CheckBoxDepartamento, QStringLiteral("CheckBoxDepartamento"),
+                                   &TfrmRelHorario::CheckBoxDepartamentoClick);
+    DBLookupComboBoxDepartamentos = lookupCombo(group, QStringLiteral("DBLookupComboBoxDepartamentos"),
+                                                &session_.source(FilterList::Department), QStringLiteral("COD_DEPARTAMENTO"),
+                                                QStringLiteral("DESC_DEPARTAMENTO"), 393,
+                                                &TfrmRelHorario::DBLookupComboBoxDepartamentosCloseUp);
     DBLookupComboBoxDepartamentos->setEnabled(false);
 
     group = filterGroup(panel, QStringLiteral("GroupBox3"), QStringLiteral("Curso:   "), QRect(360, 62, 400, 42),
                         &CheckBoxCurso, QStringLiteral("CheckBoxCurso"), &TfrmRelHorario::CheckBoxCursoClick);
-    DBLookupComboBoxCursos = lookupCombo(group, QStringLiteral("DBLookupComboBoxCursos"), &session_.source(FilterList::Course),
-                                         QStringLiteral("COD_CURSO"), QStringLiteral("DESC_CURSO"), 393, nullptr);
+    DBLookupComboBoxCursos = lookupCombo(group, QStringLiteral("DBLookupComboBoxCursos"),
+                                         &session_.source(FilterList::Course), QStringLiteral("COD_CURSO"),
+                                         QStringLiteral("DESC_CURSO"), 393, nullptr);
     connectGuarded(DBLookupComboBoxCursos, &LookupComboBox::clicked, this, &TfrmRelHorario::DBLookupComboBoxCursosClick);
 
     group = filterGroup(panel, QStringLiteral("GroupBox4"), QStringLiteral("Professor:   "), QRect(360, 113, 400, 42),
                         &CheckBoxProfessor, QStringLiteral("CheckBoxProfessor"), &TfrmRelHorario::CheckBoxProfessorClick);
-    DBLookupComboBoxProfessor = lookupCombo(group, QStringLiteral("DBLookupComboBoxProfessor"), &session_.source(FilterList::Teacher),
-                                            QStringLiteral("COD_PROFESSOR"), QStringLiteral("NOME_PESSOA"), 393, nullptr);
+    DBLookupComboBoxProfessor = lookupCombo(group, QStringLiteral("DBLookupComboBoxProfessor"),
+                                            &session_.source(FilterList::Teacher), QStringLiteral("COD_PROFESSOR"),
+                                            QStringLiteral("NOME_PESSOA"), 393, nullptr);
 
     group = filterGroup(panel, QStringLiteral("GroupBox5"), QStringLiteral("Disciplina:     "), QRect(360, 164, 400, 42),
-                        &CheckBoxDisciplina, QStringLiteral("CheckBoxDisciplina"),
-                        &TfrmRelHorario::CheckBoxDisciplinaClick);
+                        &CheckBoxDisciplina, QStringLiteral("CheckBoxDisciplina"), &TfrmRelHorario::CheckBoxDisciplinaClick);
     DBLookupComboBox3 = lookupCombo(group, QStringLiteral("DBLookupComboBox3"), &session_.source(FilterList::Discipline),
                                     QStringLiteral("COD_DISCIPLINA"), QStringLiteral("DESC_DISCIPLINA"), 393, nullptr);
     DBEdit5 = new DataTextBox(group);
@@ -210,8 +210,9 @@ void TfrmRelHorario::buildOptionalFilters(QGroupBox* panel)
 
     group = filterGroup(panel, QStringLiteral("GroupBox7"), QStringLiteral("Turma:     "), QRect(800, 11, 185, 42),
                         &CheckBoxTurma, QStringLiteral("CheckBoxTurma"), &TfrmRelHorario::CheckBoxTurmaClick);
-    DBLookupComboBoxTurmas = lookupCombo(group, QStringLiteral("DBLookupComboBoxTurmas"), &session_.source(FilterList::Class),
-                                         QStringLiteral("COD_TURMA"), QStringLiteral("SIGLA_TURMA"), 178, nullptr);
+    DBLookupComboBoxTurmas = lookupCombo(group, QStringLiteral("DBLookupComboBoxTurmas"),
+                                         &session_.source(FilterList::Class), QStringLiteral("COD_TURMA"),
+                                         QStringLiteral("SIGLA_TURMA"), 178, nullptr);
     DBLookupComboBoxTurmas->setEnabled(false);
 
     group = filterGroup(panel, QStringLiteral("GroupBox8"), QStringLiteral("Sala:      "), QRect(800, 62, 185, 42),
@@ -221,8 +222,8 @@ void TfrmRelHorario::buildOptionalFilters(QGroupBox* panel)
     DBLookupComboBoxSalas->setEnabled(false);
 }
 
-QGroupBox* TfrmRelHorario::filterGroup(QGroupBox* panel, const QString& name, const QString& caption,
-                                       const QRect& geometry, QCheckBox** box, const QString& boxName, Handler handler)
+QGroupBox* TfrmRelHorario::filterGroup(QGroupBox* panel, const QString& name, const QString& caption, const QRect& geometry,
+                                       QCheckBox** box, const QString& boxName, Handler handler)
 {
     auto* group = new QGroupBox(caption, panel);
     group->setStyle(sharedStyle<GroupBoxFrameLineStyle>());
@@ -238,8 +239,7 @@ QGroupBox* TfrmRelHorario::filterGroup(QGroupBox* panel, const QString& name, co
 }
 
 LookupComboBox* TfrmRelHorario::lookupCombo(QGroupBox* group, const QString& name, DataSource* source,
-                                            const QString& keyField, const QString& listField, int width,
-                                            Handler closeUp)
+                                            const QString& keyField, const QString& listField, int width, Handler closeUp)
 {
     auto* combo = new LookupComboBox(group);
     combo->setObjectName(name);
@@ -277,8 +277,8 @@ void TfrmRelHorario::buildButtonBar(QWidget* parent)
     connectGuarded(sair, &QToolButton::clicked, this, &TfrmRelHorario::SpeedButton6Click);
 
     auto* keys = new CommandKeys(this);
-    keys->add(consultar, {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
-                          QKeySequence(Qt::Key_F5)});
+    keys->add(consultar,
+              {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter), QKeySequence(Qt::Key_F5)});
     keys->add(imprimir, {QKeySequence(Qt::CTRL | Qt::Key_P)});
     keys->add(exportar, {QKeySequence(Qt::CTRL | Qt::Key_E)});
     keys->add(sair, {QKeySequence(Qt::CTRL | Qt::Key_Q)});

@@ -33,13 +33,13 @@ TimetableSession::TimetableSession()
 
 void TimetableSession::declareFields()
 {
-    const auto text = [](const char* name, int size) { return FieldDef{QString::fromLatin1(name), FieldType::String, size}; };
+    const auto text = [](const char* name, int size) {
+        return FieldDef{QString::fromLatin1(name), FieldType::String, size};
+    };
     const auto number = [](const char* name, FieldType type) { return FieldDef{QString::fromLatin1(name), type, 0}; };
     ADOUnidades.declareFields({number("COD_INSTITUICAO", FieldType::Integer), text("DESC_INSTITUICAO", 50)});
-    ADOQryDepartamentos.declareFields(
-        {number("COD_DEPARTAMENTO", FieldType::SmallInt), text("DESC_DEPARTAMENTO", 100)});
-    ADOCursos.declareFields(
-        {number("COD_CURSO", FieldType::Integer), text("DESC_CURSO", 120), text("DESC_HISTORICO", 120)});
+    ADOQryDepartamentos.declareFields({number("COD_DEPARTAMENTO", FieldType::SmallInt), text("DESC_DEPARTAMENTO", 100)});
+    ADOCursos.declareFields({number("COD_CURSO", FieldType::Integer), text("DESC_CURSO", 120), text("DESC_HISTORICO", 120)});
     ADOQryProfessor.declareFields({number("COD_PROFESSOR", FieldType::Integer),
                                    number("COD_INSTITUICAO", FieldType::Integer), text("NOME_PESSOA", 70),
                                    text("MATR_SIAPE", 20)});
@@ -82,12 +82,18 @@ Dataset* TimetableSession::findDataset(const QString& name)
 DataSource& TimetableSession::source(FilterList list)
 {
     switch (list) {
-    case FilterList::Department: return DSDepartamentos;
-    case FilterList::Teacher: return DSProfessor;
-    case FilterList::Course: return DSCursos;
-    case FilterList::Discipline: return DSDisciplinas;
-    case FilterList::Class: return DSTurmas;
-    case FilterList::Room: return DSSalas;
+    case FilterList::Department:
+        return DSDepartamentos;
+    case FilterList::Teacher:
+        return DSProfessor;
+    case FilterList::Course:
+        return DSCursos;
+    case FilterList::Discipline:
+        return DSDisciplinas;
+    case FilterList::Class:
+        return DSTurmas;
+    case FilterList::Room:
+        return DSSalas;
     }
     return DSSalas;
 }

@@ -31,13 +31,13 @@ QStringList buildTimetableStatement(const TimetableFilters& f)
         QStringLiteral("and PAUTAS.COD_TURMA = TURMAS.COD_TURMA"),
         QStringLiteral("and TURMAS.COD_CURSO = CURSOS.COD_CURSO"),
         QStringLiteral("AND CALENDARIOS.ANO_LET = :ANO "),
-        QStringLiteral("AND (CALENDARIOS.PERIODO_LET = :SEMESTRE OR (CALENDARIOS.PERIODO_LET = 1 AND CURSOS.COD_TIPO_CURSO = 1))"),
+        QStringLiteral(
+            "AND (CALENDARIOS.PERIODO_LET = :SEMESTRE OR (CALENDARIOS.PERIODO_LET = 1 AND CURSOS.COD_TIPO_CURSO = 1))"),
     };
-    lines << QStringLiteral("AND PROFESSORES.COD_INSTITUICAO = ")
-            + SplicedValue::code(f.campus, QStringLiteral("CAMPUS"));
+    lines << QStringLiteral("AND PROFESSORES.COD_INSTITUICAO = ") + SplicedValue::code(f.campus, QStringLiteral("CAMPUS"));
     if (f.departments)
         lines << QStringLiteral("AND PROFESSORES.COD_DEPARTAMENTO IN (")
-                + SplicedValue::codeList(*f.departments, QStringLiteral("DEPARTAMENTO")) + QLatin1Char(')');
+                     + SplicedValue::codeList(*f.departments, QStringLiteral("DEPARTAMENTO")) + QLatin1Char(')');
     if (f.weekday) {
         if (*f.weekday < 1 || *f.weekday > 7)
             throw Error(QStringLiteral("Dia da semana inválido: %1").arg(*f.weekday));
@@ -45,12 +45,12 @@ QStringList buildTimetableStatement(const TimetableFilters& f)
     }
     if (f.teacher)
         lines << QStringLiteral("AND PROFESSORES.COD_PROFESSOR = ")
-                + SplicedValue::code(*f.teacher, QStringLiteral("PROFESSOR"));
+                     + SplicedValue::code(*f.teacher, QStringLiteral("PROFESSOR"));
     if (f.course)
         lines << QStringLiteral("AND CURSOS.COD_CURSO = ") + SplicedValue::code(*f.course, QStringLiteral("CURSO"));
     if (f.discipline)
         lines << QStringLiteral("AND DISCIPLINAS.COD_DISCIPLINA = ")
-                + SplicedValue::code(*f.discipline, QStringLiteral("DISCIPLINA"));
+                     + SplicedValue::code(*f.discipline, QStringLiteral("DISCIPLINA"));
     if (f.classCode)
         lines << QStringLiteral("AND TURMAS.COD_TURMA = ") + SplicedValue::quoted(*f.classCode);
     if (f.room)
@@ -67,16 +67,11 @@ QStringList buildTimetableStatement(const TimetableFilters& f)
 std::vector<FieldDef> timetableFields()
 {
     return {
-        {QStringLiteral("NOME_PESSOA"), FieldType::String, 70},
-        {QStringLiteral("MATR_SIAPE"), FieldType::String, 20},
-        {QStringLiteral("ANO_LET"), FieldType::SmallInt, 0},
-        {QStringLiteral("PERIODO_LET"), FieldType::Word, 0},
-        {QStringLiteral("DESC_DISCIPLINA"), FieldType::String, 120},
-        {QStringLiteral("DIA_SEM"), FieldType::Word, 0},
-        {QStringLiteral("HORA_INICIO"), FieldType::String, 8},
-        {QStringLiteral("HORA_FINAL"), FieldType::String, 8},
-        {QStringLiteral("SIGLA_TURMA"), FieldType::String, 20},
-        {QStringLiteral("COD_TURNO"), FieldType::String, 5},
+        {QStringLiteral("NOME_PESSOA"), FieldType::String, 70},      {QStringLiteral("MATR_SIAPE"), FieldType::String, 20},
+        {QStringLiteral("ANO_LET"), FieldType::SmallInt, 0},         {QStringLiteral("PERIODO_LET"), FieldType::Word, 0},
+        {QStringLiteral("DESC_DISCIPLINA"), FieldType::String, 120}, {QStringLiteral("DIA_SEM"), FieldType::Word, 0},
+        {QStringLiteral("HORA_INICIO"), FieldType::String, 8},       {QStringLiteral("HORA_FINAL"), FieldType::String, 8},
+        {QStringLiteral("SIGLA_TURMA"), FieldType::String, 20},      {QStringLiteral("COD_TURNO"), FieldType::String, 5},
         {QStringLiteral("SIGLA_SALA"), FieldType::String, 10},
     };
 }

@@ -56,7 +56,7 @@ std::optional<QString> quotedValue(QStringView written)
 
 struct FileSetting {
     bool quotedRightly = true;  // every ConnectionString line of [General]
-    QString value;              // of the last one
+    QString value;  // of the last one
 };
 
 // The key ConnectionString of [General] in an INI text; section and key names in any case, as
@@ -71,7 +71,8 @@ FileSetting settingInIni(const QString& text)
         if (content.startsWith(u'[')) {
             const qsizetype close = content.indexOf(u']');
             inGeneral = close > 0
-                && trimmedBlanks(content.mid(1, close - 1)).compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
+                        && trimmedBlanks(content.mid(1, close - 1)).compare(QLatin1String("General"), Qt::CaseInsensitive)
+                               == 0;
             continue;
         }
         const qsizetype equals = content.indexOf(u'=');
@@ -100,8 +101,7 @@ bool mayHoldPassword(const QString& connectionString)
 
 QString connectionSettingFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/velunda/velunda.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/velunda/velunda.ini");
 }
 
 namespace {
@@ -156,7 +156,8 @@ std::optional<ProgramConnection> readConnectionSetting()
     QByteArray bytes = file.readAll();
     if (!isValidUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
         throw Error(QStringLiteral("O arquivo de configuração %1 não está em UTF-8. Abra-o num editor de texto e "
-                                   "salve-o com a codificação UTF-8.").arg(path));
+                                   "salve-o com a codificação UTF-8.")
+                        .arg(path));
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     const FileSetting setting = settingInIni(QString::fromUtf8(bytes));
@@ -170,6 +171,7 @@ std::optional<ProgramConnection> readConnectionSetting()
                         .arg(path, QLatin1String(settingKey)));
     if (mayHoldPassword(text) && (info.permissions() & (QFile::ReadGroup | QFile::ReadOther)))
         throw Error(QStringLiteral("O arquivo de configuração %1 contém uma senha e outros usuários podem lê-lo. "
-                                   "Deixe só o dono ler o arquivo: chmod 600 %1").arg(path));
+                                   "Deixe só o dono ler o arquivo: chmod 600 %1")
+                        .arg(path));
     return ProgramConnection(text, fileSettingPlace());
 }

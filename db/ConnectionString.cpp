@@ -81,7 +81,8 @@ ConnectionString ConnectionString::parse(const QString& text)
             pair.key += text[i];
         }
         if (i >= n || text[i] != u'=')
-            throw malformed(QStringLiteral("a parte %1 não tem '=' (ponha entre aspas um valor que contenha ';')").arg(part));
+            throw malformed(
+                QStringLiteral("a parte %1 não tem '=' (ponha entre aspas um valor que contenha ';')").arg(part));
         ++i;
         pair.key = pair.key.trimmed();
         if (pair.key.isEmpty())
@@ -125,8 +126,7 @@ std::optional<QString> ConnectionString::value(const QString& key) const
 // "PWD", "Jet OLEDB:Database Password"), in any case, or a value that assigns one, counts.
 bool ConnectionString::holdsPassword() const
 {
-    static const QRegularExpression key(QStringLiteral("password|passwd|pwd"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression key(QStringLiteral("password|passwd|pwd"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression assignment(QStringLiteral("(password|passwd|pwd)[^=;]*="),
                                                QRegularExpression::CaseInsensitiveOption);
     // A driver may read braces inside a key as nothing ("p{wd" as "pwd"): they do not hide one.
@@ -148,7 +148,7 @@ QString ConnectionString::odbcPair(const QString& key, const Pair& from)
         return key + u'=' + value;
     if (value.contains(u'}'))
         throw badValue(from.key, QStringLiteral("contém '}' junto com ';', '{' ou espaços nas pontas, "
-                                               "o que o ODBC não transmite com segurança"));
+                                                "o que o ODBC não transmite com segurança"));
     return key + QStringLiteral("={") + value + u'}';
 }
 
@@ -191,8 +191,9 @@ ConnectionTarget ConnectionString::target() const
             throw SettingError(QStringLiteral("não tem a chave 'Data Source'"));
         return t;
     }
-    throw SettingError(QStringLiteral("indica na chave 'Provider' um provedor não aceito "
-                                      "(SQLOLEDB, SQLNCLI, MSOLEDBSQL, MSDASQL ou SQLite)"));
+    throw SettingError(
+        QStringLiteral("indica na chave 'Provider' um provedor não aceito "
+                       "(SQLOLEDB, SQLNCLI, MSOLEDBSQL, MSDASQL ou SQLite)"));
 }
 
 // SQL Server through the FreeTDS ODBC driver.
@@ -245,7 +246,8 @@ ConnectionTarget ConnectionString::sqlServerTarget() const
 
     if (const Pair* p = last({"Integrated Security", "Trusted_Connection"}); p && !isOneOf(p->value, {"false", "no"}))
         throw SettingError(QStringLiteral("pede a autenticação do Windows (chave '%1'), que não está disponível "
-                                          "aqui; informe as chaves 'User ID' e 'Password'").arg(p->key));
+                                          "aqui; informe as chaves 'User ID' e 'Password'")
+                               .arg(p->key));
     if (const Pair* p = last({"Initial Catalog", "Database"}))
         add("Database", *p);
     if (const Pair* p = last({"User ID", "UID", "User"}))

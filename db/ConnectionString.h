@@ -11,7 +11,7 @@ struct ConnectionTarget {
     enum class Kind { Sqlite, Odbc };
     Kind kind = Kind::Sqlite;
     QString sqliteFile;  // Sqlite: the database file
-    QString odbc;        // Odbc: the ODBC connection string; for SQL Server without the server's address
+    QString odbc;  // Odbc: the ODBC connection string; for SQL Server without the server's address
     std::optional<SqlServerAddress> sqlServer;  // SQL Server: the address, added when connecting
     QString driverFile;  // Odbc: a driver loaded by path, to be checked before connecting
     QString driverPackage;  // the Debian package of driverFile when the string does not name it

@@ -29,10 +29,14 @@ Error notAnInteger(double value)
 bool inRange(std::int64_t v, FieldType type)
 {
     switch (type) {
-    case FieldType::Integer: return v >= INT32_MIN && v <= INT32_MAX;
-    case FieldType::SmallInt: return v >= INT16_MIN && v <= INT16_MAX;
-    case FieldType::Word: return v >= 0 && v <= UINT16_MAX;
-    default: return true;
+    case FieldType::Integer:
+        return v >= INT32_MIN && v <= INT32_MAX;
+    case FieldType::SmallInt:
+        return v >= INT16_MIN && v <= INT16_MAX;
+    case FieldType::Word:
+        return v >= 0 && v <= UINT16_MAX;
+    default:
+        return true;
     }
 }
 
@@ -110,18 +114,18 @@ std::int64_t integerCell(Cursor& cursor, int column, Cursor::Kind kind, FieldTyp
 bool fitsParam(std::int64_t v, FieldType type)
 {
     switch (type) {
-    case FieldType::SmallInt: return v >= INT16_MIN && v <= INT16_MAX;
-    case FieldType::Word: return v >= 0 && v <= UINT8_MAX;
-    default: return v >= INT32_MIN && v <= INT32_MAX;
+    case FieldType::SmallInt:
+        return v >= INT16_MIN && v <= INT16_MAX;
+    case FieldType::Word:
+        return v >= 0 && v <= UINT8_MAX;
+    default:
+        return v >= INT32_MIN && v <= INT32_MAX;
     }
 }
 
 }  // namespace
 
-Dataset::Dataset(QString name, Connection* connection)
-    : name_(std::move(name)), connection_(connection)
-{
-}
+Dataset::Dataset(QString name, Connection* connection) : name_(std::move(name)), connection_(connection) {}
 
 Dataset::~Dataset() = default;
 
@@ -332,8 +336,9 @@ void Dataset::setActive(bool active)
 
 Error Dataset::tooLarge() const
 {
-    return Error(name_ + QStringLiteral(": o resultado da consulta passa de 4 GiB de texto e não pode ser carregado. "
-                                        "Restrinja os filtros e consulte de novo."));
+    return Error(name_
+                 + QStringLiteral(": o resultado da consulta passa de 4 GiB de texto e não pode ser carregado. "
+                                  "Restrinja os filtros e consulte de novo."));
 }
 
 Error Dataset::closedError() const

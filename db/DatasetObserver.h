@@ -4,10 +4,10 @@ class Dataset;
 
 // What a control attached to a dataset is told.
 enum class DatasetEvent {
-    Opened,     // new rows, current row 0
-    Closed,     // no rows
-    Scrolled,   // the current row moved
-    Resynced,   // controls resumed: anything may have changed
+    Opened,  // new rows, current row 0
+    Closed,  // no rows
+    Scrolled,  // the current row moved
+    Resynced,  // controls resumed: anything may have changed
 };
 
 class DatasetObserver {

@@ -89,16 +89,23 @@ const Department departments[] = {
 struct Subject {
     const char* name;
     const char* area;
-    int weekly;          // lessons a week, even
-    bool lab = false;    // meets in a laboratory of its area
-    bool pair = false;   // two teachers at every lesson
+    int weekly;  // lessons a week, even
+    bool lab = false;  // meets in a laboratory of its area
+    bool pair = false;  // two teachers at every lesson
 };
 
 // Subjects of every integrated high-school class, numbered by series.
 const std::vector<Subject> highSchool = {
-    {"Língua Portuguesa e Literatura", "por", 4}, {"Matemática", "mat", 4}, {"Física", "fis", 2},
-    {"Química", "qui", 2, true}, {"Biologia", "bio", 2}, {"História", "his", 2}, {"Geografia", "geo", 2},
-    {"Língua Inglesa", "ing", 2}, {"Educação Física", "edf", 2}, {"Filosofia", "fil", 2},
+    {"Língua Portuguesa e Literatura", "por", 4},
+    {"Matemática", "mat", 4},
+    {"Física", "fis", 2},
+    {"Química", "qui", 2, true},
+    {"Biologia", "bio", 2},
+    {"História", "his", 2},
+    {"Geografia", "geo", 2},
+    {"Língua Inglesa", "ing", 2},
+    {"Educação Física", "edf", 2},
+    {"Filosofia", "fil", 2},
 };
 
 const std::vector<Subject> integratedComputing = {
@@ -111,106 +118,157 @@ const std::vector<Subject> integratedComputing = {
 };
 
 const std::vector<Subject> integratedMechanics = {
-    {"Desenho Técnico Mecânico", "mec", 2}, {"Metrologia", "mec", 2, true, true},
-    {"Processos de Fabricação", "mec", 2, true, true}, {"Resistência dos Materiais", "mec", 2},
-    {"Máquinas Térmicas", "mec", 2}, {"Manutenção Industrial", "mec", 2, true},
+    {"Desenho Técnico Mecânico", "mec", 2},
+    {"Metrologia", "mec", 2, true, true},
+    {"Processos de Fabricação", "mec", 2, true, true},
+    {"Resistência dos Materiais", "mec", 2},
+    {"Máquinas Térmicas", "mec", 2},
+    {"Manutenção Industrial", "mec", 2, true},
 };
 
 const std::vector<Subject> integratedBuilding = {
-    {"Desenho Arquitetônico", "civ", 2}, {"Materiais de Construção", "civ", 2, true},
+    {"Desenho Arquitetônico", "civ", 2},  {"Materiais de Construção", "civ", 2, true},
     {"Topografia", "civ", 2, true, true}, {"Instalações Hidrossanitárias", "civ", 2},
     {"Estruturas de Concreto", "civ", 2}, {"Gestão Ambiental na Construção", "amb", 2},
 };
 
 const std::vector<Subject> integratedFarming = {
-    {"Agricultura Geral", "agr", 2, true}, {"Zootecnia Geral", "zoo", 2},
-    {"Olericultura", "agr", 2, true, true}, {"Avicultura e Suinocultura", "zoo", 2, true},
-    {"Bovinocultura de Leite", "bov", 2, true, true}, {"Mecanização Agrícola", "agr", 2},
+    {"Agricultura Geral", "agr", 2, true},
+    {"Zootecnia Geral", "zoo", 2},
+    {"Olericultura", "agr", 2, true, true},
+    {"Avicultura e Suinocultura", "zoo", 2, true},
+    {"Bovinocultura de Leite", "bov", 2, true, true},
+    {"Mecanização Agrícola", "agr", 2},
 };
 
 const std::vector<Subject> integratedFood = {
-    {"Microbiologia de Alimentos", "ali", 2, true}, {"Química de Alimentos", "qui", 2, true},
-    {"Tecnologia de Laticínios", "ali", 2, true, true}, {"Análise Sensorial", "ali", 2},
+    {"Microbiologia de Alimentos", "ali", 2, true},       {"Química de Alimentos", "qui", 2, true},
+    {"Tecnologia de Laticínios", "ali", 2, true, true},   {"Análise Sensorial", "ali", 2},
     {"Tecnologia de Carnes e Derivados", "ali", 2, true}, {"Controle de Qualidade", "ali", 2},
 };
 
 const std::vector<Subject> informationSystems = {
-    {"Algoritmos e Programação", "sis", 4, true}, {"Cálculo Diferencial e Integral", "mat", 4},
-    {"Fundamentos de Sistemas de Informação", "sis", 4}, {"Matemática Discreta", "mat", 4},
-    {"Inglês Instrumental", "ing", 4}, {"Estruturas de Dados", "sis", 4, true},
-    {"Banco de Dados", "sis", 4, true}, {"Probabilidade e Estatística", "est", 4},
-    {"Redes de Computadores", "red", 4, true, true}, {"Engenharia de Software", "sis", 4},
+    {"Algoritmos e Programação", "sis", 4, true},
+    {"Cálculo Diferencial e Integral", "mat", 4},
+    {"Fundamentos de Sistemas de Informação", "sis", 4},
+    {"Matemática Discreta", "mat", 4},
+    {"Inglês Instrumental", "ing", 4},
+    {"Estruturas de Dados", "sis", 4, true},
+    {"Banco de Dados", "sis", 4, true},
+    {"Probabilidade e Estatística", "est", 4},
+    {"Redes de Computadores", "red", 4, true, true},
+    {"Engenharia de Software", "sis", 4},
 };
 
 const std::vector<Subject> mathematicsTeaching = {
-    {"Fundamentos de Matemática Elementar", "mat", 4}, {"Geometria Analítica", "mat", 4},
-    {"Cálculo Diferencial e Integral", "mat", 4}, {"Psicologia da Educação", "fil", 4},
-    {"Leitura e Produção de Textos", "por", 4}, {"Álgebra Linear", "mat", 4},
-    {"Estatística Aplicada à Educação", "est", 4}, {"Física Geral", "fis", 4, true, true},
-    {"Didática", "fil", 4}, {"Laboratório de Ensino de Matemática", "est", 4, false, true},
+    {"Fundamentos de Matemática Elementar", "mat", 4},
+    {"Geometria Analítica", "mat", 4},
+    {"Cálculo Diferencial e Integral", "mat", 4},
+    {"Psicologia da Educação", "fil", 4},
+    {"Leitura e Produção de Textos", "por", 4},
+    {"Álgebra Linear", "mat", 4},
+    {"Estatística Aplicada à Educação", "est", 4},
+    {"Física Geral", "fis", 4, true, true},
+    {"Didática", "fil", 4},
+    {"Laboratório de Ensino de Matemática", "est", 4, false, true},
 };
 
 const std::vector<Subject> electrotechnics = {
-    {"Eletricidade Básica", "ele", 4, true}, {"Desenho Técnico", "mec", 4},
-    {"Matemática Aplicada", "mat", 4}, {"Segurança do Trabalho", "ele", 4},
+    {"Eletricidade Básica", "ele", 4, true},  {"Desenho Técnico", "mec", 4},
+    {"Matemática Aplicada", "mat", 4},        {"Segurança do Trabalho", "ele", 4},
     {"Eletrônica Analógica", "ele", 4, true}, {"Instalações Elétricas Prediais", "ele", 4, true, true},
-    {"Máquinas Elétricas", "ele", 4, true}, {"Comandos Elétricos", "ele", 4, true},
-    {"Eletrônica Digital", "ele", 4}, {"Sistemas Elétricos de Potência", "ele", 4},
+    {"Máquinas Elétricas", "ele", 4, true},   {"Comandos Elétricos", "ele", 4, true},
+    {"Eletrônica Digital", "ele", 4},         {"Sistemas Elétricos de Potência", "ele", 4},
 };
 
 const std::vector<Subject> productionEngineering = {
-    {"Introdução à Engenharia de Produção", "prod", 4}, {"Cálculo Diferencial e Integral", "mat", 4},
-    {"Química Geral", "qui", 4, true}, {"Desenho Técnico", "mec", 4},
-    {"Física Geral", "fis", 4, true}, {"Pesquisa Operacional", "prod", 4},
-    {"Ergonomia", "prod", 4}, {"Gestão da Qualidade", "prod", 4},
-    {"Economia para Engenharia", "adm", 4}, {"Planejamento e Controle da Produção", "prod", 4},
+    {"Introdução à Engenharia de Produção", "prod", 4},
+    {"Cálculo Diferencial e Integral", "mat", 4},
+    {"Química Geral", "qui", 4, true},
+    {"Desenho Técnico", "mec", 4},
+    {"Física Geral", "fis", 4, true},
+    {"Pesquisa Operacional", "prod", 4},
+    {"Ergonomia", "prod", 4},
+    {"Gestão da Qualidade", "prod", 4},
+    {"Economia para Engenharia", "adm", 4},
+    {"Planejamento e Controle da Produção", "prod", 4},
 };
 
 const std::vector<Subject> environment = {
-    {"Ecologia Geral", "amb", 4}, {"Química Ambiental", "qui", 4, true},
-    {"Legislação Ambiental", "amb", 4}, {"Cartografia e Geoprocessamento", "geo", 4, true},
-    {"Microbiologia Ambiental", "bio", 4, true}, {"Tratamento de Águas e Efluentes", "amb", 4, true, true},
-    {"Gestão de Resíduos Sólidos", "amb", 4}, {"Recuperação de Áreas Degradadas", "amb", 4},
-    {"Educação Ambiental", "amb", 4}, {"Avaliação de Impactos Ambientais", "amb", 4},
+    {"Ecologia Geral", "amb", 4},
+    {"Química Ambiental", "qui", 4, true},
+    {"Legislação Ambiental", "amb", 4},
+    {"Cartografia e Geoprocessamento", "geo", 4, true},
+    {"Microbiologia Ambiental", "bio", 4, true},
+    {"Tratamento de Águas e Efluentes", "amb", 4, true, true},
+    {"Gestão de Resíduos Sólidos", "amb", 4},
+    {"Recuperação de Áreas Degradadas", "amb", 4},
+    {"Educação Ambiental", "amb", 4},
+    {"Avaliação de Impactos Ambientais", "amb", 4},
 };
 
 const std::vector<Subject> systemsDevelopment = {
-    {"Algoritmos e Lógica de Programação", "sis", 4, true}, {"Fundamentos de Redes", "red", 4, true},
-    {"Matemática para Computação", "mat", 4}, {"Inglês Técnico", "ing", 4},
-    {"Sistemas Operacionais", "red", 4}, {"Programação Orientada a Objetos", "sis", 4, true},
-    {"Banco de Dados", "sis", 4, true}, {"Desenvolvimento Web", "sis", 4, true, true},
-    {"Análise e Projeto de Sistemas", "sis", 4}, {"Desenvolvimento para Dispositivos Móveis", "sis", 4, true},
+    {"Algoritmos e Lógica de Programação", "sis", 4, true},
+    {"Fundamentos de Redes", "red", 4, true},
+    {"Matemática para Computação", "mat", 4},
+    {"Inglês Técnico", "ing", 4},
+    {"Sistemas Operacionais", "red", 4},
+    {"Programação Orientada a Objetos", "sis", 4, true},
+    {"Banco de Dados", "sis", 4, true},
+    {"Desenvolvimento Web", "sis", 4, true, true},
+    {"Análise e Projeto de Sistemas", "sis", 4},
+    {"Desenvolvimento para Dispositivos Móveis", "sis", 4, true},
 };
 
 const std::vector<Subject> letters = {
-    {"Leitura e Produção de Textos", "por", 4}, {"Teoria da Literatura", "let", 4},
-    {"Linguística", "let", 4}, {"Latim", "let", 4}, {"Fundamentos da Educação", "fil", 4},
-    {"Morfologia da Língua Portuguesa", "por", 4}, {"Literatura Brasileira", "let", 4},
-    {"Sintaxe da Língua Portuguesa", "por", 4}, {"Literatura Portuguesa", "let", 4},
+    {"Leitura e Produção de Textos", "por", 4},
+    {"Teoria da Literatura", "let", 4},
+    {"Linguística", "let", 4},
+    {"Latim", "let", 4},
+    {"Fundamentos da Educação", "fil", 4},
+    {"Morfologia da Língua Portuguesa", "por", 4},
+    {"Literatura Brasileira", "let", 4},
+    {"Sintaxe da Língua Portuguesa", "por", 4},
+    {"Literatura Portuguesa", "let", 4},
     {"Didática", "fil", 4},
 };
 
 const std::vector<Subject> agronomy = {
-    {"Botânica", "bio", 4}, {"Química Geral", "qui", 4, true}, {"Cálculo", "mat", 4},
-    {"Introdução à Agronomia", "agr", 4}, {"Desenho Técnico", "agr", 4},
-    {"Fisiologia Vegetal", "agr", 4, true}, {"Ciência do Solo", "agr", 4, true, true},
-    {"Entomologia Agrícola", "agr", 4, true}, {"Estatística Experimental", "est", 4},
+    {"Botânica", "bio", 4},
+    {"Química Geral", "qui", 4, true},
+    {"Cálculo", "mat", 4},
+    {"Introdução à Agronomia", "agr", 4},
+    {"Desenho Técnico", "agr", 4},
+    {"Fisiologia Vegetal", "agr", 4, true},
+    {"Ciência do Solo", "agr", 4, true, true},
+    {"Entomologia Agrícola", "agr", 4, true},
+    {"Estatística Experimental", "est", 4},
     {"Forragicultura", "zoo", 4},
 };
 
 const std::vector<Subject> animalScience = {
-    {"Anatomia e Fisiologia Animal", "zoo", 4}, {"Nutrição Animal", "zoo", 4},
-    {"Forragicultura", "zoo", 4}, {"Bovinocultura de Corte", "bov", 4, true, true},
-    {"Informática Aplicada", "inf", 4, true}, {"Avicultura", "zoo", 4, true},
-    {"Suinocultura", "zoo", 4, true}, {"Bovinocultura de Leite", "bov", 4, true},
-    {"Sanidade Animal", "zoo", 4}, {"Gestão Rural", "adm", 4},
+    {"Anatomia e Fisiologia Animal", "zoo", 4},
+    {"Nutrição Animal", "zoo", 4},
+    {"Forragicultura", "zoo", 4},
+    {"Bovinocultura de Corte", "bov", 4, true, true},
+    {"Informática Aplicada", "inf", 4, true},
+    {"Avicultura", "zoo", 4, true},
+    {"Suinocultura", "zoo", 4, true},
+    {"Bovinocultura de Leite", "bov", 4, true},
+    {"Sanidade Animal", "zoo", 4},
+    {"Gestão Rural", "adm", 4},
 };
 
 const std::vector<Subject> administration = {
-    {"Teoria Geral da Administração", "adm", 4}, {"Matemática Financeira", "mat", 4},
-    {"Comunicação Empresarial", "por", 4}, {"Contabilidade Básica", "adm", 4},
-    {"Informática Aplicada", "inf", 4, true}, {"Gestão de Pessoas", "adm", 4},
-    {"Marketing", "adm", 4}, {"Logística", "adm", 4}, {"Empreendedorismo", "adm", 4},
+    {"Teoria Geral da Administração", "adm", 4},
+    {"Matemática Financeira", "mat", 4},
+    {"Comunicação Empresarial", "por", 4},
+    {"Contabilidade Básica", "adm", 4},
+    {"Informática Aplicada", "inf", 4, true},
+    {"Gestão de Pessoas", "adm", 4},
+    {"Marketing", "adm", 4},
+    {"Logística", "adm", 4},
+    {"Empreendedorismo", "adm", 4},
     {"Direito Empresarial", "adm", 4},
 };
 
@@ -218,9 +276,9 @@ struct Course {
     int code;
     int campus;
     int department;
-    int type;             // 1: annual (integrated high school), 2: technical, 3: degree
-    char shift;           // M, V or N
-    const char* prefix;   // of the class names
+    int type;  // 1: annual (integrated high school), 2: technical, 3: degree
+    char shift;  // M, V or N
+    const char* prefix;  // of the class names
     const char* name;
     const std::vector<Subject>* subjects;
 };
@@ -250,42 +308,41 @@ struct Laboratory {
 };
 
 const Laboratory laboratories[] = {
-    {1, "inf", "LAB-INF1"}, {1, "inf", "LAB-INF2"}, {1, "sis", "LAB-INF3"}, {1, "red", "LAB-REDES"},
-    {1, "qui", "LAB-QUI1"}, {1, "fis", "LAB-FIS1"}, {1, "mec", "OFICINA-1"},
-    {1, "ele", "LAB-ELT1"}, {1, "ele", "LAB-MAQ1"},
-    {2, "inf", "LAB-INF1"}, {2, "sis", "LAB-PROG"}, {2, "red", "LAB-REDES"}, {2, "civ", "LAB-CONST"},
-    {2, "qui", "LAB-QUI1"}, {2, "geo", "LAB-GEO"}, {2, "bio", "LAB-BIO"}, {2, "amb", "LAB-AMB"},
-    {3, "agr", "LAB-SOLOS"}, {3, "agr", "CAMPO-AGR"}, {3, "zoo", "GALPÃO-ZOO"}, {3, "bov", "CURRAL"},
-    {3, "ali", "LAB-ALIM"}, {3, "ali", "LATICÍNIO"}, {3, "qui", "LAB-QUI1"}, {3, "inf", "LAB-INF1"},
-    {4, "inf", "LAB-INF1"},
+    {1, "inf", "LAB-INF1"},  {1, "inf", "LAB-INF2"},  {1, "sis", "LAB-INF3"},  {1, "red", "LAB-REDES"},
+    {1, "qui", "LAB-QUI1"},  {1, "fis", "LAB-FIS1"},  {1, "mec", "OFICINA-1"}, {1, "ele", "LAB-ELT1"},
+    {1, "ele", "LAB-MAQ1"},  {2, "inf", "LAB-INF1"},  {2, "sis", "LAB-PROG"},  {2, "red", "LAB-REDES"},
+    {2, "civ", "LAB-CONST"}, {2, "qui", "LAB-QUI1"},  {2, "geo", "LAB-GEO"},   {2, "bio", "LAB-BIO"},
+    {2, "amb", "LAB-AMB"},   {3, "agr", "LAB-SOLOS"}, {3, "agr", "CAMPO-AGR"}, {3, "zoo", "GALPÃO-ZOO"},
+    {3, "bov", "CURRAL"},    {3, "ali", "LAB-ALIM"},  {3, "ali", "LATICÍNIO"}, {3, "qui", "LAB-QUI1"},
+    {3, "inf", "LAB-INF1"},  {4, "inf", "LAB-INF1"},
 };
 
 // Given names, women's then men's, each with its middle names.
 const char* const womenNames[] = {
-    "Ana", "Beatriz", "Camila", "Cláudia", "Débora", "Elaine", "Fernanda", "Gabriela", "Helena", "Isabela",
-    "Joana", "Juliana", "Letícia", "Luciana", "Márcia", "Maria", "Mariana", "Natália", "Patrícia", "Priscila",
-    "Raquel", "Renata", "Sandra", "Simone", "Tatiana", "Vanessa", "Viviane", "Aparecida", "Conceição",
-    "Rosângela",
+    "Ana",    "Beatriz", "Camila",  "Cláudia", "Débora",  "Elaine",  "Fernanda", "Gabriela",  "Helena",    "Isabela",
+    "Joana",  "Juliana", "Letícia", "Luciana", "Márcia",  "Maria",   "Mariana",  "Natália",   "Patrícia",  "Priscila",
+    "Raquel", "Renata",  "Sandra",  "Simone",  "Tatiana", "Vanessa", "Viviane",  "Aparecida", "Conceição", "Rosângela",
 };
 const char* const womenMiddleNames[] = {
     "Aparecida", "Cristina", "Fernanda", "Maria", "Paula", "Helena", "Carolina", "Vitória", "Conceição", "Beatriz",
 };
 const char* const menNames[] = {
-    "Antônio", "Bruno", "Carlos", "Daniel", "Eduardo", "Fábio", "Francisco", "Gustavo", "Henrique", "João",
-    "José", "Leandro", "Lucas", "Luís", "Marcos", "Mário", "Paulo", "Pedro", "Rafael", "Ricardo", "Roberto",
-    "Rodrigo", "Sérgio", "Thiago", "Vinícius", "Vítor", "Wagner", "Geraldo", "Sebastião", "Raimundo",
+    "Antônio", "Bruno",   "Carlos", "Daniel", "Eduardo",  "Fábio", "Francisco", "Gustavo", "Henrique",  "João",
+    "José",    "Leandro", "Lucas",  "Luís",   "Marcos",   "Mário", "Paulo",     "Pedro",   "Rafael",    "Ricardo",
+    "Roberto", "Rodrigo", "Sérgio", "Thiago", "Vinícius", "Vítor", "Wagner",    "Geraldo", "Sebastião", "Raimundo",
 };
 const char* const menMiddleNames[] = {
     "Augusto", "Eduardo", "Henrique", "Luiz", "Roberto", "Antônio", "José", "Carlos", "Batista", "Francisco",
 };
 
 const char* const surnames[] = {
-    "Silva", "da Silva", "dos Santos", "Santos", "de Oliveira", "Oliveira", "de Souza", "Rodrigues",
-    "Ferreira", "Alves", "Pereira", "Lima", "Gomes", "da Costa", "Ribeiro", "Martins", "de Carvalho",
-    "Almeida", "Lopes", "Soares", "Fernandes", "Vieira", "Barbosa", "da Rocha", "Dias", "do Nascimento",
-    "de Andrade", "Moreira", "Nunes", "Marques", "Machado", "Mendes", "de Freitas", "Cardoso", "Ramos",
-    "Gonçalves", "Santana", "Teixeira", "de Araújo", "Pinto", "de Moura", "Cavalcanti", "Campos", "Rezende",
-    "Magalhães", "Drummond", "Tavares", "Brandão", "D'Ávila", "Guimarães", "Coelho", "da Fonseca", "Assunção",
+    "Silva",       "da Silva",      "dos Santos", "Santos",     "de Oliveira", "Oliveira", "de Souza",  "Rodrigues",
+    "Ferreira",    "Alves",         "Pereira",    "Lima",       "Gomes",       "da Costa", "Ribeiro",   "Martins",
+    "de Carvalho", "Almeida",       "Lopes",      "Soares",     "Fernandes",   "Vieira",   "Barbosa",   "da Rocha",
+    "Dias",        "do Nascimento", "de Andrade", "Moreira",    "Nunes",       "Marques",  "Machado",   "Mendes",
+    "de Freitas",  "Cardoso",       "Ramos",      "Gonçalves",  "Santana",     "Teixeira", "de Araújo", "Pinto",
+    "de Moura",    "Cavalcanti",    "Campos",     "Rezende",    "Magalhães",   "Drummond", "Tavares",   "Brandão",
+    "D'Ávila",     "Guimarães",     "Coelho",     "da Fonseca", "Assunção",
 };
 
 // Lesson slots: start and end of each period of the day, shift by shift.
@@ -329,8 +386,8 @@ private:
 
 [[noreturn]] void fail(sqlite3* db)
 {
-    throw Error(QStringLiteral("Não foi possível gravar a escola de demonstração: %1")
-                    .arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    throw Error(
+        QStringLiteral("Não foi possível gravar a escola de demonstração: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
 }
 
 // One prepared INSERT, run once per row.
@@ -389,7 +446,9 @@ struct Time {
 class SchoolWriter {
 public:
     SchoolWriter(sqlite3* db, const DemoSchoolOptions& options)
-        : db_(db), random_(options.seed), budget_(options.timetableRows),
+        : db_(db),
+          random_(options.seed),
+          budget_(options.timetableRows),
           currentYear_(options.currentYear > 0 ? options.currentYear : QDate::currentDate().year()),
           insertPerson_(db, "INSERT INTO PESSOAS VALUES (?, ?)"),
           insertTeacher_(db, "INSERT INTO PROFESSORES VALUES (?, ?, ?, ?, ?)"),
@@ -439,8 +498,7 @@ private:
         }
         Insert course(db_, "INSERT INTO CURSOS VALUES (?, ?, ?, ?, ?, ?)");
         for (const Course& c : courses)
-            course.row(c.code, c.name, QString::fromUtf8(c.name).toUpper().toStdString(), c.campus,
-                       c.department, c.type);
+            course.row(c.code, c.name, QString::fromUtf8(c.name).toUpper().toStdString(), c.campus, c.department, c.type);
         Insert slot(db_, "INSERT INTO HORARIOS VALUES (?, ?, ?)");
         const std::string day = "1899-12-30 ";  // a time of day as the school's server holds it
         for (int s = 0; s < slotCount; ++s)
@@ -462,11 +520,12 @@ private:
     // semester has no name yet.
     void removeNewestName()
     {
-        const std::string sql = "UPDATE PESSOAS SET NOME_PESSOA = NULL WHERE COD_PESSOA = ("
-                                "SELECT P.COD_PESSOA FROM PROFESSORES P, HORARIOS_PROFESSORES H"
-                                " WHERE H.COD_PROFESSOR = P.COD_PROFESSOR AND P.COD_INSTITUICAO = 1"
-                                " AND H.COD_CALENDARIO = "
-            + std::to_string(calendars_.at({1, currentYear_, 1})) + " ORDER BY P.COD_PROFESSOR DESC LIMIT 1)";
+        const std::string sql
+            = "UPDATE PESSOAS SET NOME_PESSOA = NULL WHERE COD_PESSOA = ("
+              "SELECT P.COD_PESSOA FROM PROFESSORES P, HORARIOS_PROFESSORES H"
+              " WHERE H.COD_PROFESSOR = P.COD_PROFESSOR AND P.COD_INSTITUICAO = 1"
+              " AND H.COD_CALENDARIO = "
+              + std::to_string(calendars_.at({1, currentYear_, 1})) + " ORDER BY P.COD_PROFESSOR DESC LIMIT 1)";
         execWriting(db_, sql.c_str());
     }
 
@@ -535,7 +594,9 @@ private:
     static std::uint64_t key(int who, int year, int semester, Time t)
     {
         return ((((std::uint64_t(who) * 4096 + std::uint64_t(year)) * 4 + std::uint64_t(semester)) * 8
-                 + std::uint64_t(t.day)) * 32) + std::uint64_t(t.slot);
+                 + std::uint64_t(t.day))
+                * 32)
+               + std::uint64_t(t.slot);
     }
 
     std::vector<int> semesters(const Term& term) const
@@ -560,10 +621,7 @@ private:
                 busy.insert(key(who, term.year, s, t));
     }
 
-    int& load(int teacher, const Term& term, int semester)
-    {
-        return load_[key(teacher, term.year, semester, {0, 0})];
-    }
+    int& load(int teacher, const Term& term, int semester) { return load_[key(teacher, term.year, semester, {0, 0})]; }
 
     bool canTeach(int teacher, const Term& term, const std::vector<Time>& times, int exclude)
     {
@@ -721,8 +779,8 @@ private:
         if (budgeted(term) && used_ >= budget_)
             return;
         const int classCode = 3000 + ++classCount_;
-        insertClass_.row(classCode, std::string(course.prefix) + std::to_string(level) + sectionName(section),
-                         term.year, term.period, std::string(1, course.shift), course.code, term.campus);
+        insertClass_.row(classCode, std::string(course.prefix) + std::to_string(level) + sectionName(section), term.year,
+                         term.period, std::string(1, course.shift), course.code, term.campus);
         const int calendar = calendars_.at({term.campus, term.year, term.period});
 
         // The first class of each course in a term has Saturday lessons; further sections by lot.
@@ -746,12 +804,10 @@ private:
         for (size_t o = 0; o < offerings.size(); ++o) {
             const Subject& subject = *offerings[o].subject;
             std::vector<Time>& times = timesOf[o];
-            std::sort(times.begin(), times.end(), [](Time a, Time b) {
-                return a.day != b.day ? a.day < b.day : a.slot < b.slot;
-            });
+            std::sort(times.begin(), times.end(),
+                      [](Time a, Time b) { return a.day != b.day ? a.day < b.day : a.slot < b.slot; });
             const int offering = ++offeringCount_;
-            insertOffering_.row(offering, disciplineCode(offerings[o].name), calendar, classCode, term.campus,
-                                term.year);
+            insertOffering_.row(offering, disciplineCode(offerings[o].name), calendar, classCode, term.campus, term.year);
             const int department = departmentFor(term.campus, subject.area, course.department);
             const int first = teacherFor(term.campus, department, term, times, 0);
             const int second = subject.pair ? teacherFor(term.campus, department, term, times, first) : 0;
@@ -829,8 +885,7 @@ void writeSchoolDatabase(const QString& path, const std::function<void(sqlite3*)
     const QByteArray tempName = QFile::encodeName(temp.fileName());
 
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(tempName.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr)
+    if (sqlite3_open_v2(tempName.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);

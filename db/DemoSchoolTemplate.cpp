@@ -28,8 +28,7 @@ void copyTemplate(sqlite3* db)
     const QResource& resource = demoTemplate();
     sqlite3* source = nullptr;
     sqlite3_open_v2(":memory:", &source, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    const int loaded = sqlite3_deserialize(source, "main",
-                                           const_cast<unsigned char*>(resource.data()), resource.size(),
+    const int loaded = sqlite3_deserialize(source, "main", const_cast<unsigned char*>(resource.data()), resource.size(),
                                            resource.size(), SQLITE_DESERIALIZE_READONLY);
     sqlite3_backup* backup = loaded == SQLITE_OK ? sqlite3_backup_init(db, "main", source, "main") : nullptr;
     const int copied = backup ? sqlite3_backup_step(backup, -1) : loaded != SQLITE_OK ? loaded : sqlite3_errcode(db);

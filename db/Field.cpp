@@ -4,21 +4,25 @@
 
 #include <charconv>
 
-Field::Field(Dataset* dataset, int index, FieldDef def)
-    : dataset_(dataset), index_(index), def_(std::move(def))
-{
-}
+Field::Field(Dataset* dataset, int index, FieldDef def) : dataset_(dataset), index_(index), def_(std::move(def)) {}
 
 int Field::displayWidth() const
 {
     switch (def_.type) {
-    case FieldType::String: return def_.size > 0 ? def_.size : 20;
-    case FieldType::Integer: return 10;
-    case FieldType::SmallInt: return 6;
-    case FieldType::Word: return 5;
-    case FieldType::LargeInt: return 15;
-    case FieldType::Float: return 10;
-    case FieldType::DateTime: return 18;
+    case FieldType::String:
+        return def_.size > 0 ? def_.size : 20;
+    case FieldType::Integer:
+        return 10;
+    case FieldType::SmallInt:
+        return 6;
+    case FieldType::Word:
+        return 5;
+    case FieldType::LargeInt:
+        return 15;
+    case FieldType::Float:
+        return 10;
+    case FieldType::DateTime:
+        return 18;
     }
     return 10;
 }
@@ -55,10 +59,13 @@ QVariant Field::value() const
     case FieldType::Integer:
     case FieldType::SmallInt:
     case FieldType::Word:
-    case FieldType::LargeInt: return s.toLongLong();
-    case FieldType::Float: return s.toDouble();
+    case FieldType::LargeInt:
+        return s.toLongLong();
+    case FieldType::Float:
+        return s.toDouble();
     case FieldType::String:
-    case FieldType::DateTime: return s;
+    case FieldType::DateTime:
+        return s;
     }
     return s;
 }

@@ -27,7 +27,7 @@ public:
     bool isNull() const;
     QString asString() const;
     std::int64_t asInteger() const;  // 0 for null
-    QVariant value() const;          // invalid QVariant for null
+    QVariant value() const;  // invalid QVariant for null
 
     Dataset& dataset() const { return *dataset_; }
 

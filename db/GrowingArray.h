@@ -105,5 +105,5 @@ private:
     T* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;  // values in the pages faulted in
-    std::size_t mapped_ = 0;    // bytes
+    std::size_t mapped_ = 0;  // bytes
 };

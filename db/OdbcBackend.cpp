@@ -19,14 +19,13 @@ SQLPOINTER seconds(int s)
 
 }  // namespace
 
-OdbcBackend::OdbcBackend(const QString& connectionString, int loginTimeout, int queryTimeout)
-    : queryTimeout_(queryTimeout)
+OdbcBackend::OdbcBackend(const QString& connectionString, int loginTimeout, int queryTimeout) : queryTimeout_(queryTimeout)
 {
     try {
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
             throw Error(QStringLiteral("ODBC: o gerenciador de drivers não pôde ser iniciado"));
-        checkOdbc(SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-                  SQL_HANDLE_ENV, env_, QStringLiteral("ODBC: o gerenciador de drivers não pôde ser iniciado"));
+        checkOdbc(SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), SQL_HANDLE_ENV,
+                  env_, QStringLiteral("ODBC: o gerenciador de drivers não pôde ser iniciado"));
         checkOdbc(SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_), SQL_HANDLE_ENV, env_,
                   QStringLiteral("ODBC: o gerenciador de drivers não pôde ser iniciado"));
         // Without a login time-out a server that accepts and never answers hangs the program.

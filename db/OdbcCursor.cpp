@@ -23,28 +23,43 @@ FieldDef fieldDef(SQLSMALLINT type, SQLULEN size, SQLSMALLINT scale)
 {
     FieldDef def;
     switch (type) {
-    case SQL_INTEGER: def.type = FieldType::Integer; break;
-    case SQL_SMALLINT: def.type = FieldType::SmallInt; break;
+    case SQL_INTEGER:
+        def.type = FieldType::Integer;
+        break;
+    case SQL_SMALLINT:
+        def.type = FieldType::SmallInt;
+        break;
     case SQL_TINYINT:
-    case SQL_BIT: def.type = FieldType::Word; break;
-    case SQL_BIGINT: def.type = FieldType::LargeInt; break;
+    case SQL_BIT:
+        def.type = FieldType::Word;
+        break;
+    case SQL_BIGINT:
+        def.type = FieldType::LargeInt;
+        break;
     case SQL_FLOAT:
     case SQL_REAL:
-    case SQL_DOUBLE: def.type = FieldType::Float; break;
+    case SQL_DOUBLE:
+        def.type = FieldType::Float;
+        break;
     case SQL_DECIMAL:
-    case SQL_NUMERIC: def.type = scale == 0 && size <= 18 ? FieldType::LargeInt : FieldType::Float; break;
+    case SQL_NUMERIC:
+        def.type = scale == 0 && size <= 18 ? FieldType::LargeInt : FieldType::Float;
+        break;
     case SQL_DATETIME:
     case SQL_TYPE_DATE:
     case SQL_TYPE_TIME:
     case SQL_TYPE_TIMESTAMP:
-    case sqlServerTime: def.type = FieldType::DateTime; break;
+    case sqlServerTime:
+        def.type = FieldType::DateTime;
+        break;
     case SQL_CHAR:
     case SQL_VARCHAR:
     case SQL_WCHAR:
     case SQL_WVARCHAR:
         def.size = size > 0 && size <= 8000 ? int(size) : 0;
         break;
-    default: break;  // long texts and anything else: text of any length
+    default:
+        break;  // long texts and anything else: text of any length
     }
     return def;
 }
@@ -55,9 +70,12 @@ SQLSMALLINT fetchType(FieldType type)
     case FieldType::Integer:
     case FieldType::SmallInt:
     case FieldType::Word:
-    case FieldType::LargeInt: return SQL_C_SBIGINT;
-    case FieldType::Float: return SQL_C_DOUBLE;
-    default: return SQL_C_CHAR;
+    case FieldType::LargeInt:
+        return SQL_C_SBIGINT;
+    case FieldType::Float:
+        return SQL_C_DOUBLE;
+    default:
+        return SQL_C_CHAR;
     }
 }
 
@@ -90,7 +108,9 @@ void OdbcCursor::run(const QString& sql, const BoundParams& params)
             buffer.byte = SQLCHAR(value);
             cType = SQL_C_UTINYINT, sqlType = SQL_TINYINT, precision = 3, target = &buffer.byte;
             break;
-        default: buffer.integer = SQLINTEGER(value); break;
+        default:
+            buffer.integer = SQLINTEGER(value);
+            break;
         }
         checkOdbc(SQLBindParameter(stmt_, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, cType, sqlType, precision, 0, target, 0,
                                    &buffer.indicator),
@@ -226,7 +246,7 @@ std::string_view OdbcCursor::text(int c)
     if (column.cType != SQL_C_CHAR) {
         char number[32];
         const auto r = column.cType == SQL_C_SBIGINT ? std::to_chars(number, number + sizeof number, column.integer)
-                                                      : std::to_chars(number, number + sizeof number, column.real);
+                                                     : std::to_chars(number, number + sizeof number, column.real);
         column.buffer.assign(number, r.ptr);
         column.length = column.buffer.size();
     }

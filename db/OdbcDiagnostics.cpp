@@ -21,8 +21,9 @@ Error odbcError(SQLSMALLINT handleType, SQLHANDLE handle, const QString& fallbac
             break;
         // Read exactly: QString::fromUtf16 would take a leading U+FEFF or U+FFFE for a byte order mark.
         const QString sqlState = QStringView(reinterpret_cast<const char16_t*>(state), 5).toString();
-        if (lost && (sqlState == QLatin1String("08S01") || sqlState == QLatin1String("08003")
-                     || sqlState == QLatin1String("08007")))
+        if (lost
+            && (sqlState == QLatin1String("08S01") || sqlState == QLatin1String("08003")
+                || sqlState == QLatin1String("08007")))
             *lost = true;
         const int n = std::min<int>(length, int(sizeof text / sizeof text[0]) - 1);
         const QString message = QStringView(reinterpret_cast<const char16_t*>(text), n).toString().trimmed();

@@ -28,8 +28,7 @@ std::vector<ParamOccurrence> scanParams(const QString& sql)
         } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
             const int end = int(sql.indexOf(QStringLiteral("*/"), i + 2));
             i = end < 0 ? n : end + 2;
-        } else if (c == u':' && i + 1 < n && isNameChar(sql[i + 1])
-                   && (i == 0 || !isNameChar(sql[i - 1]))) {
+        } else if (c == u':' && i + 1 < n && isNameChar(sql[i + 1]) && (i == 0 || !isNameChar(sql[i - 1]))) {
             int j = i + 1;
             while (j < n && isNameChar(sql[j]))
                 ++j;

@@ -8,7 +8,7 @@
 struct ParamOccurrence {
     int offset = 0;  // of the colon
     int length = 0;  // colon included
-    QString name;    // upper case
+    QString name;  // upper case
 };
 
 std::vector<ParamOccurrence> scanParams(const QString& sql);

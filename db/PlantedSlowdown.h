@@ -22,11 +22,11 @@ inline void plantedWait(long long nanoseconds)
     }
 }
 
-#define VELUNDA_PLANTED_SLOWDOWN_PER(variable, count)                            \
-    do {                                                                         \
-        static const long long plantedNs = plantedNanoseconds(variable);         \
-        if (plantedNs > 0)                                                       \
-            plantedWait(plantedNs * static_cast<long long>(count) / 1000);       \
+#define VELUNDA_PLANTED_SLOWDOWN_PER(variable, count)                     \
+    do {                                                                  \
+        static const long long plantedNs = plantedNanoseconds(variable);  \
+        if (plantedNs > 0)                                                \
+            plantedWait(plantedNs* static_cast<long long>(count) / 1000); \
     } while (false)
 #define VELUNDA_PLANTED_SLOWDOWN(variable) VELUNDA_PLANTED_SLOWDOWN_PER(variable, 1000)
 #else

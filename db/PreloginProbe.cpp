@@ -26,8 +26,15 @@ bool waitFor(int fd, short events, Clock::time_point deadline)
 // VERSION, ENCRYPTION = ENCRYPT_ON, TERMINATOR, in one PRELOGIN packet.
 QByteArray preloginRequest()
 {
-    const QByteArray body = QByteArray::fromHex("00000b0006" "0100110001" "ff" "090000000000" "01");
-    QByteArray packet = QByteArray::fromHex("12010000" "00000100");
+    const QByteArray body = QByteArray::fromHex(
+        "00000b0006"
+        "0100110001"
+        "ff"
+        "090000000000"
+        "01");
+    QByteArray packet = QByteArray::fromHex(
+        "12010000"
+        "00000100");
     packet[2] = char((8 + body.size()) >> 8);
     packet[3] = char((8 + body.size()) & 0xFF);
     return packet + body;

@@ -101,9 +101,10 @@ int SqlBrowser::instancePort(const QString& host, const QString& instance, Clock
         }
     }
     const auto waited = std::chrono::duration_cast<std::chrono::duration<double>>(Clock::now() - start).count();
-    throw Error(notFound + QStringLiteral("o SQL Server Browser (UDP %1) não respondeu em %2 s.")
-                               .arg(browser)
-                               .arg(QString::number(waited, 'f', 1)));
+    throw Error(notFound
+                + QStringLiteral("o SQL Server Browser (UDP %1) não respondeu em %2 s.")
+                      .arg(browser)
+                      .arg(QString::number(waited, 'f', 1)));
 }
 
 // SVR_RESP: 0x05, the data's length (16 bits, little-endian), then records of "key;value;"

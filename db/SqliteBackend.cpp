@@ -15,8 +15,7 @@ SqliteBackend::SqliteBackend(const QString& path)
         throw Error(QStringLiteral("SQLite: o arquivo de banco de dados %1 não foi encontrado").arg(path));
     // One thread uses the connection, so it needs no mutex of its own. Large sorts (the
     // timetable's ORDER BY) may use SQLite's own helper threads.
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
         registerTsqlFunctions(db_);
         sqlite3_exec(db_, "PRAGMA threads = 4", nullptr, nullptr, nullptr);

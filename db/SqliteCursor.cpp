@@ -85,10 +85,14 @@ bool SqliteCursor::step()
 Cursor::Kind SqliteCursor::kind(int column)
 {
     switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_NULL: return Kind::Null;
-    case SQLITE_INTEGER: return Kind::Integer;
-    case SQLITE_FLOAT: return Kind::Float;
-    default: return Kind::Text;
+    case SQLITE_NULL:
+        return Kind::Null;
+    case SQLITE_INTEGER:
+        return Kind::Integer;
+    case SQLITE_FLOAT:
+        return Kind::Float;
+    default:
+        return Kind::Text;
     }
 }
 

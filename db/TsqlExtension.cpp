@@ -5,7 +5,7 @@
 #include <sqlite3.h>
 
 extern "C" __attribute__((visibility("default"))) int sqlite3_extension_init(sqlite3* db, char**,
-                                                                              const sqlite3_api_routines*)
+                                                                             const sqlite3_api_routines*)
 {
     return registerTsqlFunctions(db);
 }

@@ -4,15 +4,21 @@ namespace {
 
 const QString kArial = QStringLiteral("Arial");
 
-ReportFont regular(double pt) { return {kArial, pt, false}; }
-ReportFont bold(double pt) { return {kArial, pt, true}; }
+ReportFont regular(double pt)
+{
+    return {kArial, pt, false};
+}
+ReportFont bold(double pt)
+{
+    return {kArial, pt, true};
+}
 
 ReportBand pageHeader()
 {
     ReportBand band(QStringLiteral("ppHeaderBand1"), 32279);
     const auto label = [&band](const char* name, const char* caption, ReportFont font, int left, int top, int height) {
-        band.addLabel(ReportLabel(QString::fromLatin1(name), QString::fromUtf8(caption), std::move(font), left, top,
-                                  height));
+        band.addLabel(
+            ReportLabel(QString::fromLatin1(name), QString::fromUtf8(caption), std::move(font), left, top, height));
     };
     label("ppLabel1", "MARVENTO", regular(10), 5556, 794, 4022);
     label("ppLabel10", "FOLHA DE PONTO DOS PROFESSORES", regular(10), 5556, 5821, 4022);

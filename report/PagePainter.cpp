@@ -23,8 +23,7 @@ constexpr int kDataTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine
 
 }  // namespace
 
-PagePainter::PagePainter(const Report& report, const ReportRun& run, const DeviceScale& scale)
-    : run_(run), scale_(scale)
+PagePainter::PagePainter(const Report& report, const ReportRun& run, const DeviceScale& scale) : run_(run), scale_(scale)
 {
     const PageSetup& page = report.pageSetup();
     paper_ = QSizeF(scale_.x(page.paperWidth), scale_.y(page.paperHeight));

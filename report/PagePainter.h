@@ -44,7 +44,7 @@ private:
     };
     struct Region {
         QRectF box;  // from the top of the band
-        int index;   // within the detail band
+        int index;  // within the detail band
         std::vector<DataText> texts;
         std::vector<Line> lines;
     };

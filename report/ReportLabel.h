@@ -9,7 +9,11 @@
 class ReportLabel {
 public:
     ReportLabel(QString name, QString caption, ReportFont font, int left, int top, int height)
-        : name_(std::move(name)), caption_(std::move(caption)), font_(std::move(font)), left_(left), top_(top),
+        : name_(std::move(name)),
+          caption_(std::move(caption)),
+          font_(std::move(font)),
+          left_(left),
+          top_(top),
           height_(height)
     {
     }

@@ -96,7 +96,8 @@ void ReportPreview::buildToolBar()
     bar->setAccessibleName(QStringLiteral("Barra de ferramentas da visualização"));
     layout()->addWidget(bar);
 
-    QAction* print = addToolAction(bar, "document-print", kNoStyleIcon, QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), QKeySequence::Print);
+    QAction* print = addToolAction(bar, "document-print", kNoStyleIcon, QStringLiteral("Imprimir"),
+                                   QStringLiteral("Imprimir"), QKeySequence::Print);
     print->setObjectName(QStringLiteral("actionImprimir"));
     connectGuarded(print, &QAction::triggered, this, &ReportPreview::printClicked);
     QAction* save = addToolAction(bar, "document-save-as", kNoStyleIcon, QStringLiteral("Salvar como PDF"),
@@ -135,15 +136,16 @@ void ReportPreview::buildToolBar()
 
     fitWidth_ = addToolAction(bar, "zoom-fit-width", kNoStyleIcon, QStringLiteral("Ajustar à largura"),
                               QStringLiteral("Largura"), {});
-    fitPage_ = addToolAction(bar, "zoom-fit-best", kNoStyleIcon, QStringLiteral("Página inteira"),
-                             QStringLiteral("Inteira"), {});
+    fitPage_ = addToolAction(bar, "zoom-fit-best", kNoStyleIcon, QStringLiteral("Página inteira"), QStringLiteral("Inteira"),
+                             {});
     fitWidth_->setObjectName(QStringLiteral("actionAjustarLargura"));
     fitPage_->setObjectName(QStringLiteral("actionPaginaInteira"));
     fitWidth_->setCheckable(true);
     fitPage_->setCheckable(true);
     connect(fitWidth_, &QAction::triggered, this, [this] { setFit(Fit::Width); });
     connect(fitPage_, &QAction::triggered, this, [this] { setFit(Fit::Page); });
-    QAction* out = addToolAction(bar, "zoom-out", kNoStyleIcon, QStringLiteral("Reduzir"), QStringLiteral("−"), QKeySequence::ZoomOut);
+    QAction* out = addToolAction(bar, "zoom-out", kNoStyleIcon, QStringLiteral("Reduzir"), QStringLiteral("−"),
+                                 QKeySequence::ZoomOut);
     out->setObjectName(QStringLiteral("actionReduzir"));
     zoomBox_ = new QComboBox;
     zoomBox_->setObjectName(QStringLiteral("Zoom"));
@@ -154,16 +156,17 @@ void ReportPreview::buildToolBar()
     for (int z : kZoomSteps)
         zoomBox_->addItem(QStringLiteral("%1%").arg(z));
     bar->addWidget(zoomBox_);
-    QAction* in = addToolAction(bar, "zoom-in", kNoStyleIcon, QStringLiteral("Ampliar"), QStringLiteral("+"), QKeySequence::ZoomIn);
+    QAction* in = addToolAction(bar, "zoom-in", kNoStyleIcon, QStringLiteral("Ampliar"), QStringLiteral("+"),
+                                QKeySequence::ZoomIn);
     in->setObjectName(QStringLiteral("actionAmpliar"));
     connect(out, &QAction::triggered, this, [this] { zoomStep(-1); });
     connect(in, &QAction::triggered, this, [this] { zoomStep(+1); });
     connect(zoomBox_, &QComboBox::textActivated, this, &ReportPreview::applyZoomText);
-    connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { applyZoomText(zoomBox_->lineEdit()->text()); });
+    connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] { applyZoomText(zoomBox_->lineEdit()->text()); });
     bar->addSeparator();
 
-    QAction* close = addToolAction(bar, "window-close", kNoStyleIcon, QStringLiteral("Fechar"), QStringLiteral("Fechar"), {});
+    QAction* close = addToolAction(bar, "window-close", kNoStyleIcon, QStringLiteral("Fechar"), QStringLiteral("Fechar"),
+                                   {});
     close->setObjectName(QStringLiteral("actionFechar"));
     connect(close, &QAction::triggered, this, &QDialog::accept);
 

@@ -16,7 +16,8 @@ class ReportRun;
 
 // The modal screen preview of a report, made over it by whoever shows it. It runs the report
 // once when it opens, printing the detail band for every row, and paints the page shown on
-// demand from that run, so paging and zooming repaint the same lines. Printing and saving as PDF from its toolbar run the report anew.
+// demand from that run, so paging and zooming repaint the same lines. Printing and saving as PDF from its toolbar run the
+// report anew.
 class ReportPreview : public QDialog {
     Q_OBJECT
 

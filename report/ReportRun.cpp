@@ -21,7 +21,9 @@ DataPipeline openPipeline(Report& report)
 }  // namespace
 
 ReportRun::ReportRun(Report& report)
-    : report_(report), pipeline_(openPipeline(report)), pagination_(paginate(report, pipeline_)),
+    : report_(report),
+      pipeline_(openPipeline(report)),
+      pagination_(paginate(report, pipeline_)),
       regionCount_(int(report.detailBand().regions().size())),
       fills_(size_t(pipeline_.rowCount()) * size_t(regionCount_), qRgb(255, 255, 255))
 {

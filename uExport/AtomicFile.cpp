@@ -28,15 +28,19 @@ QString AtomicFile::errorText(int error)
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY: return QStringLiteral("File access denied");
+    case ETXTBSY:
+        return QStringLiteral("File access denied");
     case ENOENT:
     case ENOTDIR:
     case ENAMETOOLONG:
-    case EINVAL: return QStringLiteral("Invalid filename");
+    case EINVAL:
+        return QStringLiteral("Invalid filename");
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return QStringLiteral("Disk full");
-    default: return QStringLiteral("I/O error %1").arg(error);
+    case EFBIG:
+        return QStringLiteral("Disk full");
+    default:
+        return QStringLiteral("I/O error %1").arg(error);
     }
 }
 

@@ -24,8 +24,9 @@ QString described(char32_t c)
 
 [[noreturn]] void unencodable(const QString& where, char32_t c)
 {
-    throw CsvWriter::Unencodable(QStringLiteral("%1 contém %2, que a codificação Windows-1252 não comporta. Nada foi gravado.")
-                    .arg(where, described(c)));
+    throw CsvWriter::Unencodable(
+        QStringLiteral("%1 contém %2, que a codificação Windows-1252 não comporta. Nada foi gravado.")
+            .arg(where, described(c)));
 }
 
 constexpr std::uint64_t ones = ~std::uint64_t(0) / 255;  // 0x0101...01
@@ -111,8 +112,7 @@ CsvWriter::CsvWriter(const QString& separator, Encoding encoding)
         classes_[b] |= Quote;
     for (int b = 0x80; b < 0x100; ++b)
         classes_[std::size_t(b)] |= NotAscii;
-    replacementInSeparator_ =
-        encoding_ == Encoding::Utf8 && separatorUtf8_.find("\xEF\xBF\xBD") != std::string::npos;
+    replacementInSeparator_ = encoding_ == Encoding::Utf8 && separatorUtf8_.find("\xEF\xBF\xBD") != std::string::npos;
     if (!separatorUtf8_.empty()) {
         separatorStart_ = static_cast<unsigned char>(separatorUtf8_.front());
         classes_[separatorStart_] |= SeparatorStart;
@@ -153,7 +153,7 @@ inline char* CsvWriter::put(char* out, std::string_view utf8, char32_t& bad) con
         out[n / 2] = b;
         out[n - 1] = c;
         const unsigned char found = classes_[static_cast<unsigned char>(a)] | classes_[static_cast<unsigned char>(b)]
-            | classes_[static_cast<unsigned char>(c)];
+                                    | classes_[static_cast<unsigned char>(c)];
         quotes = found & (Quote | SeparatorStart);
         high = found & NotAscii;
     }
@@ -236,7 +236,10 @@ char* CsvWriter::putQuoted(char* out, std::string_view utf8, char32_t& bad) cons
 class CsvWriter::Line {
 public:
     Line(const CsvWriter& writer, Lines& lines, std::size_t count)
-        : writer_(writer), lines_(lines), values_(count), encoded_(count),
+        : writer_(writer),
+          lines_(lines),
+          values_(count),
+          encoded_(count),
           separators_(count == 0 ? 0 : (count - 1) * writer.separator_.size())
     {
     }
@@ -306,8 +309,7 @@ private:
     std::size_t separators_;
 };
 
-void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString& fileName,
-                      ExportProgress& progress) const
+void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString& fileName, ExportProgress& progress) const
 {
     AtomicFile file(fileName);
     int counter = 1;
@@ -342,10 +344,9 @@ void CsvWriter::write(Dataset& tabela, const ChosenFields& fields, const QString
             line[i] = cells.utf8(positions[i]);
         if (const std::optional<std::size_t> i = line.write(bad)) {
             tabela.moveTo(row);
-            unencodable(QStringLiteral("O campo %1 do registro %2")
-                            .arg(tabela.field(fields[*i].position).displayName())
-                            .arg(row + 1),
-                        bad);
+            unencodable(
+                QStringLiteral("O campo %1 do registro %2").arg(tabela.field(fields[*i].position).displayName()).arg(row + 1),
+                bad);
         }
     }
     if (rows > 0)

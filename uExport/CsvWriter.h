@@ -34,8 +34,7 @@ public:
 
     // Leaves the dataset on its last record; its attached controls follow once, at the end.
     // Throws Unencodable, with nothing written, for a name or value outside Windows-1252.
-    void write(Dataset& tabela, const ChosenFields& fields, const QString& fileName,
-               ExportProgress& progress) const;
+    void write(Dataset& tabela, const ChosenFields& fields, const QString& fileName, ExportProgress& progress) const;
 
     // The most bytes that a value of so many UTF-8 bytes takes in the file.
     static std::size_t room(std::size_t utf8Size) { return 4 * utf8Size + 2; }

@@ -24,6 +24,6 @@ private:
 
     int maximum_ = 100;
     int position_ = 0;
-    int lookedAt_ = 0;       // the position at which the clock was last read
+    int lookedAt_ = 0;  // the position at which the clock was last read
     QElapsedTimer shownAt_;  // since the bar last moved
 };

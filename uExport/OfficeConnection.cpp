@@ -30,14 +30,17 @@ uno::Reference<uno::XComponentContext> OfficeConnection::localContext(const rtl:
 }
 
 std::unique_ptr<OfficeConnection> OfficeConnection::tryConnect(const rtl::OUString& pipeName,
-                                                              const rtl::OUString& programFolder)
+                                                               const rtl::OUString& programFolder)
 {
     const uno::Reference<uno::XComponentContext> local = localContext(programFolder);
     OfficePipe pipe(toQString(pipeName));
     switch (pipe.connect()) {
-    case OfficePipe::State::Absent: return nullptr;
-    case OfficePipe::State::Foreign: throw ForeignPipe();
-    case OfficePipe::State::Connected: break;
+    case OfficePipe::State::Absent:
+        return nullptr;
+    case OfficePipe::State::Foreign:
+        throw ForeignPipe();
+    case OfficePipe::State::Connected:
+        break;
     }
     const uno::Reference<connection::XConnection> link(new SocketConnection(pipe.takeSocket(), "pipe,name=" + pipeName));
     std::unique_ptr<OfficeConnection> office(new OfficeConnection);

@@ -20,8 +20,7 @@ public:
     // Null when nothing accepts on the pipe (yet); throws ForeignPipe for a pipe that fails
     // OfficePipe's checks. Other failures throw css::uno::Exception.
     // The office's program folder holds the UNO runtime's settings (read on the first call).
-    static std::unique_ptr<OfficeConnection> tryConnect(const rtl::OUString& pipeName,
-                                                        const rtl::OUString& programFolder);
+    static std::unique_ptr<OfficeConnection> tryConnect(const rtl::OUString& pipeName, const rtl::OUString& programFolder);
 
     // False once the office has gone (closed by the user, or died): asks it.
     bool answers() const;

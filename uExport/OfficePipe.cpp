@@ -19,8 +19,7 @@ bool peerIsThisUser(int fd)
 {
     ucred peer{};
     socklen_t size = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer
-        && peer.uid == ::getuid();
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer && peer.uid == ::getuid();
 }
 
 }  // namespace
@@ -40,8 +39,8 @@ OfficePipe::~OfficePipe()
 bool OfficePipe::isPrivateSocket(const QString& path)
 {
     struct stat info {};
-    return ::lstat(path.toLocal8Bit().constData(), &info) == 0 && S_ISSOCK(info.st_mode)
-        && info.st_uid == ::getuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return ::lstat(path.toLocal8Bit().constData(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::getuid()
+           && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 OfficePipe::State OfficePipe::connect()

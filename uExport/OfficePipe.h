@@ -9,8 +9,8 @@
 class OfficePipe {
 public:
     enum class State {
-        Absent,     // nothing accepts there: an office may be started on it
-        Foreign,    // not the user's alone: never used
+        Absent,  // nothing accepts there: an office may be started on it
+        Foreign,  // not the user's alone: never used
         Connected,  // connected to a process of the user's
     };
 

@@ -85,7 +85,7 @@ QProcessEnvironment officeEnvironment()
     return environment;
 }
 
-} // namespace
+}  // namespace
 
 OfficeProcess::OfficeProcess()
 {
@@ -131,9 +131,9 @@ void OfficeProcess::prepareProfile() const
     const QString profile = profileFolder();
     if (profile.isEmpty() || QFileInfo::exists(profile + QStringLiteral("/user")))
         return;
-    QStringList args{QStringLiteral("--headless"), QStringLiteral("--terminate_after_init"),
-                     QStringLiteral("--norestore"), QStringLiteral("--nologo"), QStringLiteral("--nodefault"),
-                     QStringLiteral("--nolockcheck")};
+    QStringList args{QStringLiteral("--headless"),  QStringLiteral("--terminate_after_init"),
+                     QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+                     QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck")};
     for (const QString& argument : extraArguments_)
         if (argument.startsWith(QStringLiteral("-env:")))
             args << argument;
@@ -149,8 +149,7 @@ void OfficeProcess::prepareProfile() const
         if (!init.waitForFinished(30000)) {
             init.kill();
             init.waitForFinished(1000);
-            throw Error(QStringLiteral("O LibreOffice (%1) não preparou o perfil do usuário em 30 segundos.")
-                            .arg(program_));
+            throw Error(QStringLiteral("O LibreOffice (%1) não preparou o perfil do usuário em 30 segundos.").arg(program_));
         }
         if (init.exitStatus() != QProcess::NormalExit || init.exitCode() != 81)
             return;

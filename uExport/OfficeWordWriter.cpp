@@ -28,7 +28,7 @@ using namespace css;
 namespace {
 
 constexpr int kStartSeconds = 30;  // the longest wait for a starting office
-constexpr int kMaxStarts = 4;      // a fresh profile ends the first start and asks for another
+constexpr int kMaxStarts = 4;  // a fresh profile ends the first start and asks for another
 
 uno::Sequence<uno::Any> cellsOf(const QStringList& texts)
 {
@@ -109,7 +109,7 @@ void useCentimetres(const uno::Reference<uno::XComponentContext>& context)
     uno::Reference<util::XChangesBatch>(other, uno::UNO_QUERY_THROW)->commitChanges();
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<OfficeConnection> OfficeWordWriter::connect()
 {
@@ -179,8 +179,9 @@ void OfficeWordWriter::write(const QString& title, const QStringList& header, bo
             // on its first calls.
             office_.reset();
             if (attempt == 2)
-                throw Error(QStringLiteral("O LibreOffice não respondeu: a conexão com ele se perdeu durante a "
-                                           "exportação. Tente novamente."));
+                throw Error(
+                    QStringLiteral("O LibreOffice não respondeu: a conexão com ele se perdeu durante a "
+                                   "exportação. Tente novamente."));
         } catch (const uno::Exception& e) {
             throw Error(QStringLiteral("O LibreOffice Writer recusou a exportação: %1").arg(toQString(e.Message)));
         } catch (const cppu::BootstrapException& e) {
@@ -199,13 +200,12 @@ void OfficeWordWriter::fill(WriterDocument document, const QString& title, const
         const WriterDocument::ControllersLock lock(document);
         document.useBrazilianPortuguese();
         const WriterDocument::InsertedTable inserted = document.insertTitleAndTable(toOUString(title), columns);
-        WriterTable table(uno::Reference<lang::XMultiServiceFactory>(document.model(), uno::UNO_QUERY_THROW),
-                          inserted.table, inserted.after, columns);
+        WriterTable table(uno::Reference<lang::XMultiServiceFactory>(document.model(), uno::UNO_QUERY_THROW), inserted.table,
+                          inserted.after, columns);
         table.setHeader(cellsOf(header));
         const Rows texts = rows();
-        const WordTableLayout layout =
-            WordTableLayout::plan(header, texts, table.fontFamily(), table.fontPoints(), pageOf(document, table),
-                                  singleTableRows_);
+        const WordTableLayout layout = WordTableLayout::plan(header, texts, table.fontFamily(), table.fontPoints(),
+                                                             pageOf(document, table), singleTableRows_);
         document.setLandscape(layout.landscape);
         const WriterTable::Rows body = tableRowsOf(texts);
         progress.setMaximum(int(body.getLength()));

@@ -17,8 +17,8 @@ public:
     static constexpr int kSingleTableRows = 500;
     explicit OfficeWordWriter(int singleTableRows = kSingleTableRows);
 
-    void write(const QString& title, const QStringList& header, bool newDocument,
-               const std::function<Rows()>& rows, ExportProgress& progress) override;
+    void write(const QString& title, const QStringList& header, bool newDocument, const std::function<Rows()>& rows,
+               ExportProgress& progress) override;
 
 private:
     // Connects to the office on the session's pipe, starting it when nothing accepts there;
@@ -26,8 +26,8 @@ private:
     // Throws Error when the office is missing, cannot start or does not answer in time.
     std::unique_ptr<OfficeConnection> connect();
 
-    void fill(WriterDocument document, const QString& title, const QStringList& header,
-              const std::function<Rows()>& rows, ExportProgress& progress) const;
+    void fill(WriterDocument document, const QString& title, const QStringList& header, const std::function<Rows()>& rows,
+              ExportProgress& progress) const;
 
     int singleTableRows_;
     std::unique_ptr<OfficeConnection> office_;

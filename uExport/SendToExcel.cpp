@@ -93,8 +93,8 @@ void fill(XlsWorkbookWriter& book, Dataset& tabela, const ChosenFields& fields, 
 
 }  // namespace
 
-void sendToExcel(Dataset& tabela, const ChosenFields& fields, const QString& fileName,
-                 ExportProgress& progress, const ReplaceQuestion& replace)
+void sendToExcel(Dataset& tabela, const ChosenFields& fields, const QString& fileName, ExportProgress& progress,
+                 const ReplaceQuestion& replace)
 {
     checkFits(tabela.recordCount(), fields.size());
     if (QFileInfo::exists(fileName) && !replace(fileName))

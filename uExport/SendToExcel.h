@@ -13,5 +13,5 @@ using ReplaceQuestion = std::function<bool(const QString& fileName)>;
 
 // Writes the chosen fields of every record to a legacy Excel workbook (.xls, BIFF8).
 // Throws Error; shows nothing itself.
-void sendToExcel(Dataset& tabela, const ChosenFields& fields, const QString& fileName,
-                 ExportProgress& progress, const ReplaceQuestion& replace);
+void sendToExcel(Dataset& tabela, const ChosenFields& fields, const QString& fileName, ExportProgress& progress,
+                 const ReplaceQuestion& replace);

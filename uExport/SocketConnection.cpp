@@ -13,7 +13,8 @@ namespace {
 
 [[noreturn]] void fail(const char* what)
 {
-    throw io::IOException(rtl::OUString::createFromAscii(what) + ": " + rtl::OUString::createFromAscii(std::strerror(errno)));
+    throw io::IOException(rtl::OUString::createFromAscii(what) + ": "
+                          + rtl::OUString::createFromAscii(std::strerror(errno)));
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ TfExport::TfExport(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("fExport"));
     setWindowTitle(QStringLiteral("Exportação de dados"));
     setModal(true);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     f.setPixelSize(11);  // 8 points at 96 dots per inch
     setFont(f);

@@ -72,8 +72,8 @@ QListWidget* fieldList(QWidget* parent, const char* name, const QRect& geometry,
 }
 
 // A button that takes no focus: its key, shown in its tooltip, presses it from any control.
-QToolButton* speedButton(QWidget* parent, const char* name, const QString& text, int top,
-                         const QString& accessibleName, const QKeySequence& key)
+QToolButton* speedButton(QWidget* parent, const char* name, const QString& text, int top, const QString& accessibleName,
+                         const QKeySequence& key)
 {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -92,10 +92,9 @@ QToolButton* speedButton(QWidget* parent, const char* name, const QString& text,
 
 void TfExport::buildControls()
 {
-    RadioGroup1 = new RadioGroup(QStringLiteral("Tipo de Arquivo destino:  "),
-                                 {QStringLiteral("Microsoft &Excel"), QStringLiteral("&Texto CSV"),
-                                  QStringLiteral("Microsoft &Word")},
-                                 3, this);
+    RadioGroup1 = new RadioGroup(
+        QStringLiteral("Tipo de Arquivo destino:  "),
+        {QStringLiteral("Microsoft &Excel"), QStringLiteral("&Texto CSV"), QStringLiteral("Microsoft &Word")}, 3, this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setGeometry(0, 0, 566, 47);
     RadioGroup1->layout()->setContentsMargins(8, 2, 8, 2);
@@ -226,9 +225,17 @@ void TfExport::buildForShowing()
 
 void TfExport::setKeyboardOrder()
 {
-    const QList<QWidget*> order = {edNomDst, ckNovoDst, lbOrigem, lbDestino, btOk, btCancelar,
-                                   RadioGroup1->button(Excel), RadioGroup1->button(Csv), RadioGroup1->button(Word),
-                                   BtnBuscaArquivo, EditSeparador};
+    const QList<QWidget*> order = {edNomDst,
+                                   ckNovoDst,
+                                   lbOrigem,
+                                   lbDestino,
+                                   btOk,
+                                   btCancelar,
+                                   RadioGroup1->button(Excel),
+                                   RadioGroup1->button(Csv),
+                                   RadioGroup1->button(Word),
+                                   BtnBuscaArquivo,
+                                   EditSeparador};
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -65,7 +65,7 @@ QString modulePath()
     return QFileInfo::exists(installed) ? installed : built;
 }
 
-} // namespace
+}  // namespace
 
 // The program's hold on the office: the loaded writer module and its writer, which keeps
 // the connection to the office from one export to the next.
@@ -76,8 +76,9 @@ public:
     {
         const QString path = modulePath();
         if (path.isEmpty())
-            throw Error(QStringLiteral("A exportação para o Word não está disponível: este programa foi compilado "
-                                       "sem o SDK do LibreOffice (pacote libreoffice-dev)."));
+            throw Error(
+                QStringLiteral("A exportação para o Word não está disponível: este programa foi compilado "
+                               "sem o SDK do LibreOffice (pacote libreoffice-dev)."));
         library_.setFileName(path);
         const auto make = reinterpret_cast<MakeWordWriter>(library_.resolve(VELUNDA_MAKE_WORD_WRITER));
         if (!make)
@@ -105,7 +106,7 @@ void WordExporter::paraWord(Dataset& tabela, const ChosenFields& fields, const Q
         throw Error(QStringLiteral("Nenhum campo foi escolhido para a exportação."));
     if (!wordApp_)
         wordApp_ = std::make_unique<WordApp>();
-    wordApp_->writer().write(title, headerOf(tabela, positions), newDocument,
-                             [&] { return rowsOf(tabela, positions); }, progress);
+    wordApp_->writer().write(
+        title, headerOf(tabela, positions), newDocument, [&] { return rowsOf(tabela, positions); }, progress);
     tabela.last();
 }

@@ -13,9 +13,9 @@
 namespace {
 
 constexpr double kSmallestPoints = 8;  // the table's font shrinks to this size, no further
-constexpr int kEm = 1000;              // texts are measured at this many pixels to the em
-constexpr double kPageSlack = 0.03;    // part of a page left free for what the estimate misses
-constexpr int kRowsPerTable = 100;     // whole pages go into one table up to about this many rows
+constexpr int kEm = 1000;  // texts are measured at this many pixels to the em
+constexpr double kPageSlack = 0.03;  // part of a page left free for what the estimate misses
+constexpr int kRowsPerTable = 100;  // whole pages go into one table up to about this many rows
 
 // Widths and heights of texts in one font, in points.
 class Measure {
@@ -188,7 +188,7 @@ std::vector<int> rowsPerPage(const QStringList& header, const std::vector<QStrin
     return pages;
 }
 
-} // namespace
+}  // namespace
 
 WordTableLayout WordTableLayout::plan(const QStringList& header, const std::vector<QStringList>& rows,
                                       const QString& fontFamily, double fontPoints, const WordPage& page,

@@ -18,8 +18,9 @@ public:
     // The title paragraph, an empty paragraph and a table of the header in bold; then the
     // rows that rows() gives (it may throw), not bold, the progress counting the rows
     // written. The document is left showing its start. Throws Error.
-    virtual void write(const QString& title, const QStringList& header, bool newDocument,
-                       const std::function<Rows()>& rows, ExportProgress& progress) = 0;
+    virtual void write(const QString& title, const QStringList& header, bool newDocument, const std::function<Rows()>& rows,
+                       ExportProgress& progress)
+        = 0;
 };
 
 // The module's entry point: a new writer, owned by the caller.

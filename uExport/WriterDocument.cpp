@@ -54,16 +54,17 @@ uno::Reference<text::XTextDocument> openTextDocument(const uno::Reference<frame:
 
 uno::Reference<text::XTextDocument> newTextDocument(const uno::Reference<frame::XDesktop2>& desktop)
 {
-    const uno::Reference<lang::XComponent> component =
-        desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0, {});
+    const uno::Reference<lang::XComponent> component = desktop->loadComponentFromURL("private:factory/swriter", "_blank", 0,
+                                                                                     {});
     auto document = asTextDocument(component);
     if (!document.is())
-        throw Error(QStringLiteral("O LibreOffice Writer não está instalado: o LibreOffice não cria documentos "
-                                   "de texto (pacote libreoffice-writer)."));
+        throw Error(
+            QStringLiteral("O LibreOffice Writer não está instalado: o LibreOffice não cria documentos "
+                           "de texto (pacote libreoffice-writer)."));
     return document;
 }
 
-} // namespace
+}  // namespace
 
 WriterDocument::WriterDocument(uno::Reference<text::XTextDocument> document) : document_(std::move(document)) {}
 
@@ -99,8 +100,8 @@ WriterDocument::InsertedTable WriterDocument::insertTitleAndTable(const rtl::OUS
     const uno::Reference<text::XText> body = document_->getText();
     const uno::Reference<lang::XMultiServiceFactory> factory(document_, uno::UNO_QUERY_THROW);
     // A document that starts with a table has no place before it: give it a paragraph there.
-    const uno::Reference<container::XEnumeration> elements =
-        uno::Reference<container::XEnumerationAccess>(body, uno::UNO_QUERY_THROW)->createEnumeration();
+    const uno::Reference<container::XEnumeration> elements
+        = uno::Reference<container::XEnumerationAccess>(body, uno::UNO_QUERY_THROW)->createEnumeration();
     if (elements->hasMoreElements()) {
         const uno::Reference<text::XTextTable> firstTable(elements->nextElement(), uno::UNO_QUERY);
         if (firstTable.is()) {
@@ -109,10 +110,9 @@ WriterDocument::InsertedTable WriterDocument::insertTitleAndTable(const rtl::OUS
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
             uno::Reference<text::XRelativeTextContentInsert>(body, uno::UNO_QUERY_THROW)
-                ->insertTextContentBefore(
-                    uno::Reference<text::XTextContent>(factory->createInstance("com.sun.star.text.Paragraph"),
-                                                       uno::UNO_QUERY_THROW),
-                    uno::Reference<text::XTextContent>(firstTable.get()));
+                ->insertTextContentBefore(uno::Reference<text::XTextContent>(
+                                              factory->createInstance("com.sun.star.text.Paragraph"), uno::UNO_QUERY_THROW),
+                                          uno::Reference<text::XTextContent>(firstTable.get()));
 #pragma GCC diagnostic pop
         }
     }
@@ -160,8 +160,8 @@ void WriterDocument::setLandscape(bool landscape)
 
 uno::Reference<beans::XPropertySet> WriterDocument::titleParagraph() const
 {
-    const uno::Reference<container::XEnumeration> elements =
-        uno::Reference<container::XEnumerationAccess>(document_->getText(), uno::UNO_QUERY_THROW)->createEnumeration();
+    const uno::Reference<container::XEnumeration> elements
+        = uno::Reference<container::XEnumerationAccess>(document_->getText(), uno::UNO_QUERY_THROW)->createEnumeration();
     return uno::Reference<beans::XPropertySet>(elements->nextElement(), uno::UNO_QUERY_THROW);
 }
 

@@ -34,8 +34,8 @@ uno::Reference<beans::XPropertySet> propertiesOf(const uno::Reference<uno::XInte
     return uno::Reference<beans::XPropertySet>(object, uno::UNO_QUERY_THROW);
 }
 
-uno::Reference<table::XCellRange> rangeOf(const uno::Reference<text::XTextTable>& table, sal_Int32 columns,
-                                          sal_Int32 top, sal_Int32 rows)
+uno::Reference<table::XCellRange> rangeOf(const uno::Reference<text::XTextTable>& table, sal_Int32 columns, sal_Int32 top,
+                                          sal_Int32 rows)
 {
     return uno::Reference<table::XCellRange>(table, uno::UNO_QUERY_THROW)
         ->getCellRangeByPosition(0, top, columns - 1, top + rows - 1);
@@ -56,7 +56,7 @@ uno::Reference<beans::XPropertySet> firstCellText(const uno::Reference<text::XTe
     return propertiesOf(cell->createTextCursor());
 }
 
-} // namespace
+}  // namespace
 
 WriterTable::WriterTable(uno::Reference<lang::XMultiServiceFactory> document, uno::Reference<text::XTextTable> table,
                          uno::Reference<text::XTextRange> after, sal_Int32 columns)
@@ -105,8 +105,7 @@ uno::Reference<text::XTextTable> WriterTable::nextTable(sal_Int32 rows) const
     return table;
 }
 
-void WriterTable::format(const uno::Reference<text::XTextTable>& table, const WordTableLayout& layout,
-                         bool opensPage) const
+void WriterTable::format(const uno::Reference<text::XTextTable>& table, const WordTableLayout& layout, bool opensPage) const
 {
     const uno::Reference<beans::XPropertySet> properties = propertiesOf(table);
     sal_Int16 relativeSum = 10000;
@@ -134,8 +133,7 @@ void WriterTable::format(const uno::Reference<text::XTextTable>& table, const Wo
 
 // Every row of a table is inserted at once: inserted by blocks, each insertion makes Writer
 // lay out the table so far, and the whole export takes longer (3,000 rows: 35 s against 27 s).
-void WriterTable::appendRows(const Rows& rows, const WordTableLayout& layout,
-                             const std::function<void(sal_Int32)>& written)
+void WriterTable::appendRows(const Rows& rows, const WordTableLayout& layout, const std::function<void(sal_Int32)>& written)
 {
     const sal_Int32 rowsPerCall = std::max<sal_Int32>(1, kCellsPerCall / columns_);
     sal_Int32 done = 0;

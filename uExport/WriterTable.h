@@ -30,7 +30,7 @@ public:
     double fontPoints() const;
     struct Spacing {
         double cell;  // a cell's left plus right distance to its text, and a border, in points
-        double row;   // a row's top plus bottom distance, and a border
+        double row;  // a row's top plus bottom distance, and a border
     };
     Spacing spacing() const;
 

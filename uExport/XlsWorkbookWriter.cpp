@@ -134,7 +134,7 @@ std::string bof(unsigned substream)
     put16(b, substream);
     put16(b, 0x0DBB);  // build
     put16(b, 0x07CC);  // year
-    put32(b, 0);       // file history
+    put32(b, 0);  // file history
     put32(b, 0x0006);  // lowest version that can read the file
     return b;
 }
@@ -142,14 +142,14 @@ std::string bof(unsigned substream)
 std::string font(bool bold)
 {
     std::string b;
-    put16(b, 200);                 // 10 points, in twips
-    put16(b, bold ? 0x0001 : 0);   // the old bold flag, still read by some readers
-    put16(b, 0x7FFF);              // automatic colour
-    put16(b, bold ? 700 : 400);    // weight
-    put16(b, 0);                   // no super/subscript
-    put8(b, 0);                    // no underline
-    put8(b, 0);                    // family
-    put8(b, 0);                    // character set
+    put16(b, 200);  // 10 points, in twips
+    put16(b, bold ? 0x0001 : 0);  // the old bold flag, still read by some readers
+    put16(b, 0x7FFF);  // automatic colour
+    put16(b, bold ? 700 : 400);  // weight
+    put16(b, 0);  // no super/subscript
+    put8(b, 0);  // no underline
+    put8(b, 0);  // family
+    put8(b, 0);  // character set
     put8(b, 0);
     const std::string_view name = "Arial";
     put8(b, unsigned(name.size()));
@@ -162,15 +162,15 @@ std::string xf(unsigned fontIndex, bool styleXf, unsigned usedAttributes)
 {
     std::string b;
     put16(b, fontIndex);
-    put16(b, 0);                            // number format: General
-    put16(b, styleXf ? 0xFFF5 : 0x0001);    // locked; a style XF has no parent, a cell XF has style 0
-    put8(b, 0x20);                          // aligned at the bottom
-    put8(b, 0);                             // no rotation
+    put16(b, 0);  // number format: General
+    put16(b, styleXf ? 0xFFF5 : 0x0001);  // locked; a style XF has no parent, a cell XF has style 0
+    put8(b, 0x20);  // aligned at the bottom
+    put8(b, 0);  // no rotation
     put8(b, 0);
     put8(b, usedAttributes);
-    put32(b, 0);                            // no borders
+    put32(b, 0);  // no borders
     put32(b, 0);
-    put16(b, 0x20C0);                       // automatic pattern colours
+    put16(b, 0x20C0);  // automatic pattern colours
     return b;
 }
 
@@ -193,8 +193,7 @@ void XlsWorkbookWriter::reserveCells(std::size_t cells)
     cells_.reserve(cells * 14);  // a LABELSST or RK record
 }
 
-void XlsWorkbookWriter::appendCell(std::uint16_t type, int row, int column, Style style, const char* value,
-                                   std::size_t size)
+void XlsWorkbookWriter::appendCell(std::uint16_t type, int row, int column, Style style, const char* value, std::size_t size)
 {
     if (row < 0 || row >= maxRows || column < 0 || column >= maxColumns)
         throw Error(QStringLiteral("A célula %1 fica fora de uma planilha do Excel (%2 linhas, %3 colunas).")
@@ -233,11 +232,10 @@ void XlsWorkbookWriter::addText(int row, int column, std::string_view utf8, Styl
         const std::size_t length = encode(utf8, encoded);
         if (length > std::size_t(maxTextLength)) {
             const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-            throw Error(
-                QStringLiteral("O texto da célula %1 tem %2 caracteres; uma célula do Excel comporta no máximo %3.")
-                    .arg(QString::fromStdString(cellReference(row, column)))
-                    .arg(brazil.toString(qulonglong(length)))
-                    .arg(brazil.toString(maxTextLength)));
+            throw Error(QStringLiteral("O texto da célula %1 tem %2 caracteres; uma célula do Excel comporta no máximo %3.")
+                            .arg(QString::fromStdString(cellReference(row, column)))
+                            .arg(brazil.toString(qulonglong(length)))
+                            .arg(brazil.toString(maxTextLength)));
         }
         index = std::uint32_t(strings_.size());
         strings_.push_back(std::move(encoded));
@@ -245,9 +243,9 @@ void XlsWorkbookWriter::addText(int row, int column, std::string_view utf8, Styl
         stringIndex_.emplace(texts_.back(), index);
     }
     ++stringRefs_;
-    const unsigned char value[4] = {static_cast<unsigned char>(index & 0xFF), static_cast<unsigned char>((index >> 8) & 0xFF),
-                                    static_cast<unsigned char>((index >> 16) & 0xFF),
-                                    static_cast<unsigned char>(index >> 24)};
+    const unsigned char value[4] = {
+        static_cast<unsigned char>(index & 0xFF), static_cast<unsigned char>((index >> 8) & 0xFF),
+        static_cast<unsigned char>((index >> 16) & 0xFF), static_cast<unsigned char>(index >> 24)};
     appendCell(record::LabelSst, row, column, style, reinterpret_cast<const char*>(value), sizeof value);
 }
 
@@ -277,14 +275,14 @@ void XlsWorkbookWriter::appendGlobalsBeforeStrings(std::string& out, std::size_t
     putRecord(out, record::Codepage, b);
 
     b.clear();
-    put16(b, 0);       // window left
-    put16(b, 0);       // window top
+    put16(b, 0);  // window left
+    put16(b, 0);  // window top
     put16(b, 0x3A5C);  // width
     put16(b, 0x23BE);  // height
     put16(b, 0x0038);  // scroll bars and sheet tabs shown
-    put16(b, 0);       // active sheet
-    put16(b, 0);       // first visible tab
-    put16(b, 1);       // selected sheets
+    put16(b, 0);  // active sheet
+    put16(b, 0);  // first visible tab
+    put16(b, 1);  // selected sheets
     put16(b, 0x0258);  // tab bar width
     putRecord(out, record::Window1, b);
 
@@ -301,20 +299,20 @@ void XlsWorkbookWriter::appendGlobalsBeforeStrings(std::string& out, std::size_t
     putRecord(out, record::Xf, xf(0, true, 0));
     for (int i = 1; i < 15; ++i)
         putRecord(out, record::Xf, xf(0, true, 0xF4));
-    putRecord(out, record::Xf, xf(0, false, 0));     // normalXf
+    putRecord(out, record::Xf, xf(0, false, 0));  // normalXf
     putRecord(out, record::Xf, xf(1, false, 0x08));  // boldXf: the font differs from the style
 
     b.clear();
     put16(b, 0x8000);  // built-in style on XF 0
-    put8(b, 0);        // "Normal"
+    put8(b, 0);  // "Normal"
     put8(b, 0xFF);
     putRecord(out, record::Style, b);
 
     sheetPositionAt = out.size() + 4;
     b.clear();
     put32(b, 0);  // position of the sheet's BOF, set once the globals are complete
-    put8(b, 0);   // visible
-    put8(b, 0);   // worksheet
+    put8(b, 0);  // visible
+    put8(b, 0);  // worksheet
     b += unicodeName(sheetName_);
     putRecord(out, record::BoundSheet, b);
 }
@@ -360,7 +358,7 @@ void XlsWorkbookWriter::appendStringTable(std::string& out) const
             std::size_t take = std::min(room() / unit, length - done);
             if (unit == 2 && take > 0 && done + take < length) {
                 const unsigned last = std::uint8_t(s[1 + 2 * (done + take - 1)])
-                    | unsigned(std::uint8_t(s[2 + 2 * (done + take - 1)])) << 8;
+                                      | unsigned(std::uint8_t(s[2 + 2 * (done + take - 1)])) << 8;
                 if (last >= 0xD800 && last < 0xDC00)
                     --take;  // keep a surrogate pair together
             }
@@ -401,12 +399,12 @@ std::string XlsWorkbookWriter::sheetEnd()
     std::string out;
     std::string b;
     put16(b, 0x06B6);  // grid, headers, zeros, outline symbols shown; sheet selected
-    put16(b, 0);       // top row
-    put16(b, 0);       // left column
-    put16(b, 0x40);    // automatic grid colour
+    put16(b, 0);  // top row
+    put16(b, 0);  // left column
+    put16(b, 0x40);  // automatic grid colour
     put16(b, 0);
-    put16(b, 0);       // zoom in page break preview: default
-    put16(b, 0);       // zoom: default
+    put16(b, 0);  // zoom in page break preview: default
+    put16(b, 0);  // zoom: default
     put32(b, 0);
     putRecord(out, record::Window2, b);
     putRecord(out, record::Eof, {});

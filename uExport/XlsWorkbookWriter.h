@@ -43,7 +43,7 @@ private:
 
     std::string sheetName_;
     std::string cells_;  // the sheet's cell records
-    std::deque<std::string> texts_;                                 // each unique text, UTF-8
+    std::deque<std::string> texts_;  // each unique text, UTF-8
     std::unordered_map<std::string_view, std::uint32_t> stringIndex_;  // into texts_
     std::vector<std::string> strings_;  // in index order: flags byte, then the characters
     std::uint32_t stringRefs_ = 0;

@@ -32,7 +32,7 @@ public:
     // or its widest text.
     int columnWidthFor(int column) const;
 
-    static QColor cellColor();   // RGB(251, 254, 199)
+    static QColor cellColor();  // RGB(251, 254, 199)
     static QColor titleColor();  // RGB(0, 128, 192)
 
 protected:

@@ -2,8 +2,7 @@
 
 #include "Dataset.h"
 
-DataTextBox::DataTextBox(QWidget* parent)
-    : QLineEdit(parent), link_([this](DatasetEvent) { refresh(); })
+DataTextBox::DataTextBox(QWidget* parent) : QLineEdit(parent), link_([this](DatasetEvent) { refresh(); })
 {
     setReadOnly(true);
 }

@@ -97,8 +97,7 @@ void showNotice(QWidget* parent, const QString& text)
 
 bool askQuestion(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Velunda"), QString(), QMessageBox::Yes | QMessageBox::No,
-                    parent);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Velunda"), QString(), QMessageBox::Yes | QMessageBox::No, parent);
     setText(box, text);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));

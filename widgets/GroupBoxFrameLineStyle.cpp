@@ -6,17 +6,17 @@
 
 namespace {
 
-const int frameTop = 6;     // the frame line, from the top
-const int line = 1;         // its width
+const int frameTop = 6;  // the frame line, from the top
+const int line = 1;  // its width
 const int captionLeft = 7;  // the caption's background, from the left
-const int captionPad = 1;   // between that background and the text
+const int captionPad = 1;  // between that background and the text
 
 }  // namespace
 
 GroupBoxFrameLineStyle::GroupBoxFrameLineStyle() : QProxyStyle(QApplication::style()->name()) {}
 
-QRect GroupBoxFrameLineStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
-                                             SubControl sub, const QWidget* widget) const
+QRect GroupBoxFrameLineStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                                             const QWidget* widget) const
 {
     const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
     if (control != CC_GroupBox || !box)
@@ -35,8 +35,8 @@ QRect GroupBoxFrameLineStyle::subControlRect(ComplexControl control, const QStyl
     }
 }
 
-void GroupBoxFrameLineStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
-                                                QPainter* painter, const QWidget* widget) const
+void GroupBoxFrameLineStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                                const QWidget* widget) const
 {
     const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
     if (control != CC_GroupBox || !box) {
@@ -68,8 +68,7 @@ void GroupBoxFrameLineStyle::drawComplexControl(ComplexControl control, const QS
         int alignment = Qt::AlignCenter | Qt::TextShowMnemonic;
         if (!styleHint(SH_UnderlineShortcut, option, widget))
             alignment |= Qt::TextHideMnemonic;
-        drawItemText(painter, text, alignment, box->palette, box->state & State_Enabled, box->text,
-                     QPalette::WindowText);
+        drawItemText(painter, text, alignment, box->palette, box->state & State_Enabled, box->text, QPalette::WindowText);
     }
 }
 

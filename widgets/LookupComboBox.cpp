@@ -211,7 +211,7 @@ void LookupComboBox::keyPressEvent(QKeyEvent* event)
     }
     const QString text = event->text();
     const bool searching = !search_.isEmpty() && searchClock_.isValid()
-        && searchClock_.elapsed() <= QApplication::keyboardInputInterval();
+                           && searchClock_.elapsed() <= QApplication::keyboardInputInterval();
     if ((mods & ~Qt::ShiftModifier) == Qt::NoModifier && !text.isEmpty() && text.at(0).isPrint()
         && (event->key() != Qt::Key_Space || searching)) {
         event->accept();

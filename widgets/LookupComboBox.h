@@ -91,11 +91,11 @@ private:
     QByteArray key_;  // UTF-8, as the list holds it
     bool hasKey_ = false;
 
-    QObject* popup_ = nullptr;        // the drop-down's frame, once watched
-    bool acceptEvent_ = false;        // the list is handling a click or Enter that may choose an item
+    QObject* popup_ = nullptr;  // the drop-down's frame, once watched
+    bool acceptEvent_ = false;  // the list is handling a click or Enter that may choose an item
     bool insideHidePopup_ = false;
-    bool hiddenInside_ = false;       // the drop-down closed during hidePopup()
-    bool closeUpAfterChoice_ = false; // the drop-down closed on a choice: closeUp() follows activated()
+    bool hiddenInside_ = false;  // the drop-down closed during hidePopup()
+    bool closeUpAfterChoice_ = false;  // the drop-down closed on a choice: closeUp() follows activated()
 
     QString search_;
     QElapsedTimer searchClock_;

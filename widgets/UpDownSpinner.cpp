@@ -7,8 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-UpDownSpinner::UpDownSpinner(QWidget* parent)
-    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this))
+UpDownSpinner::UpDownSpinner(QWidget* parent) : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -25,7 +25,8 @@ void CommandLineTest::answer_data()
     QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << help;
     QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << version;
     QTest::newRow("after Qt's options") << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"),
-                                                       QStringLiteral("--version")} << version;
+                                                       QStringLiteral("--version")}
+                                        << version;
     QTest::newRow("the first counts") << QStringList{QStringLiteral("--help"), QStringLiteral("--version")} << help;
 }
 

@@ -49,13 +49,12 @@ void DatasetTest::initTestCase()
     path_ = dir_.filePath(QStringLiteral("fixture.sqlite"));
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(path_.toUtf8().constData(), &db), SQLITE_OK);
-    execSql(db,
-         QStringLiteral("CREATE TABLE T (ID INTEGER, NAME VARCHAR(10), SMALL SMALLINT, B TINYINT, T TEXT);"
-         "INSERT INTO T VALUES (1, 'Ana', 5, 200, 'x');"
-         "INSERT INTO T VALUES (2, NULL, -32768, 255, NULL);"
-         "INSERT INTO T VALUES (3, 'Conceição Aparecida', 7, 3, 'z');"
-         "CREATE TABLE uo_departamentos (cod_departamento SMALLINT, cod_pai SMALLINT);"
-         "INSERT INTO uo_departamentos VALUES (12, NULL), (40, 12), (41, 12), (50, 40);"));
+    execSql(db, QStringLiteral("CREATE TABLE T (ID INTEGER, NAME VARCHAR(10), SMALL SMALLINT, B TINYINT, T TEXT);"
+                               "INSERT INTO T VALUES (1, 'Ana', 5, 200, 'x');"
+                               "INSERT INTO T VALUES (2, NULL, -32768, 255, NULL);"
+                               "INSERT INTO T VALUES (3, 'Conceição Aparecida', 7, 3, 'z');"
+                               "CREATE TABLE uo_departamentos (cod_departamento SMALLINT, cod_pai SMALLINT);"
+                               "INSERT INTO uo_departamentos VALUES (12, NULL), (40, 12), (41, 12), (50, 40);"));
     sqlite3_close(db);
     connection_.open(fixtureConnectionString(path_));
 }
@@ -86,7 +85,8 @@ void DatasetTest::statementAndParameters()
     QVERIFY(!ds.isOpen());
     QCOMPARE(ds.param(QStringLiteral("FROM_ID")), std::optional<std::int64_t>(2));
     QCOMPARE(ds.param(QStringLiteral("TO_ID")), std::nullopt);
-    QCOMPARE(errorOf([&] { ds.setParam(QStringLiteral("TO_ID"), 1); }), QStringLiteral("Q: Parâmetro 'TO_ID' não encontrado"));
+    QCOMPARE(errorOf([&] { ds.setParam(QStringLiteral("TO_ID"), 1); }),
+             QStringLiteral("Q: Parâmetro 'TO_ID' não encontrado"));
 }
 
 void DatasetTest::declaredFields()
@@ -216,8 +216,9 @@ void DatasetTest::errors()
                                                : QStringLiteral("no such table: NO_TABLE"));
 
     Connection missing;
-    QVERIFY(errorOf([&] { missing.open(QStringLiteral("Provider=SQLite;Data Source=") + dir_.filePath(QStringLiteral("none.db"))); })
-                .contains(QStringLiteral("não existe")));
+    QVERIFY(errorOf([&] {
+                missing.open(QStringLiteral("Provider=SQLite;Data Source=") + dir_.filePath(QStringLiteral("none.db")));
+            }).contains(QStringLiteral("não existe")));
     QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("none.db"))));
     // A failed connection answers every later statement with its message.
     Dataset later(QStringLiteral("L"), &missing);
@@ -277,21 +278,18 @@ void DatasetTest::hostileCells_data()
     const QString feffA = QChar(0xFEFF) + QStringLiteral("A");
     QTest::newRow("leading U+FEFF") << "CAST(x'EFBBBF41' AS TEXT)" << text << 0 << feffA;
     QTest::newRow("two U+FEFF") << "CAST(x'EFBBBFEFBBBF' AS TEXT)" << text << 0 << QString(2, QChar(0xFEFF));
-    QTest::newRow("U+FEFF counts in the size") << "CAST(x'EFBBBF41424344' AS TEXT)" << text << 3
-                                               << feffA + QStringLiteral("B");
-    QTest::newRow("invalid UTF-8") << "CAST(x'41FF42C3' AS TEXT)" << text << 0
-                                   << QStringLiteral("A\uFFFDB\uFFFD");
-    QTest::newRow("surrogate in UTF-8") << "CAST(x'41EDA080' AS TEXT)" << text << 0
-                                        << QStringLiteral("A\uFFFD\uFFFD\uFFFD");
+    QTest::newRow("U+FEFF counts in the size")
+        << "CAST(x'EFBBBF41424344' AS TEXT)" << text << 3 << feffA + QStringLiteral("B");
+    QTest::newRow("invalid UTF-8") << "CAST(x'41FF42C3' AS TEXT)" << text << 0 << QStringLiteral("A\uFFFDB\uFFFD");
+    QTest::newRow("surrogate in UTF-8") << "CAST(x'41EDA080' AS TEXT)" << text << 0 << QStringLiteral("A\uFFFD\uFFFD\uFFFD");
     // After U+FEFF a text ending in a cut-off sequence keeps its end as U+FFFD, as without it.
-    QTest::newRow("U+FEFF, cut-off four-byte lead") << "CAST(x'EFBBBFF4' AS TEXT)" << text << 0
-                                                    << QStringLiteral("\uFEFF\uFFFD");
-    QTest::newRow("U+FEFF, letter, cut-off two-byte lead") << "CAST(x'EFBBBF41C3' AS TEXT)" << text << 0
-                                                           << QStringLiteral("\uFEFFA\uFFFD");
-    QTest::newRow("two U+FEFF, cut-off three-byte lead") << "CAST(x'EFBBBFEFBBBFE2' AS TEXT)" << text << 0
-                                                         << QStringLiteral("\uFEFF\uFEFF\uFFFD");
-    QTest::newRow("cut-off lead without U+FEFF") << "CAST(x'41F4' AS TEXT)" << text << 0
-                                                 << QStringLiteral("A\uFFFD");
+    QTest::newRow("U+FEFF, cut-off four-byte lead")
+        << "CAST(x'EFBBBFF4' AS TEXT)" << text << 0 << QStringLiteral("\uFEFF\uFFFD");
+    QTest::newRow("U+FEFF, letter, cut-off two-byte lead")
+        << "CAST(x'EFBBBF41C3' AS TEXT)" << text << 0 << QStringLiteral("\uFEFFA\uFFFD");
+    QTest::newRow("two U+FEFF, cut-off three-byte lead")
+        << "CAST(x'EFBBBFEFBBBFE2' AS TEXT)" << text << 0 << QStringLiteral("\uFEFF\uFEFF\uFFFD");
+    QTest::newRow("cut-off lead without U+FEFF") << "CAST(x'41F4' AS TEXT)" << text << 0 << QStringLiteral("A\uFFFD");
     QTest::newRow("embedded NUL") << "CAST(x'41004200' AS TEXT)" << text << 0 << QString::fromUtf8("A\0B\0", 4);
     QTest::newRow("blob in a text field") << "x'00FF10'" << text << 0 << QString::fromUtf16(u"\0\uFFFD\x10", 3);
     QTest::newRow("integer in a text field") << "42" << text << 10 << "42";
@@ -305,16 +303,15 @@ void DatasetTest::hostileCells_data()
     QTest::newRow("fraction") << "3.5" << integer << 0 << "'3.5' is not a valid integer value";
     QTest::newRow("text past 64 bits") << "'99999999999999999999'" << int(FieldType::LargeInt) << 0
                                        << "'99999999999999999999' is not a valid integer value";
-    QTest::newRow("largest 64-bit") << "'9223372036854775807'" << int(FieldType::LargeInt) << 0
-                                    << "9223372036854775807";
+    QTest::newRow("largest 64-bit") << "'9223372036854775807'" << int(FieldType::LargeInt) << 0 << "9223372036854775807";
     QTest::newRow("not a number") << "'abc'" << integer << 0 << "'abc' is not a valid integer value";
     QTest::newRow("number then text") << "'12abc'" << integer << 0 << "'12abc' is not a valid integer value";
     QTest::newRow("empty text") << "''" << integer << 0 << "'' is not a valid integer value";
     QTest::newRow("two signs") << "'+-5'" << integer << 0 << "'+-5' is not a valid integer value";
-    QTest::newRow("blob in an integer field") << "x'FF'" << integer << 0
-                                              << QStringLiteral("'\uFFFD' is not a valid integer value");
-    QTest::newRow("small integer out of range") << "-40000" << int(FieldType::SmallInt) << 0
-                                                << "'-40000' is not a valid integer value";
+    QTest::newRow("blob in an integer field")
+        << "x'FF'" << integer << 0 << QStringLiteral("'\uFFFD' is not a valid integer value");
+    QTest::newRow("small integer out of range")
+        << "-40000" << int(FieldType::SmallInt) << 0 << "'-40000' is not a valid integer value";
     QTest::newRow("byte below zero") << "-1" << int(FieldType::Word) << 0 << "'-1' is not a valid integer value";
     QTest::newRow("byte as 16 bits") << "65535" << int(FieldType::Word) << 0 << "65535";
 }
@@ -364,14 +361,22 @@ void DatasetTest::convertStyle8_data()
 {
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("date and time") << "Convert(varchar(8), '1899-12-30 07:30:00', 8)" << "07:30:00";
-    QTest::newRow("time only") << "Convert(varchar(8), '7:05:09', 8)" << "07:05:09";
-    QTest::newRow("ISO with T and fraction") << "Convert(varchar(8), '2024-03-01T19:00:59.997', 8)" << "19:00:59";
-    QTest::newRow("no seconds") << "Convert(varchar(8), '1899-12-30 13:45', 8)" << "13:45:00";
-    QTest::newRow("julian day") << "Convert(varchar(8), julianday('2000-01-01 22:10:00'), 8)" << "22:10:00";
-    QTest::newRow("cut to length") << "Convert(varchar(5), '1899-12-30 07:30:00', 8)" << "07:30";
-    QTest::newRow("null") << "coalesce(Convert(varchar(8), NULL, 8), 'null')" << "null";
-    QTest::newRow("other style keeps text") << "Convert(varchar(3), 'abcdef', 0)" << "abc";
+    QTest::newRow("date and time") << "Convert(varchar(8), '1899-12-30 07:30:00', 8)"
+                                   << "07:30:00";
+    QTest::newRow("time only") << "Convert(varchar(8), '7:05:09', 8)"
+                               << "07:05:09";
+    QTest::newRow("ISO with T and fraction") << "Convert(varchar(8), '2024-03-01T19:00:59.997', 8)"
+                                             << "19:00:59";
+    QTest::newRow("no seconds") << "Convert(varchar(8), '1899-12-30 13:45', 8)"
+                                << "13:45:00";
+    QTest::newRow("julian day") << "Convert(varchar(8), julianday('2000-01-01 22:10:00'), 8)"
+                                << "22:10:00";
+    QTest::newRow("cut to length") << "Convert(varchar(5), '1899-12-30 07:30:00', 8)"
+                                   << "07:30";
+    QTest::newRow("null") << "coalesce(Convert(varchar(8), NULL, 8), 'null')"
+                          << "null";
+    QTest::newRow("other style keeps text") << "Convert(varchar(3), 'abcdef', 0)"
+                                            << "abc";
 }
 
 void DatasetTest::convertStyle8()

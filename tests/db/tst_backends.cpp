@@ -34,10 +34,10 @@ std::vector<FieldDef> fieldDefs(const QString& description)
     for (const QString& f : description.split(u';', Qt::SkipEmptyParts)) {
         const QStringList p = f.split(u' ');
         const QChar t = p.value(1).at(0);
-        const FieldType type = t == u'I' ? FieldType::Integer
-            : t == u'S'                  ? FieldType::SmallInt
-            : t == u'W'                  ? FieldType::Word
-                                         : FieldType::String;
+        const FieldType type = t == u'I'   ? FieldType::Integer
+                               : t == u'S' ? FieldType::SmallInt
+                               : t == u'W' ? FieldType::Word
+                                           : FieldType::String;
         defs.push_back({p.value(0), type, p.value(2).toInt()});
     }
     return defs;
@@ -99,19 +99,21 @@ void BackendsTest::initTestCase()
     longText_ = QString(QStringLiteral("Conceição ")).repeated(1500);
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(path_.toUtf8().constData(), &db), SQLITE_OK);
-    QVERIFY(exec(db, QStringLiteral(
-        "CREATE TABLE PESSOAS (COD_PESSOA INTEGER PRIMARY KEY, NOME_PESSOA VARCHAR(70));"
-        "INSERT INTO PESSOAS VALUES (1, 'José Conceição'), (2, NULL), (3, 'Ana Brandão');"
-        "CREATE TABLE AULAS (ID INTEGER PRIMARY KEY, COD_PESSOA INTEGER, ANO_LET SMALLINT, PERIODO_LET TINYINT,"
-        " DIA_SEM TINYINT, HORARIO_INICIO DATETIME, HORARIO_FINAL DATETIME, SIGLA_SALA VARCHAR(20), NOTA TEXT,"
-        " PESO REAL, GRANDE BIGINT);"
-        "INSERT INTO AULAS VALUES"
-        " (1, 1, 2024, 1, 2, '1899-12-30 07:30:00', '1899-12-30 09:10:00', 'LAB-INFORMATICA-01', 'a', 1.5,"
-        "  5000000000),"
-        " (2, 2, 2024, 2, 7, '19:00:00', '20:40:00', NULL, NULL, NULL, NULL),"
-        " (3, 3, 2023, 1, 3, '2023-03-01 13:00:00', '2023-03-01 14:40:00', 'S1', '', -2.5, -1),"
-        " (4, 9, 2024, 1, 1, NULL, NULL, 'Sala ção', 'b', 0.25, 0);"
-        "UPDATE AULAS SET NOTA = '%1' WHERE ID = 4;").arg(longText_)));
+    QVERIFY(
+        exec(db, QStringLiteral(
+                     "CREATE TABLE PESSOAS (COD_PESSOA INTEGER PRIMARY KEY, NOME_PESSOA VARCHAR(70));"
+                     "INSERT INTO PESSOAS VALUES (1, 'José Conceição'), (2, NULL), (3, 'Ana Brandão');"
+                     "CREATE TABLE AULAS (ID INTEGER PRIMARY KEY, COD_PESSOA INTEGER, ANO_LET SMALLINT, PERIODO_LET TINYINT,"
+                     " DIA_SEM TINYINT, HORARIO_INICIO DATETIME, HORARIO_FINAL DATETIME, SIGLA_SALA VARCHAR(20), NOTA TEXT,"
+                     " PESO REAL, GRANDE BIGINT);"
+                     "INSERT INTO AULAS VALUES"
+                     " (1, 1, 2024, 1, 2, '1899-12-30 07:30:00', '1899-12-30 09:10:00', 'LAB-INFORMATICA-01', 'a', 1.5,"
+                     "  5000000000),"
+                     " (2, 2, 2024, 2, 7, '19:00:00', '20:40:00', NULL, NULL, NULL, NULL),"
+                     " (3, 3, 2023, 1, 3, '2023-03-01 13:00:00', '2023-03-01 14:40:00', 'S1', '', -2.5, -1),"
+                     " (4, 9, 2024, 1, 1, NULL, NULL, 'Sala ção', 'b', 0.25, 0);"
+                     "UPDATE AULAS SET NOTA = '%1' WHERE ID = 4;")
+                     .arg(longText_)));
     sqlite3_close(db);
     sqlite_.open(QStringLiteral("Provider=SQLite;Data Source=") + path_);
     odbc_.open(odbcString(path_));
@@ -149,10 +151,13 @@ void BackendsTest::sameResults_data()
     QTest::newRow("result fields, a repeated parameter")
         << "select COD_PESSOA as cod_pessoa, NOME_PESSOA, :COD as P from PESSOAS\r\n"
            "where COD_PESSOA = :cod or :COD is null order by 1"
-        << "" << "COD=3" << "cod_pessoa,NOME_PESSOA,P|3,Ana Brandão,3";
+        << ""
+        << "COD=3"
+        << "cod_pessoa,NOME_PESSOA,P|3,Ana Brandão,3";
     QTest::newRow("result fields of every type")
         << "select ID, ANO_LET, PERIODO_LET, SIGLA_SALA, PESO, GRANDE, HORARIO_INICIO from AULAS where ID < 4 order by ID"
-        << "" << ""
+        << ""
+        << ""
         << "ID,ANO_LET,PERIODO_LET,SIGLA_SALA,PESO,GRANDE,HORARIO_INICIO"
            "|1,2024,1,LAB-INFORMATICA-01,1.5,5000000000,1899-12-30 07:30:00"
            "|2,2024,2,<null>,<null>,<null>,19:00:00"
@@ -205,10 +210,17 @@ void BackendsTest::statementErrors_data()
     QTest::addColumn<QString>("fields");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("missing table") << "select * from NADA" << "" << "no such table: NADA";
-    QTest::newRow("missing column") << "select NADA from AULAS" << "" << "no such column: NADA";
-    QTest::newRow("syntax") << "select from where" << "" << "syntax error";
-    QTest::newRow("declared field not returned") << "select ID from AULAS" << "ID I 0;SIGLA T 10"
+    QTest::newRow("missing table") << "select * from NADA"
+                                   << ""
+                                   << "no such table: NADA";
+    QTest::newRow("missing column") << "select NADA from AULAS"
+                                    << ""
+                                    << "no such column: NADA";
+    QTest::newRow("syntax") << "select from where"
+                            << ""
+                            << "syntax error";
+    QTest::newRow("declared field not returned") << "select ID from AULAS"
+                                                 << "ID I 0;SIGLA T 10"
                                                  << "Q: Field 'SIGLA' not found";
 }
 
@@ -233,17 +245,16 @@ void BackendsTest::openErrors_data()
     QTest::addColumn<QString>("connectionString");  // %1: the fixture folder
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("missing SQLite file")
-        << "Provider=SQLite;Data Source=%1/missing.sqlite"
-        << settingErrorText("indica na chave 'Data Source' um arquivo de banco de dados que não existe");
+    QTest::newRow("missing SQLite file") << "Provider=SQLite;Data Source=%1/missing.sqlite"
+                                         << settingErrorText(
+                                                "indica na chave 'Data Source' um arquivo de banco de dados que não existe");
     QTest::newRow("folder as SQLite file")
         << "Provider=SQLite;Data Source=%1"
         << settingErrorText("indica na chave 'Data Source' um arquivo de banco de dados que não pode ser lido");
     QTest::newRow("missing ODBC driver file")
         << "Provider=MSDASQL;Driver=%1/libnothing.so;Database=x"
         << settingErrorText("indica na chave 'Driver' um arquivo de driver que não existe");
-    QTest::newRow("the driver's own message")
-        << odbcString(QStringLiteral("%1/missing.sqlite")) << "[SQLite]connect failed";
+    QTest::newRow("the driver's own message") << odbcString(QStringLiteral("%1/missing.sqlite")) << "[SQLite]connect failed";
 }
 
 void BackendsTest::openErrors()

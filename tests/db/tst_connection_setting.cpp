@@ -74,10 +74,10 @@ void ConnectionSettingTest::cleanup()
 void ConnectionSettingTest::reading_data()
 {
     QTest::addColumn<QString>("environment");  // "-": not set
-    QTest::addColumn<QString>("ini");          // "": no file
+    QTest::addColumn<QString>("ini");  // "": no file
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("expected");  // "-": none
-    QTest::addColumn<QString>("error");     // part of the message; "" when none
+    QTest::addColumn<QString>("error");  // part of the message; "" when none
 
     const QString withPassword = QStringLiteral(
         "[General]\nConnectionString=\"Provider=SQLOLEDB.1;Data Source=srv\\\\INST,1433;User ID=u;Password=Pa55w0rd\"\n");
@@ -85,59 +85,90 @@ void ConnectionSettingTest::reading_data()
     const QString noPassword = QStringLiteral("[General]\nConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n");
     const QString refused = QStringLiteral("contém uma senha e outros usuários podem lê-lo");
 
-    QTest::newRow("neither") << "-" << "" << 0600 << "-" << "";
+    QTest::newRow("neither") << "-"
+                             << "" << 0600 << "-"
+                             << "";
     QTest::newRow("ini, owner only") << "-" << withPassword << 0600 << read << "";
     QTest::newRow("environment wins") << "Provider=SQLite;Data Source=/x.sqlite" << withPassword << 0644
-                                      << "Provider=SQLite;Data Source=/x.sqlite" << "";
+                                      << "Provider=SQLite;Data Source=/x.sqlite"
+                                      << "";
     QTest::newRow("empty environment is not set") << "" << withPassword << 0600 << read << "";
     QTest::newRow("readable by others") << "-" << withPassword << 0644 << "" << refused;
     QTest::newRow("readable by the group, PWD") << "-"
                                                 << "[General]\nConnectionString=\"Provider=MSDASQL;DSN=x;PWD=Pa55w0rd\"\n"
                                                 << 0640 << "" << refused;
     QTest::newRow("readable, password in Extended Properties")
-        << "-" << "[General]\nConnectionString=\"Provider=MSDASQL;Extended Properties='DSN=x;pwd=Pa55w0rd'\"\n"
+        << "-"
+        << "[General]\nConnectionString=\"Provider=MSDASQL;Extended Properties='DSN=x;pwd=Pa55w0rd'\"\n"
         << 0644 << "" << refused;
     QTest::newRow("readable, PWD in a braced driver string")
-        << "-" << "[General]\nConnectionString=\"Provider=MSDASQL;Driver=/d.so;Options={Pwd=Pa55w0rd}\"\n" << 0604
-        << "" << refused;
+        << "-"
+        << "[General]\nConnectionString=\"Provider=MSDASQL;Driver=/d.so;Options={Pwd=Pa55w0rd}\"\n"
+        << 0604 << "" << refused;
     QTest::newRow("readable, a dialect's password key")
-        << "-" << "[General]\nConnectionString=\"Provider=x;Jet OLEDB:Database Password=Pa55w0rd\"\n" << 0644 << ""
-        << refused;
-    QTest::newRow("no password, readable by all") << "-" << noPassword << 0644
-                                                  << "Provider=SQLite;Data Source=/d/e.sqlite" << "";
+        << "-"
+        << "[General]\nConnectionString=\"Provider=x;Jet OLEDB:Database Password=Pa55w0rd\"\n"
+        << 0644 << "" << refused;
+    QTest::newRow("no password, readable by all") << "-" << noPassword << 0644 << "Provider=SQLite;Data Source=/d/e.sqlite"
+                                                  << "";
     QTest::newRow("malformed string may hold a password")
-        << "-" << "[General]\nConnectionString=\"Provider=SQLOLEDB;Pass;word=Pa55w0rd\"\n" << 0604 << "" << refused;
+        << "-"
+        << "[General]\nConnectionString=\"Provider=SQLOLEDB;Pass;word=Pa55w0rd\"\n"
+        << 0604 << "" << refused;
     const QString noValue = QStringLiteral("não dá um valor à chave ConnectionString na seção [General]");
-    QTest::newRow("other keys only") << "-" << "[General]\nOther=1\n" << 0644 << "" << noValue;
-    QTest::newRow("empty file") << "-" << "\n" << 0644 << "" << noValue;
-    QTest::newRow("empty value") << "-" << "[General]\nConnectionString=\n" << 0644 << "" << noValue;
-    QTest::newRow("empty quotes") << "-" << "[General]\nConnectionString=\"\"\n" << 0644 << "" << noValue;
-    QTest::newRow("key in another section")
-        << "-" << "[Geral]\nConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n" << 0644 << "" << noValue;
-    QTest::newRow("key without =") << "-" << "[General]\nConnectionString\n" << 0644 << "" << noValue;
-    QTest::newRow("commented out")
-        << "-" << "[General]\n;ConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n" << 0644 << "" << noValue;
+    QTest::newRow("other keys only") << "-"
+                                     << "[General]\nOther=1\n"
+                                     << 0644 << "" << noValue;
+    QTest::newRow("empty file") << "-"
+                                << "\n"
+                                << 0644 << "" << noValue;
+    QTest::newRow("empty value") << "-"
+                                 << "[General]\nConnectionString=\n"
+                                 << 0644 << "" << noValue;
+    QTest::newRow("empty quotes") << "-"
+                                  << "[General]\nConnectionString=\"\"\n"
+                                  << 0644 << "" << noValue;
+    QTest::newRow("key in another section") << "-"
+                                            << "[Geral]\nConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n"
+                                            << 0644 << "" << noValue;
+    QTest::newRow("key without =") << "-"
+                                   << "[General]\nConnectionString\n"
+                                   << 0644 << "" << noValue;
+    QTest::newRow("commented out") << "-"
+                                   << "[General]\n;ConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n"
+                                   << 0644 << "" << noValue;
     const QString sqlite = QStringLiteral("Provider=SQLite;Data Source=/d/e.sqlite");
-    QTest::newRow("key in lower case")
-        << "-" << "[General]\nconnectionstring=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n" << 0644 << sqlite << "";
-    QTest::newRow("key in mixed case")
-        << "-" << "[General]\nConnectionstring=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n" << 0644 << sqlite << "";
+    QTest::newRow("key in lower case") << "-"
+                                       << "[General]\nconnectionstring=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n"
+                                       << 0644 << sqlite << "";
+    QTest::newRow("key in mixed case") << "-"
+                                       << "[General]\nConnectionstring=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n"
+                                       << 0644 << sqlite << "";
     QTest::newRow("section in lower case, blanks in the brackets")
-        << "-" << "[ general ]\nConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n" << 0644 << sqlite << "";
-    QTest::newRow("before any section")
-        << "-" << "ConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n[Outra]\nx=1\n" << 0644 << sqlite << "";
-    QTest::newRow("after another section")
-        << "-" << "[Outra]\nx=1\n[GENERAL]\n CONNECTIONSTRING = \"Provider=SQLite;Data Source=/d/e.sqlite\"\r\n"
+        << "-"
+        << "[ general ]\nConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n"
         << 0644 << sqlite << "";
-    QTest::newRow("the last of two counts")
-        << "-" << "[General]\nConnectionString=\"Provider=SQLite;Data Source=/x.sqlite\"\r"
-                 "connectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"" << 0644 << sqlite << "";
+    QTest::newRow("before any section") << "-"
+                                        << "ConnectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\"\n[Outra]\nx=1\n"
+                                        << 0644 << sqlite << "";
+    QTest::newRow("after another section")
+        << "-"
+        << "[Outra]\nx=1\n[GENERAL]\n CONNECTIONSTRING = \"Provider=SQLite;Data Source=/d/e.sqlite\"\r\n"
+        << 0644 << sqlite << "";
+    QTest::newRow("the last of two counts") << "-"
+                                            << "[General]\nConnectionString=\"Provider=SQLite;Data Source=/x.sqlite\"\r"
+                                               "connectionString=\"Provider=SQLite;Data Source=/d/e.sqlite\""
+                                            << 0644 << sqlite << "";
     QTest::newRow("unquoted with a comma")
-        << "-" << "[General]\nConnectionString=Provider=SQLOLEDB;Data Source=srv,1433;Password=Pa55w0rd\n" << 0600 << ""
+        << "-"
+        << "[General]\nConnectionString=Provider=SQLOLEDB;Data Source=srv,1433;Password=Pa55w0rd\n"
+        << 0600 << ""
         << "escreva o valor da chave ConnectionString entre aspas duplas, com cada barra invertida dobrada";
     QTest::newRow("single backslash")
-        << "-" << "[General]\nConnectionString=\"Provider=SQLOLEDB;Data Source=srv\\SQL;Password=Pa55w0rd\"\n" << 0600
-        << "" << "escreva o valor da chave ConnectionString entre aspas duplas, com cada barra invertida dobrada";
+        << "-"
+        << "[General]\nConnectionString=\"Provider=SQLOLEDB;Data Source=srv\\SQL;Password=Pa55w0rd\"\n"
+        << 0600 << ""
+        << "escreva o valor da chave ConnectionString entre aspas duplas, com cada barra invertida dobrada";
 }
 
 void ConnectionSettingTest::reading()
@@ -172,27 +203,46 @@ void ConnectionSettingTest::reading()
 
 void ConnectionSettingTest::quoting_data()
 {
-    QTest::addColumn<QString>("written");   // after "ConnectionString="
+    QTest::addColumn<QString>("written");  // after "ConnectionString="
     QTest::addColumn<QString>("expected");  // "-": refused
-    QTest::newRow("quoted") << "\"a\"" << "a";
-    QTest::newRow("blanks around the quotes") << " \t\"a\" \t" << "a";
-    QTest::newRow("blanks inside the quotes") << "\" a \"" << " a ";
-    QTest::newRow("escaped backslash and quote") << "\"a\\\\b\\\"c\"" << "a\\b\"c";
-    QTest::newRow("vertical tab after the quote") << "\"a\"\v" << "-";
-    QTest::newRow("vertical tab inside the quotes") << "\"a\v\"" << "a\v";
-    QTest::newRow("form feed after the quote") << "\"a\"\f" << "-";
-    QTest::newRow("no-break space before the quote") << "\u00A0\"a\"" << "-";
-    QTest::newRow("no-break space after the quote") << "\"a\"\u00A0" << "-";
-    QTest::newRow("no-break space inside the quotes") << "\"\u00A0a\u00A0\"" << "\u00A0a\u00A0";
-    QTest::newRow("a word after the quote") << "\"a\" b" << "-";
-    QTest::newRow("a letter right after the quote") << "\"a\"b" << "-";
-    QTest::newRow("a second quoted part") << "\"a\"\"b\"" << "-";
-    QTest::newRow("a comment after the quote") << "\"a\" ; x" << "-";
-    QTest::newRow("a word before the quote") << "b \"a\"" << "-";
-    QTest::newRow("no closing quote") << "\"a" << "-";
-    QTest::newRow("unquoted") << "a" << "-";
-    QTest::newRow("an escape other than \\\\ and \\\"") << "\"a\\nb\"" << "-";
-    QTest::newRow("a backslash at the end") << "\"a\\\"" << "-";
+    QTest::newRow("quoted") << "\"a\""
+                            << "a";
+    QTest::newRow("blanks around the quotes") << " \t\"a\" \t"
+                                              << "a";
+    QTest::newRow("blanks inside the quotes") << "\" a \""
+                                              << " a ";
+    QTest::newRow("escaped backslash and quote") << "\"a\\\\b\\\"c\""
+                                                 << "a\\b\"c";
+    QTest::newRow("vertical tab after the quote") << "\"a\"\v"
+                                                  << "-";
+    QTest::newRow("vertical tab inside the quotes") << "\"a\v\""
+                                                    << "a\v";
+    QTest::newRow("form feed after the quote") << "\"a\"\f"
+                                               << "-";
+    QTest::newRow("no-break space before the quote") << "\u00A0\"a\""
+                                                     << "-";
+    QTest::newRow("no-break space after the quote") << "\"a\"\u00A0"
+                                                    << "-";
+    QTest::newRow("no-break space inside the quotes") << "\"\u00A0a\u00A0\""
+                                                      << "\u00A0a\u00A0";
+    QTest::newRow("a word after the quote") << "\"a\" b"
+                                            << "-";
+    QTest::newRow("a letter right after the quote") << "\"a\"b"
+                                                    << "-";
+    QTest::newRow("a second quoted part") << "\"a\"\"b\""
+                                          << "-";
+    QTest::newRow("a comment after the quote") << "\"a\" ; x"
+                                               << "-";
+    QTest::newRow("a word before the quote") << "b \"a\""
+                                             << "-";
+    QTest::newRow("no closing quote") << "\"a"
+                                      << "-";
+    QTest::newRow("unquoted") << "a"
+                              << "-";
+    QTest::newRow("an escape other than \\\\ and \\\"") << "\"a\\nb\""
+                                                        << "-";
+    QTest::newRow("a backslash at the end") << "\"a\\\""
+                                            << "-";
 }
 
 // A value reads exactly as the file writes it between its quotes, or is refused.
@@ -243,7 +293,8 @@ void ConnectionSettingTest::encoding()
     } catch (const Error& e) {
         QVERIFY2(!read, qPrintable(e.text()));
         QCOMPARE(e.text(), QStringLiteral("O arquivo de configuração %1 não está em UTF-8. Abra-o num editor de texto e "
-                                          "salve-o com a codificação UTF-8.").arg(path));
+                                          "salve-o com a codificação UTF-8.")
+                               .arg(path));
     }
 }
 
@@ -259,8 +310,9 @@ void ConnectionSettingTest::errorsSayWhereTheSettingLives()
     qputenv("VELUNDA_CONNECTION_STRING", "Provider=SQLite");
     const std::optional<ProgramConnection> fromVariable = readConnectionSetting();
     QVERIFY(fromVariable);
-    QCOMPARE(SettingError(QStringLiteral("está vazia")).placed(fromVariable->settingPlace).text(),
-             QStringLiteral("A configuração ConnectionString (na variável de ambiente VELUNDA_CONNECTION_STRING) está vazia"));
+    QCOMPARE(
+        SettingError(QStringLiteral("está vazia")).placed(fromVariable->settingPlace).text(),
+        QStringLiteral("A configuração ConnectionString (na variável de ambiente VELUNDA_CONNECTION_STRING) está vazia"));
     // Other errors keep their words.
     QCOMPARE(textInPlace(Error(QStringLiteral("x")), fromVariable->settingPlace), QStringLiteral("x"));
     QCOMPARE(textInPlace(SettingError(QStringLiteral("está vazia")), QString()), QStringLiteral("está vazia"));
@@ -272,11 +324,16 @@ void ConnectionSettingTest::serverShown_data()
     QTest::addColumn<QString>("server");
     QTest::newRow("Data Source as written") << "Provider=SQLOLEDB.1;Data Source= srv\\ACADEMICO,1433 ;Password=x"
                                             << "srv\\ACADEMICO,1433";
-    QTest::newRow("another name, in any case") << "Provider=SQLOLEDB.1;server=srv;PWD=x" << "srv";
-    QTest::newRow("the last counts, as for the back end") << "Provider=SQLOLEDB.1;Data Source=a;Address=b" << "b";
-    QTest::newRow("an empty one does not") << "Provider=SQLOLEDB.1;Data Source=a;Server=" << "a";
-    QTest::newRow("a DSN") << "Provider=MSDASQL;DSN=escola;UID=u" << "escola";
-    QTest::newRow("none") << "Provider=MSDASQL;Driver=/d.so" << "";
+    QTest::newRow("another name, in any case") << "Provider=SQLOLEDB.1;server=srv;PWD=x"
+                                               << "srv";
+    QTest::newRow("the last counts, as for the back end") << "Provider=SQLOLEDB.1;Data Source=a;Address=b"
+                                                          << "b";
+    QTest::newRow("an empty one does not") << "Provider=SQLOLEDB.1;Data Source=a;Server="
+                                           << "a";
+    QTest::newRow("a DSN") << "Provider=MSDASQL;DSN=escola;UID=u"
+                           << "escola";
+    QTest::newRow("none") << "Provider=MSDASQL;Driver=/d.so"
+                          << "";
 }
 
 // The connecting window and a failed login name the server, never another value.

@@ -36,17 +36,24 @@ void ConnectionStringTest::parse_data()
 
     QTest::newRow("plain, blanks trimmed, empty parts skipped")
         << QStringLiteral(" Provider = SQLOLEDB.1 ;; Data Source=srv\\INST;")
-        << QStringList{QStringLiteral("Provider"), QStringLiteral("SQLOLEDB.1"), QStringLiteral("Data Source"), QStringLiteral("srv\\INST")};
+        << QStringList{QStringLiteral("Provider"), QStringLiteral("SQLOLEDB.1"), QStringLiteral("Data Source"),
+                       QStringLiteral("srv\\INST")};
     QTest::newRow("double quotes, doubled inside")
         << QStringLiteral("Password=\"a;b\"\"c\" ;User ID=u")
         << QStringList{QStringLiteral("Password"), QStringLiteral("a;b\"c"), QStringLiteral("User ID"), QStringLiteral("u")};
     QTest::newRow("single quotes keep blanks")
         << QStringLiteral("Password=' it''s '") << QStringList{QStringLiteral("Password"), QStringLiteral(" it's ")};
-    QTest::newRow("braces") << QStringLiteral("PWD={a;b=c};UID=u") << QStringList{QStringLiteral("PWD"), QStringLiteral("a;b=c"), QStringLiteral("UID"), QStringLiteral("u")};
+    QTest::newRow("braces") << QStringLiteral("PWD={a;b=c};UID=u")
+                            << QStringList{QStringLiteral("PWD"), QStringLiteral("a;b=c"), QStringLiteral("UID"),
+                                           QStringLiteral("u")};
     QTest::newRow("equals sign in a value, doubled in a key")
-        << QStringLiteral("Password=a=b;x==y=1") << QStringList{QStringLiteral("Password"), QStringLiteral("a=b"), QStringLiteral("x=y"), QStringLiteral("1")};
-    QTest::newRow("quote inside a plain value") << QStringLiteral("Password=ab\"c") << QStringList{QStringLiteral("Password"), QStringLiteral("ab\"c")};
-    QTest::newRow("empty value") << QStringLiteral("Password=;UID=u") << QStringList{QStringLiteral("Password"), QStringLiteral(""), QStringLiteral("UID"), QStringLiteral("u")};
+        << QStringLiteral("Password=a=b;x==y=1")
+        << QStringList{QStringLiteral("Password"), QStringLiteral("a=b"), QStringLiteral("x=y"), QStringLiteral("1")};
+    QTest::newRow("quote inside a plain value")
+        << QStringLiteral("Password=ab\"c") << QStringList{QStringLiteral("Password"), QStringLiteral("ab\"c")};
+    QTest::newRow("empty value") << QStringLiteral("Password=;UID=u")
+                                 << QStringList{QStringLiteral("Password"), QStringLiteral(""), QStringLiteral("UID"),
+                                                QStringLiteral("u")};
 }
 
 void ConnectionStringTest::parse()
@@ -67,21 +74,21 @@ void ConnectionStringTest::mapping_data()
     QTest::addColumn<int>("loginTimeout");
 
     QTest::newRow("the production string")
-        << QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True;User ID=velunda;Password=pw;"
-                          "Initial Catalog=academico;Data Source=srv\\SQL2008;Use Procedure for Prepare=1;"
-                          "Auto Translate=True;Packet Size=4096;Workstation ID=LAB01;Use Encryption for Data=False;"
-                          "Tag with column collation when possible=False")
+        << QStringLiteral(
+               "Provider=SQLOLEDB.1;Persist Security Info=True;User ID=velunda;Password=pw;"
+               "Initial Catalog=academico;Data Source=srv\\SQL2008;Use Procedure for Prepare=1;"
+               "Auto Translate=True;Packet Size=4096;Workstation ID=LAB01;Use Encryption for Data=False;"
+               "Tag with column collation when possible=False")
         << tds + QStringLiteral("Database=academico;UID=velunda;PWD=pw;PacketSize=4096;WSID=LAB01;") + tail << 15;
     QTest::newRow("server,port gives Port; keys in any case")
         << QStringLiteral("provider=sqloledb;DATA SOURCE=10.0.0.5, 1433;user id=u;password=p")
         << tds + QStringLiteral("UID=u;PWD=p;") + tail << 15;
-    QTest::newRow("instance and port")
-        << QStringLiteral("Provider=SQLNCLI11;Data Source=srv\\INST,1500")
-        << tds + tail << 15;
-    QTest::newRow("MSOLEDBSQL, encryption asked, own timeout and TDS version")
-        << QStringLiteral("Provider=MSOLEDBSQL19;Data Source=srv;Use Encryption for Data=True;Connect Timeout=2;"
-                          "TDS_Version=7.2")
-        << tds + QStringLiteral("APP=Velunda;ClientCharset=UTF-8;TDS_Version=7.2;Encryption=require") << 2;
+    QTest::newRow("instance and port") << QStringLiteral("Provider=SQLNCLI11;Data Source=srv\\INST,1500") << tds + tail
+                                       << 15;
+    QTest::newRow("MSOLEDBSQL, encryption asked, own timeout and TDS version") << QStringLiteral(
+        "Provider=MSOLEDBSQL19;Data Source=srv;Use Encryption for Data=True;Connect Timeout=2;"
+        "TDS_Version=7.2") << tds + QStringLiteral("APP=Velunda;ClientCharset=UTF-8;TDS_Version=7.2;Encryption=require")
+                                                                               << 2;
     QTest::newRow("Application Name")
         << QStringLiteral("Provider=SQLOLEDB;Data Source=srv;Application Name=Horarios")
         << tds + QStringLiteral("APP=Horarios;ClientCharset=UTF-8;TDS_Version=7.4;Encryption=request") << 15;
@@ -92,8 +99,9 @@ void ConnectionStringTest::mapping_data()
         << QStringLiteral("Provider=SQLOLEDB;Data Source=srv;User ID='{u';Password=a\"b}c")
         << tds + QStringLiteral("UID={{u};PWD=a\"b}c;") + tail << 15;
     QTest::newRow("MSDASQL passes the other keys on")
-        << QStringLiteral("Provider=MSDASQL;Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;"
-                          "Database=/tmp/a b.db;LoadExt=/x.so")
+        << QStringLiteral(
+               "Provider=MSDASQL;Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;"
+               "Database=/tmp/a b.db;LoadExt=/x.so")
         << QStringLiteral("Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;Database=/tmp/a b.db;LoadExt=/x.so")
         << 15;
     QTest::newRow("MSDASQL with a DSN, braces kept, Connect Timeout taken")
@@ -103,8 +111,8 @@ void ConnectionStringTest::mapping_data()
         << QStringLiteral("Provider=MSDASQL;DSN=escola;Connection Timeout=3;PWD=\"a;b\"")
         << QStringLiteral("DSN=escola;PWD={a;b}") << 3;
     QTest::newRow("MSDASQL with Extended Properties")
-        << QStringLiteral("Provider=MSDASQL;Extended Properties=\"DSN=escola;UID=u\"")
-        << QStringLiteral("DSN=escola;UID=u") << 15;
+        << QStringLiteral("Provider=MSDASQL;Extended Properties=\"DSN=escola;UID=u\"") << QStringLiteral("DSN=escola;UID=u")
+        << 15;
     QTest::newRow("SQLite") << QStringLiteral("Provider=SQLite;Data Source=/data/escola 1.sqlite")
                             << QStringLiteral("sqlite:/data/escola 1.sqlite") << 15;
 }
@@ -145,14 +153,14 @@ void ConnectionStringTest::sqlServerAddress_data()
                                        << false << false << "";
     QTest::newRow("instance and port") << p + QStringLiteral("Data Source= srv\\INST , 1500") << "srv" << 1500 << "INST"
                                        << false << false << "";
-    QTest::newRow("address and port") << p + QStringLiteral("Server=10.0.0.5,1433") << "10.0.0.5" << 1433 << ""
-                                      << false << false << "";
+    QTest::newRow("address and port") << p + QStringLiteral("Server=10.0.0.5,1433") << "10.0.0.5" << 1433 << "" << false
+                                      << false << "";
     QTest::newRow("encryption required, certificate trusted")
         << p + QStringLiteral("Data Source=db.escola.br;Use Encryption for Data=True;Trust Server Certificate=True")
         << "db.escola.br" << 0 << "" << true << true << "";
     QTest::newRow("the school's own CA")
-        << p + QStringLiteral("Data Source=db;Encrypt=yes;TrustServerCertificate=no;CA File=/etc/escola/ca.pem") << "db"
-        << 0 << "" << true << false << "/etc/escola/ca.pem";
+        << p + QStringLiteral("Data Source=db;Encrypt=yes;TrustServerCertificate=no;CA File=/etc/escola/ca.pem") << "db" << 0
+        << "" << true << false << "/etc/escola/ca.pem";
 }
 
 void ConnectionStringTest::sqlServerAddress()
@@ -187,18 +195,21 @@ void ConnectionStringTest::password_data()
     QTest::newRow("empty password") << odbc + QStringLiteral("DSN=d;PWD=") << true;
     QTest::newRow("a dialect's password key") << "Provider=Microsoft.Jet.OLEDB.4.0;Jet OLEDB:Database Password=x" << true;
     QTest::newRow("Extended Properties, quoted") << odbc + QStringLiteral("Extended Properties=\"DSN=d;PWD=x\"") << true;
-    QTest::newRow("Extended Properties, single quotes, any case") << odbc + QStringLiteral("Extended Properties='DSN=d;Pwd=x'") << true;
+    QTest::newRow("Extended Properties, single quotes, any case")
+        << odbc + QStringLiteral("Extended Properties='DSN=d;Pwd=x'") << true;
     QTest::newRow("Extended Properties, braced value inside")
         << odbc + QStringLiteral("Extended Properties=\"DSN=d;PWD={a;b}\"") << true;
     QTest::newRow("Extended Properties, doubled quotes inside")
         << odbc + QStringLiteral("Extended Properties=\"DSN=d;Password=\"\"a;b\"\"\"") << true;
-    QTest::newRow("nested twice") << odbc + QStringLiteral("DSN=d;Extended Properties=\"Driver=/x.so;Options={Password=x}\"") << true;
+    QTest::newRow("nested twice") << odbc + QStringLiteral("DSN=d;Extended Properties=\"Driver=/x.so;Options={Password=x}\"")
+                                  << true;
     QTest::newRow("braced driver string") << odbc + QStringLiteral("Driver=/x.so;Options={UID=u;pwd=x}") << true;
     QTest::newRow("braces inside the key, nested")
         << odbc + QStringLiteral("Extended Properties=\"DSN=x;Uid=u;p{{{wd =s\"") << true;
     QTest::newRow("braces inside a key of its own") << odbc + QStringLiteral("DSN=d;P{w}D=x") << true;
     QTest::newRow("no password") << "Provider=SQLOLEDB;Data Source=s;User ID=u" << false;
-    QTest::newRow("Extended Properties without one") << odbc + QStringLiteral("Extended Properties=\"DSN=d;UID=u\"") << false;
+    QTest::newRow("Extended Properties without one")
+        << odbc + QStringLiteral("Extended Properties=\"DSN=d;UID=u\"") << false;
     QTest::newRow("SQLite") << "Provider=SQLite;Data Source=/d/escola.sqlite" << false;
 }
 
@@ -217,9 +228,10 @@ void ConnectionStringTest::errors_data()
 
     const QString ds = QStringLiteral("Provider=SQLOLEDB;Data Source=srv;");
     QTest::newRow("empty") << QStringLiteral(" ; ") << settingErrorText("está vazia") << QStringLiteral("-");
-    QTest::newRow("unquoted ;") << QStringLiteral("Provider=SQLOLEDB;Password=Se;cr3t")
-                                << settingErrorText("está mal formada: a parte 3 não tem '=' (ponha entre aspas um valor que contenha ';')")
-                                << QStringLiteral("cr3t");
+    QTest::newRow("unquoted ;")
+        << QStringLiteral("Provider=SQLOLEDB;Password=Se;cr3t")
+        << settingErrorText("está mal formada: a parte 3 não tem '=' (ponha entre aspas um valor que contenha ';')")
+        << QStringLiteral("cr3t");
     QTest::newRow("no key") << QStringLiteral("Provider=SQLOLEDB;=Secr3t")
                             << settingErrorText("está mal formada: a parte 2 não tem chave") << QStringLiteral("Secr3t");
     QTest::newRow("open quote") << QStringLiteral("Provider=SQLOLEDB;Password=\"Secr3t")
@@ -239,65 +251,80 @@ void ConnectionStringTest::errors_data()
                                  << settingErrorText("não tem a chave 'Provider'") << QStringLiteral("Secr3t");
     QTest::newRow("unknown provider")
         << QStringLiteral("Provider=Secr3t.1;Password=Secr3t")
-        << settingErrorText("indica na chave 'Provider' um provedor não aceito (SQLOLEDB, SQLNCLI, MSOLEDBSQL, MSDASQL ou SQLite)")
+        << settingErrorText(
+               "indica na chave 'Provider' um provedor não aceito (SQLOLEDB, SQLNCLI, MSOLEDBSQL, MSDASQL ou SQLite)")
         << QStringLiteral("Secr3t");
     QTest::newRow("no server") << QStringLiteral("Provider=SQLOLEDB;Password=Secr3t")
                                << settingErrorText("não tem a chave 'Data Source'") << QStringLiteral("Secr3t");
-    QTest::newRow("bad port") << QStringLiteral("Provider=SQLOLEDB;Data Source=srv,Secr3t")
-                              << settingErrorText("tem um valor inválido na chave 'Data Source': tem uma porta que não é um número de 1 a 65535")
-                              << QStringLiteral("Secr3t");
+    QTest::newRow("bad port")
+        << QStringLiteral("Provider=SQLOLEDB;Data Source=srv,Secr3t")
+        << settingErrorText("tem um valor inválido na chave 'Data Source': tem uma porta que não é um número de 1 a 65535")
+        << QStringLiteral("Secr3t");
     QTest::newRow("host name that is no network name")
         << QStringLiteral("Provider=SQLOLEDB;Data Source=srv]\nSecr3t")
-        << settingErrorText("tem um valor inválido na chave 'Data Source': tem um nome de servidor com caracteres que "
-                            "um nome de rede não tem")
+        << settingErrorText(
+               "tem um valor inválido na chave 'Data Source': tem um nome de servidor com caracteres que "
+               "um nome de rede não tem")
         << QStringLiteral("Secr3t");
     QTest::newRow("empty instance") << QStringLiteral("Provider=SQLOLEDB;Data Source=srv\\;Password=Secr3t")
-                                    << settingErrorText("tem um valor inválido na chave 'Data Source': tem um nome de instância inválido")
+                                    << settingErrorText(
+                                           "tem um valor inválido na chave 'Data Source': tem um nome de instância inválido")
                                     << QStringLiteral("Secr3t");
-    QTest::newRow("instance with a blank") << QStringLiteral("Provider=SQLOLEDB;Data Source=srv\\Se cr3t")
-                                           << settingErrorText("tem um valor inválido na chave 'Data Source': tem um nome de instância inválido")
-                                           << QStringLiteral("cr3t");
-    QTest::newRow("bad certificate trust") << ds + QStringLiteral("Trust Server Certificate=Secr3t")
-                                           << settingErrorText("tem um valor inválido na chave 'Trust Server Certificate': deve ser True ou False")
-                                           << QStringLiteral("Secr3t");
+    QTest::newRow("instance with a blank")
+        << QStringLiteral("Provider=SQLOLEDB;Data Source=srv\\Se cr3t")
+        << settingErrorText("tem um valor inválido na chave 'Data Source': tem um nome de instância inválido")
+        << QStringLiteral("cr3t");
+    QTest::newRow("bad certificate trust")
+        << ds + QStringLiteral("Trust Server Certificate=Secr3t")
+        << settingErrorText("tem um valor inválido na chave 'Trust Server Certificate': deve ser True ou False")
+        << QStringLiteral("Secr3t");
     QTest::newRow("relative CA file") << ds + QStringLiteral("CA File=Secr3t.pem")
-                                      << settingErrorText("tem um valor inválido na chave 'CA File': deve ser o caminho completo de "
-                                                          "um arquivo, sem ';', '#' nem espaços nas pontas")
+                                      << settingErrorText(
+                                             "tem um valor inválido na chave 'CA File': deve ser o caminho completo de "
+                                             "um arquivo, sem ';', '#' nem espaços nas pontas")
                                       << QStringLiteral("Secr3t");
-    QTest::newRow("CA file that would end its line") << ds + QStringLiteral("CA File=\"/a.pem#Secr3t\"")
-                                                     << settingErrorText("tem um valor inválido na chave 'CA File': deve ser o caminho completo de "
-                                                                         "um arquivo, sem ';', '#' nem espaços nas pontas")
-                                                     << QStringLiteral("Secr3t");
-    QTest::newRow("bad timeout") << ds + QStringLiteral("Connect Timeout=Secr3t")
-                                 << settingErrorText("tem um valor inválido na chave 'Connect Timeout': deve ser um número inteiro de segundos")
-                                 << QStringLiteral("Secr3t");
-    QTest::newRow("bad packet size") << ds + QStringLiteral("Packet Size=99999")
-                                     << settingErrorText("tem um valor inválido na chave 'Packet Size': deve ser um número de 512 a 32767")
-                                     << QStringLiteral("99999");
-    QTest::newRow("bad encryption") << ds + QStringLiteral("Use Encryption for Data=Secr3t")
-                                    << settingErrorText("tem um valor inválido na chave 'Use Encryption for Data': deve ser True ou False")
-                                    << QStringLiteral("Secr3t");
-    QTest::newRow("Windows login") << ds + QStringLiteral("Integrated Security=SSPI;Password=Secr3t")
-                                   << settingErrorText("pede a autenticação do Windows (chave 'Integrated Security'), que não está disponível "
-                                           "aqui; informe as chaves 'User ID' e 'Password'")
-                                   << QStringLiteral("Secr3t");
+    QTest::newRow("CA file that would end its line")
+        << ds + QStringLiteral("CA File=\"/a.pem#Secr3t\"")
+        << settingErrorText(
+               "tem um valor inválido na chave 'CA File': deve ser o caminho completo de "
+               "um arquivo, sem ';', '#' nem espaços nas pontas")
+        << QStringLiteral("Secr3t");
+    QTest::newRow("bad timeout")
+        << ds + QStringLiteral("Connect Timeout=Secr3t")
+        << settingErrorText("tem um valor inválido na chave 'Connect Timeout': deve ser um número inteiro de segundos")
+        << QStringLiteral("Secr3t");
+    QTest::newRow("bad packet size")
+        << ds + QStringLiteral("Packet Size=99999")
+        << settingErrorText("tem um valor inválido na chave 'Packet Size': deve ser um número de 512 a 32767")
+        << QStringLiteral("99999");
+    QTest::newRow("bad encryption")
+        << ds + QStringLiteral("Use Encryption for Data=Secr3t")
+        << settingErrorText("tem um valor inválido na chave 'Use Encryption for Data': deve ser True ou False")
+        << QStringLiteral("Secr3t");
+    QTest::newRow("Windows login")
+        << ds + QStringLiteral("Integrated Security=SSPI;Password=Secr3t")
+        << settingErrorText(
+               "pede a autenticação do Windows (chave 'Integrated Security'), que não está disponível "
+               "aqui; informe as chaves 'User ID' e 'Password'")
+        << QStringLiteral("Secr3t");
     QTest::newRow("brace that could end the value early")
         << ds + QStringLiteral("Password=\"Se};UID=sa;cr3t\"")
-        << settingErrorText("tem um valor inválido na chave 'Password': contém '}' junto com ';', '{' ou espaços nas "
-                   "pontas, o que o ODBC não transmite com segurança")
+        << settingErrorText(
+               "tem um valor inválido na chave 'Password': contém '}' junto com ';', '{' ou espaços nas "
+               "pontas, o que o ODBC não transmite com segurança")
         << QStringLiteral("cr3t");
     QTest::newRow("MSDASQL braced value with a brace")
         << QStringLiteral("Provider=MSDASQL;DSN=x;PWD={Se}}cr3t}")
-        << settingErrorText("tem um valor inválido na chave 'PWD': contém '}' junto com ';', '{' ou espaços nas "
-                   "pontas, o que o ODBC não transmite com segurança")
+        << settingErrorText(
+               "tem um valor inválido na chave 'PWD': contém '}' junto com ';', '{' ou espaços nas "
+               "pontas, o que o ODBC não transmite com segurança")
         << QStringLiteral("cr3t");
     QTest::newRow("MSDASQL key ODBC does not allow")
         << QStringLiteral("Provider=MSDASQL;DSN=x;{PWD}=Secr3t")
         << settingErrorText("está mal formada: uma chave contém um caractere que o ODBC não aceita")
         << QStringLiteral("Secr3t");
     QTest::newRow("SQLite without a file") << QStringLiteral("Provider=SQLite;Password=Secr3t")
-                                           << settingErrorText("não tem a chave 'Data Source'")
-                                           << QStringLiteral("Secr3t");
+                                           << settingErrorText("não tem a chave 'Data Source'") << QStringLiteral("Secr3t");
 }
 
 void ConnectionStringTest::errors()

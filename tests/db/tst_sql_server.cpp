@@ -90,9 +90,8 @@ Login serveOneLogin(int listener)
             if (body[i] == 0x01)
                 login.encryptionOffered = uchar(body[(uchar(body[i + 1]) << 8 | uchar(body[i + 2])) + 0]);
         // Pre-login answer: version 15.0, encryption not supported.
-        const unsigned char reply[] = {0x04, 0x01, 0x00, 26,   0x00, 0x00, 0x01, 0x00, 0x00,
-                                       0x00, 11,   0x00, 6,    0x01, 0x00, 17,   0x00, 1,
-                                       0xFF, 0x0F, 0x00, 0x07, 0xD0, 0x00, 0x00, 0x02};
+        const unsigned char reply[] = {0x04, 0x01, 0x00, 26,   0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 11,   0x00, 6,
+                                       0x01, 0x00, 17,   0x00, 1,    0xFF, 0x0F, 0x00, 0x07, 0xD0, 0x00, 0x00, 0x02};
         send(fd, reply, sizeof reply, 0);
         if (readPacket(fd, type, body) && type == 0x10) {
             login.loginSent = true;

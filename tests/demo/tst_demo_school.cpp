@@ -54,7 +54,7 @@ QStringList contents(const QString& path)
             QStringList row;
             for (int c = 0; c < sqlite3_column_count(stmt); ++c)
                 row << QString::number(sqlite3_column_type(stmt, c)) + QLatin1Char(':')
-                        + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+                           + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
             out << row.join(QLatin1Char('|'));
         }
         sqlite3_finalize(stmt);
@@ -310,8 +310,8 @@ void DemoSchoolTest::filtersFindRows()
     children.open();
     QStringList codes = column(children, QStringLiteral("COD_DEPARTAMENTO"));
     std::sort(codes.begin(), codes.end());
-    QCOMPARE(codes, (QStringList{QStringLiteral("459"), QStringLiteral("463"), QStringLiteral("464"),
-                                 QStringLiteral("465")}));
+    QCOMPARE(codes,
+             (QStringList{QStringLiteral("459"), QStringLiteral("463"), QStringLiteral("464"), QStringLiteral("465")}));
 
     Dataset ds(QStringLiteral("ADOQryHorarios"), &connection_);
     TimetableFilters filters;
@@ -359,12 +359,11 @@ void DemoSchoolTest::lookupListsHoldTheSchool()
     QStringList codes = column(departments, QStringLiteral("COD_DEPARTAMENTO"));
     names = column(departments, QStringLiteral("DESC_DEPARTAMENTO"));
     std::sort(codes.begin(), codes.end());
-    QCOMPARE(codes, (QStringList{QStringLiteral("459"), QStringLiteral("460"), QStringLiteral("461"),
-                                 QStringLiteral("462")}));
+    QCOMPARE(codes,
+             (QStringList{QStringLiteral("459"), QStringLiteral("460"), QStringLiteral("461"), QStringLiteral("462")}));
     QStringList sorted = names;
-    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     QCOMPARE(names, sorted);
     QVERIFY(count(QStringLiteral("select count(*) from uo_departamentos where COD_INSTITUICAO = 1")) > 4);
 
@@ -418,7 +417,8 @@ void DemoSchoolTest::schoolHoldsWhatTheProgramShows()
     QVERIFY(count(QStringLiteral("select count(*) from CURSOS where COD_TIPO_CURSO = 1")) >= 2);
     // A department tree three levels deep.
     QVERIFY(count(QStringLiteral("select count(*) from uo_departamentos D, uo_departamentos P"
-                                 " where D.cod_pai = P.COD_DEPARTAMENTO and P.cod_pai is not null")) > 0);
+                                 " where D.cod_pai = P.COD_DEPARTAMENTO and P.cod_pai is not null"))
+            > 0);
     // Calendars of every campus for both years and semesters.
     QCOMPARE(count(QStringLiteral("select count(*) from (select distinct COD_INSTITUICAO, ANO_LET, PERIODO_LET"
                                   " from CALENDARIOS where ANO_LET >= %1 and COD_INSTITUICAO <= 3)")

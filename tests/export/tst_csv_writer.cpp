@@ -26,9 +26,7 @@ public:
     QList<int> positions_;
 };
 
-const QStringList workedExample = {u"NOME_PESSOA"_s, u"DIA_SEM"_s,
-                                   u"HORA_INICIO"_s, u"HORA_FINAL"_s,
-                                   u"SIGLA_SALA"_s};
+const QStringList workedExample = {u"NOME_PESSOA"_s, u"DIA_SEM"_s, u"HORA_INICIO"_s, u"HORA_FINAL"_s, u"SIGLA_SALA"_s};
 
 QStringList folderEntries(const QString& path)
 {
@@ -40,11 +38,9 @@ class SmallTmpfs {
 public:
     explicit SmallTmpfs(const char* size)
     {
-        mounted_ = QProcess::execute(u"mount"_s,
-                                     {u"-t"_s, u"tmpfs"_s, u"-o"_s,
-                                      u"size=%1"_s.arg(QLatin1String(size)), u"tmpfs"_s,
-                                      dir_.path()})
-            == 0;
+        mounted_ = QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=%1"_s.arg(QLatin1String(size)),
+                                                  u"tmpfs"_s, dir_.path()})
+                   == 0;
     }
     ~SmallTmpfs()
     {
@@ -52,10 +48,7 @@ public:
             QProcess::execute(u"umount"_s, {dir_.path()});
     }
     bool mounted() const { return mounted_; }
-    bool remountReadOnly() const
-    {
-        return QProcess::execute(u"mount"_s, {u"-o"_s, u"remount,ro"_s, dir_.path()}) == 0;
-    }
+    bool remountReadOnly() const { return QProcess::execute(u"mount"_s, {u"-o"_s, u"remount,ro"_s, dir_.path()}) == 0; }
     QString path() const { return dir_.path(); }
 
 private:
@@ -98,22 +91,26 @@ void TestCsvWriter::bytes_data()
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("worked example") << workedExample << ";"
-                                    << QByteArray("NOME_PESSOA;DIA_SEM;HORA_INICIO;HORA_FINAL;SIGLA_SALA\r\n"
-                                                  "PROFESSOR UM;2;07:00:00;07:50:00;B-12\r\n"
-                                                  "PROFESSOR DOIS;5;19:00:00;19:50:00;\r\n");
+                                    << QByteArray(
+                                           "NOME_PESSOA;DIA_SEM;HORA_INICIO;HORA_FINAL;SIGLA_SALA\r\n"
+                                           "PROFESSOR UM;2;07:00:00;07:50:00;B-12\r\n"
+                                           "PROFESSOR DOIS;5;19:00:00;19:50:00;\r\n");
     QTest::newRow("one field") << QStringList{u"NOME_PESSOA"_s} << ";"
                                << QByteArray("NOME_PESSOA\r\nPROFESSOR UM\r\nPROFESSOR DOIS\r\n");
     QTest::newRow("empty separator") << QStringList{u"NOME_PESSOA"_s, u"DIA_SEM"_s} << ""
                                      << QByteArray("NOME_PESSOADIA_SEM\r\nPROFESSOR UM2\r\nPROFESSOR DOIS5\r\n");
     QTest::newRow("several characters") << QStringList{u"NOME_PESSOA"_s, u"DIA_SEM"_s, u"COD_TURNO"_s} << " | "
-                                        << QByteArray("NOME_PESSOA | DIA_SEM | COD_TURNO\r\n"
-                                                      "PROFESSOR UM | 2 | M\r\nPROFESSOR DOIS | 5 | N\r\n");
+                                        << QByteArray(
+                                               "NOME_PESSOA | DIA_SEM | COD_TURNO\r\n"
+                                               "PROFESSOR UM | 2 | M\r\nPROFESSOR DOIS | 5 | N\r\n");
     QTest::newRow("order of the list, null first") << QStringList{u"SIGLA_SALA"_s, u"NOME_PESSOA"_s} << ";"
-                                                   << QByteArray("SIGLA_SALA;NOME_PESSOA\r\nB-12;PROFESSOR UM\r\n"
-                                                                 ";PROFESSOR DOIS\r\n");
+                                                   << QByteArray(
+                                                          "SIGLA_SALA;NOME_PESSOA\r\nB-12;PROFESSOR UM\r\n"
+                                                          ";PROFESSOR DOIS\r\n");
     QTest::newRow("null between, accents") << QStringList{u"DESC_DISCIPLINA"_s, u"SIGLA_SALA"_s, u"ANO_LET"_s} << ","
-                                           << QByteArray("DESC_DISCIPLINA,SIGLA_SALA,ANO_LET\r\n"
-                                                         "MATEM\xC1TICA,B-12,2026\r\nF\xCDSICA,,2026\r\n");
+                                           << QByteArray(
+                                                  "DESC_DISCIPLINA,SIGLA_SALA,ANO_LET\r\n"
+                                                  "MATEM\xC1TICA,B-12,2026\r\nF\xCDSICA,,2026\r\n");
 }
 
 void TestCsvWriter::bytes()
@@ -148,7 +145,12 @@ void TestCsvWriter::quoting_data()
     QTest::newRow("empty separator, quote") << QByteArray("\"") << "" << QByteArray("\"\"\"\"");
     QTest::newRow("several characters, whole") << QByteArray("a||b") << "||" << QByteArray("\"a||b\"");
     QTest::newRow("several characters, part") << QByteArray("a|b") << "||" << QByteArray("a|b");
-    QTest::newRow("accented separator") << QByteArray("a\xC2\xA7" "b") << "\u00A7" << QByteArray("\"a\xA7" "b\"");
+    QTest::newRow("accented separator") << QByteArray(
+        "a\xC2\xA7"
+        "b") << "\u00A7"
+                                        << QByteArray(
+                                               "\"a\xA7"
+                                               "b\"");
     QTest::newRow("quoted and encoded") << QByteArray("S\xC3\xA3o \"Jo\xC3\xA3o\"") << ";"
                                         << QByteArray("\"S\xE3o \"\"Jo\xE3o\"\"\"");
     QTest::newRow("blanks kept") << QByteArray("  x  ") << ";" << QByteArray("  x  ");
@@ -180,7 +182,8 @@ void TestCsvWriter::everyLengthAndPlace()
         QByteArray written;  // in Windows-1252, doubled where a quote
         bool quotes;
     };
-    const Mark marks[] = {{"\"", "\"\"", true}, {";", ";", true}, {"\n", "\n", true}, {"\r", "\r", true},
+    const Mark marks[] = {{"\"", "\"\"", true},        {";", ";", true},
+                          {"\n", "\n", true},          {"\r", "\r", true},
                           {"\xC3\xA9", "\xE9", false}, {"\xE2\x82\xAC", "\x80", false}};
     for (int length = 0; length <= 24; ++length) {
         for (const Mark& mark : marks) {
@@ -191,7 +194,8 @@ void TestCsvWriter::everyLengthAndPlace()
                     expected = '"' + expected + '"';
                 std::string out(CsvWriter::room(std::size_t(value.size())), '\0');
                 char32_t bad = 0;
-                const char* end = writer.putValue(out.data(), std::string_view(value.constData(), std::size_t(value.size())), bad);
+                const char* end = writer.putValue(out.data(), std::string_view(value.constData(), std::size_t(value.size())),
+                                                  bad);
                 QVERIFY(end);
                 QCOMPARE(QByteArray(out.data(), int(end - out.data())), expected);
             }
@@ -211,13 +215,17 @@ void TestCsvWriter::encoding_data()
     QTest::addColumn<QByteArray>("windows1252");
 
     QTest::newRow("ASCII") << QByteArray("PROFESSOR UM 07:00") << QByteArray("PROFESSOR UM 07:00");
-    QTest::newRow("Latin-1 letters") << QByteArray("Jo\xC3\xA3o Ara\xC3\xBAjo \xC3\x87" "A\xC3\x87\xC3\x83O")
-                                     << QByteArray("Jo\xE3o Ara\xFAjo \xC7" "A\xC7\xC3O");
+    QTest::newRow("Latin-1 letters") << QByteArray(
+        "Jo\xC3\xA3o Ara\xC3\xBAjo \xC3\x87"
+        "A\xC3\x87\xC3\x83O")
+                                     << QByteArray(
+                                            "Jo\xE3o Ara\xFAjo \xC7"
+                                            "A\xC7\xC3O");
     QTest::newRow("upper half ends") << QByteArray("\xC2\xA0\xC3\xBF") << QByteArray("\xA0\xFF");
     QTest::newRow("euro, dashes, quotes") << QByteArray("\xE2\x82\xAC \xE2\x80\x93 \xE2\x80\x94 \xE2\x80\x9C\xE2\x80\x9D")
                                           << QByteArray("\x80 \x96 \x97 \x93\x94");
-    QTest::newRow("S caron, Y diaeresis, trade mark") << QByteArray("\xC5\xA0\xC5\xB8\xE2\x84\xA2")
-                                                      << QByteArray("\x8A\x9F\x99");
+    QTest::newRow("S caron, Y diaeresis, trade mark")
+        << QByteArray("\xC5\xA0\xC5\xB8\xE2\x84\xA2") << QByteArray("\x8A\x9F\x99");
 }
 
 void TestCsvWriter::encoding()
@@ -238,22 +246,28 @@ void TestCsvWriter::unencodable_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("Greek omega") << QByteArray("\xCE\xA9MEGA") << ";" << ""
+    QTest::newRow("Greek omega") << QByteArray("\xCE\xA9MEGA") << ";"
+                                 << ""
                                  << "O campo NOME_PESSOA do registro 4 contém o caractere \"Ω\" (U+03A9), que a "
                                     "codificação Windows-1252 não comporta. Nada foi gravado.";
-    QTest::newRow("emoji") << QByteArray("A \xF0\x9F\x98\x80") << ";" << ""
+    QTest::newRow("emoji") << QByteArray("A \xF0\x9F\x98\x80") << ";"
+                           << ""
                            << "O campo NOME_PESSOA do registro 4 contém o caractere \"😀\" (U+1F600), que a "
                               "codificação Windows-1252 não comporta. Nada foi gravado.";
-    QTest::newRow("C1 control") << QByteArray("\xC2\x81") << ";" << ""
+    QTest::newRow("C1 control") << QByteArray("\xC2\x81") << ";"
+                                << ""
                                 << "O campo NOME_PESSOA do registro 4 contém o caractere \"\u0081\" (U+0081), que a "
                                    "codificação Windows-1252 não comporta. Nada foi gravado.";
-    QTest::newRow("bytes that are not UTF-8") << QByteArray("\xE9t\xE9") << ";" << ""
+    QTest::newRow("bytes that are not UTF-8") << QByteArray("\xE9t\xE9") << ";"
+                                              << ""
                                               << "O campo NOME_PESSOA do registro 4 contém o caractere \"\uFFFD\" "
                                                  "(U+FFFD), que a codificação Windows-1252 não comporta. Nada foi gravado.";
-    QTest::newRow("display label") << QByteArray("ANA") << ";" << "Nome \u2192 pessoa"
+    QTest::newRow("display label") << QByteArray("ANA") << ";"
+                                   << "Nome \u2192 pessoa"
                                    << "O nome do campo Nome → pessoa contém o caractere \"→\" (U+2192), que a "
                                       "codificação Windows-1252 não comporta. Nada foi gravado.";
-    QTest::newRow("separator") << QByteArray("ANA") << "\u2192" << ""
+    QTest::newRow("separator") << QByteArray("ANA") << "\u2192"
+                               << ""
                                << "O separador de colunas contém o caractere \"→\" (U+2192), que a codificação "
                                   "Windows-1252 não comporta. Nada foi gravado.";
 }
@@ -292,17 +306,20 @@ void TestCsvWriter::repeatedValues()
 {
     ExportFixture fixture;
     fixture.addLessons({"JO\xC3\x83O", "JO\xC3\x83O", "JO\xC3\x83O;", "JO\xC3\x83O;", "JO\xC3\x83", "JO\xC3\x83O",
-                        "JO\xC3\x83" "A", "ANA", "ANA", "JO\xC3\x83O", ""});
+                        "JO\xC3\x83"
+                        "A",
+                        "ANA", "ANA", "JO\xC3\x83O", ""});
     Dataset& horarios = fixture.horarios();
     horarios.open();
     QTemporaryDir dir;
     ProgressRecorder progress;
     CsvWriter(u";"_s).write(horarios, chosen(horarios, {u"NOME_PESSOA"_s, u"COD_TURNO"_s}), dir.filePath(u"r.CSV"_s),
-                                         progress);
+                            progress);
     QCOMPARE(fileBytes(dir.filePath(u"r.CSV"_s)),
              QByteArray("NOME_PESSOA;COD_TURNO\r\nPROFESSOR UM;M\r\nPROFESSOR DOIS;N\r\n"
                         "JO\xC3O;M\r\nJO\xC3O;M\r\n\"JO\xC3O;\";M\r\n\"JO\xC3O;\";M\r\nJO\xC3;M\r\nJO\xC3O;M\r\n"
-                        "JO\xC3" "A;M\r\nANA;M\r\nANA;M\r\nJO\xC3O;M\r\n;M\r\n"));
+                        "JO\xC3"
+                        "A;M\r\nANA;M\r\nANA;M\r\nJO\xC3O;M\r\n;M\r\n"));
 }
 
 // The bar's maximum is the record count, its position the counter (2 for the first record);
@@ -385,10 +402,14 @@ void TestCsvWriter::fileErrors_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("error");
-    QTest::newRow("read-only folder") << "read-only" << "File access denied";
-    QTest::newRow("missing folder") << "missing" << "Invalid filename";
-    QTest::newRow("full disk") << "full" << "Disk full";
-    QTest::newRow("a folder of that name") << "folder" << "File access denied";
+    QTest::newRow("read-only folder") << "read-only"
+                                      << "File access denied";
+    QTest::newRow("missing folder") << "missing"
+                                    << "Invalid filename";
+    QTest::newRow("full disk") << "full"
+                               << "Disk full";
+    QTest::newRow("a folder of that name") << "folder"
+                                           << "File access denied";
 }
 
 void TestCsvWriter::fileErrors()
@@ -451,8 +472,8 @@ void TestCsvWriter::readBackByPython()
     if (!QFileInfo::exists(python))
         QSKIP("/usr/bin/python3 is not installed");
     ExportFixture fixture;
-    fixture.addLessons({QByteArray("D'\xC3\x81VILA; \"JUCA\""), QByteArray("LINHA 1\r\nLINHA 2"), QByteArray("\xE2\x82\xAC 5"),
-                        QByteArray(""), more});
+    fixture.addLessons({QByteArray("D'\xC3\x81VILA; \"JUCA\""), QByteArray("LINHA 1\r\nLINHA 2"),
+                        QByteArray("\xE2\x82\xAC 5"), QByteArray(""), more});
     Dataset& horarios = fixture.horarios();
     horarios.open();
     QStringList all;
@@ -477,7 +498,8 @@ void TestCsvWriter::utf8Values_data()
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QByteArray>("written");
     QTest::newRow("plain") << QByteArray("PROFESSOR UM") << QByteArray("PROFESSOR UM");
-    QTest::newRow("outside Windows-1252") << QByteArray("\xC5\x81 \xF0\x9F\x8E\xB5") << QByteArray("\xC5\x81 \xF0\x9F\x8E\xB5");
+    QTest::newRow("outside Windows-1252") << QByteArray("\xC5\x81 \xF0\x9F\x8E\xB5")
+                                          << QByteArray("\xC5\x81 \xF0\x9F\x8E\xB5");
     QTest::newRow("quoted") << QByteArray("\xCE\xA9;\"") << QByteArray("\"\xCE\xA9;\"\"\"");
     QTest::newRow("not UTF-8") << QByteArray("\xE9t\xE9") << QByteArray("\xEF\xBF\xBDt\xEF\xBF\xBD");
     QTest::newRow("not UTF-8, quoted") << QByteArray("\"\xFF\xFF\xFF")

@@ -109,8 +109,10 @@ struct LettersDialog {
 
     LettersDialog()
     {
-        letters.declareFields({{u"A"_s, FieldType::Integer, 0}, {u"B"_s, FieldType::Integer, 0},
-                               {u"C"_s, FieldType::Integer, 0}, {u"D"_s, FieldType::Integer, 0}});
+        letters.declareFields({{u"A"_s, FieldType::Integer, 0},
+                               {u"B"_s, FieldType::Integer, 0},
+                               {u"C"_s, FieldType::Integer, 0},
+                               {u"D"_s, FieldType::Integer, 0}});
         dialog.setTabela(&letters);
     }
 };
@@ -121,8 +123,9 @@ void showAndWait(TfExport& dialog)
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
 }
 
-const QStringList timetableFields = {u"NOME_PESSOA"_s, u"MATR_SIAPE"_s, u"ANO_LET"_s, u"PERIODO_LET"_s, u"DESC_DISCIPLINA"_s, u"DIA_SEM"_s,
-                                     u"HORA_INICIO"_s, u"HORA_FINAL"_s, u"SIGLA_TURMA"_s, u"COD_TURNO"_s, u"SIGLA_SALA"_s};
+const QStringList timetableFields = {u"NOME_PESSOA"_s,     u"MATR_SIAPE"_s, u"ANO_LET"_s,     u"PERIODO_LET"_s,
+                                     u"DESC_DISCIPLINA"_s, u"DIA_SEM"_s,    u"HORA_INICIO"_s, u"HORA_FINAL"_s,
+                                     u"SIGLA_TURMA"_s,     u"COD_TURNO"_s,  u"SIGLA_SALA"_s};
 
 }  // namespace
 
@@ -219,7 +222,8 @@ void TestExportDialog::layout_data()
     row("RadioGroup1", {0, 0, 566, 47}, u"Tipo de Arquivo destino:  "_s, navy, false);
     row("RadioGroup1_0", {-1, -1, -1, -1}, u"Microsoft &Excel"_s, navy, false);
     row("Bevel1", {0, 47, 566, 82}, u""_s, QColor(), false);
-    row("lbObs", {3, 48, 561, 16}, u"Texto CSV (Pode ser aberto com brOffice.org Calc, bloco de notas, etc.)"_s, black, true);
+    row("lbObs", {3, 48, 561, 16}, u"Texto CSV (Pode ser aberto com brOffice.org Calc, bloco de notas, etc.)"_s, black,
+        true);
     row("lblNomDst", {5, 72, -1, -1}, u"Nome do Arquivo:"_s, navy, true);
     row("edNomDst", {127, 68, 402, 24}, QString(), QColor(), false);
     row("BtnBuscaArquivo", {540, 69, 18, 22}, u"..."_s, QColor(), true);
@@ -302,8 +306,9 @@ void TestExportDialog::accessibleNamesAndKeyboard()
     }
 
     // Keyboard order; the speed buttons take no focus.
-    const QStringList order = {u"edNomDst"_s, u"ckNovoDst"_s, u"lbOrigem"_s, u"lbDestino"_s, u"btOk"_s, u"btCancelar"_s,
-                               u"RadioGroup1_0"_s, u"RadioGroup1_1"_s, u"RadioGroup1_2"_s, u"BtnBuscaArquivo"_s, u"EditSeparador"_s};
+    const QStringList order = {u"edNomDst"_s,      u"ckNovoDst"_s,       u"lbOrigem"_s,      u"lbDestino"_s,
+                               u"btOk"_s,          u"btCancelar"_s,      u"RadioGroup1_0"_s, u"RadioGroup1_1"_s,
+                               u"RadioGroup1_2"_s, u"BtnBuscaArquivo"_s, u"EditSeparador"_s};
     QStringList chain;
     QWidget* w = control(dialog, u"edNomDst"_s);
     do {
@@ -344,24 +349,32 @@ void TestExportDialog::moves_data()
             return QTest::newRow(qPrintable(QString::fromLatin1(name) + (keys ? u" (keys)"_s : u" (clicks)"_s))) << keys;
         };
 
-        row("first showing") << "" << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s} << QStringList{} << QStringList{}
-                                       << "> >>" << "";
+        row("first showing") << "" << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s} << QStringList{} << QStringList{} << "> >>"
+                             << "";
         row("> with nothing selected") << ">" << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s} << QStringList{}
-                                                 << QStringList{u"A"_s} << "> >>" << "lbOrigem";
+                                       << QStringList{u"A"_s} << "> >>"
+                                       << "lbOrigem";
         row("B and D arrive as D, B") << "src=B,D >" << QStringList{u"A"_s, u"C"_s} << QStringList{u"D"_s, u"B"_s}
-                                                << QStringList{u"C"_s} << "> >> < << OK" << "lbOrigem";
+                                      << QStringList{u"C"_s} << "> >> < << OK"
+                                      << "lbOrigem";
         row("last entry: the new last selected") << "src=D >" << QStringList{u"A"_s, u"B"_s, u"C"_s} << QStringList{u"D"_s}
-                                                           << QStringList{u"C"_s} << "> >> < << OK" << "lbOrigem";
+                                                 << QStringList{u"C"_s} << "> >> < << OK"
+                                                 << "lbOrigem";
         row("< empties the target") << "src=B > dst=B <" << QStringList{u"A"_s, u"C"_s, u"D"_s, u"B"_s} << QStringList{}
-                                              << QStringList{u"C"_s} << "> >>" << "lbDestino";
+                                    << QStringList{u"C"_s} << "> >>"
+                                    << "lbDestino";
         row("< several reversed") << ">> dst=A,C <" << QStringList{u"C"_s, u"A"_s} << QStringList{u"B"_s, u"D"_s}
-                                            << QStringList{} << "> >> < << OK" << "lbDestino";
+                                  << QStringList{} << "> >> < << OK"
+                                  << "lbDestino";
         row(">> keeps the order") << "src=C >>" << QStringList{} << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}
-                                            << QStringList{} << "< << OK" << "lbOrigem";
+                                  << QStringList{} << "< << OK"
+                                  << "lbOrigem";
         row(">> then << reverses") << ">> <<" << QStringList{u"D"_s, u"C"_s, u"B"_s, u"A"_s} << QStringList{}
-                                             << QStringList{} << "> >>" << "lbDestino";
-        row("appended at the end") << "src=C > src=A > dst=C <" << QStringList{u"B"_s, u"D"_s, u"C"_s}
-                                             << QStringList{u"A"_s} << QStringList{u"B"_s} << "> >> < << OK" << "lbDestino";
+                                   << QStringList{} << "> >>"
+                                   << "lbDestino";
+        row("appended at the end") << "src=C > src=A > dst=C <" << QStringList{u"B"_s, u"D"_s, u"C"_s} << QStringList{u"A"_s}
+                                   << QStringList{u"B"_s} << "> >> < << OK"
+                                   << "lbDestino";
     }
 }
 
@@ -379,7 +392,8 @@ void TestExportDialog::moves()
     showAndWait(dialog);
     auto* lbOrigem = control<QListWidget>(dialog, u"lbOrigem"_s);
     auto* lbDestino = control<QListWidget>(dialog, u"lbDestino"_s);
-    const QHash<QString, QString> buttons = {{u">"_s, u"btIncluir"_s}, {u">>"_s, u"btIncTudo"_s}, {u"<"_s, u"btExcluir"_s}, {u"<<"_s, u"btExcTudo"_s}};
+    const QHash<QString, QString> buttons = {
+        {u">"_s, u"btIncluir"_s}, {u">>"_s, u"btIncTudo"_s}, {u"<"_s, u"btExcluir"_s}, {u"<<"_s, u"btExcTudo"_s}};
     for (const QString& step : script.split(u' ', Qt::SkipEmptyParts)) {
         if (step.startsWith(u"src="_s))
             select(lbOrigem, step.mid(4).split(u','));
@@ -420,16 +434,15 @@ void TestExportDialog::listKeys_data()
     QTest::addColumn<QStringList>("target");
 
     const QStringList all = {u"A"_s, u"B"_s, u"C"_s, u"D"_s};
-    QTest::newRow("Enter on source") << "lbOrigem" << QStringList{u"B"_s, u"D"_s} << "Return"
-                                     << QStringList{u"A"_s, u"C"_s} << QStringList{u"D"_s, u"B"_s};
-    QTest::newRow("keypad Enter on source") << "lbOrigem" << QStringList{u"C"_s} << "Enter"
-                                            << QStringList{u"A"_s, u"B"_s, u"D"_s} << QStringList{u"C"_s};
-    QTest::newRow("double-click on source") << "lbOrigem" << QStringList{u"B"_s} << "double-click"
-                                            << QStringList{u"A"_s, u"C"_s, u"D"_s} << QStringList{u"B"_s};
-    QTest::newRow("Delete on source moves nothing") << "lbOrigem" << QStringList{u"B"_s} << "Delete" << all
-                                                    << QStringList{};
-    QTest::newRow("Enter on target") << "lbDestino" << QStringList{u"A"_s, u"C"_s} << "Return"
-                                     << QStringList{u"C"_s, u"A"_s} << QStringList{u"B"_s, u"D"_s};
+    QTest::newRow("Enter on source") << "lbOrigem" << QStringList{u"B"_s, u"D"_s} << "Return" << QStringList{u"A"_s, u"C"_s}
+                                     << QStringList{u"D"_s, u"B"_s};
+    QTest::newRow("keypad Enter on source")
+        << "lbOrigem" << QStringList{u"C"_s} << "Enter" << QStringList{u"A"_s, u"B"_s, u"D"_s} << QStringList{u"C"_s};
+    QTest::newRow("double-click on source")
+        << "lbOrigem" << QStringList{u"B"_s} << "double-click" << QStringList{u"A"_s, u"C"_s, u"D"_s} << QStringList{u"B"_s};
+    QTest::newRow("Delete on source moves nothing") << "lbOrigem" << QStringList{u"B"_s} << "Delete" << all << QStringList{};
+    QTest::newRow("Enter on target") << "lbDestino" << QStringList{u"A"_s, u"C"_s} << "Return" << QStringList{u"C"_s, u"A"_s}
+                                     << QStringList{u"B"_s, u"D"_s};
     QTest::newRow("Delete on target") << "lbDestino" << QStringList{u"D"_s} << "Delete" << QStringList{u"D"_s}
                                       << QStringList{u"A"_s, u"B"_s, u"C"_s};
 }
@@ -495,11 +508,13 @@ void TestExportDialog::fileType_data()
     QTest::addColumn<bool>("separator");
     QTest::addColumn<QString>("banner");
 
-    QTest::newRow("Excel") << 0 << "Nome do Arquivo:" << "Nova pasta" << true << false
+    QTest::newRow("Excel") << 0 << "Nome do Arquivo:"
+                           << "Nova pasta" << true << false
                            << "Microsoft Excel (Somente para computadores que possuem o Excel instalado)";
-    QTest::newRow("CSV") << 1 << "Nome do Arquivo:" << "" << true << true
-                         << "Texto CSV (Pode ser aberto com brOffice.org Calc, bloco de notas, etc.)";
-    QTest::newRow("Word") << 2 << "Titulo:" << "Novo Documento" << false << false
+    QTest::newRow("CSV") << 1 << "Nome do Arquivo:"
+                         << "" << true << true << "Texto CSV (Pode ser aberto com brOffice.org Calc, bloco de notas, etc.)";
+    QTest::newRow("Word") << 2 << "Titulo:"
+                          << "Novo Documento" << false << false
                           << "Microsoft Word (Somente para computadores que possuem o Word instalado)";
 }
 
@@ -546,10 +561,14 @@ void TestExportDialog::okWritesCsv_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("file");  // in the current directory
-    QTest::newRow("full path") << "%1/horarios" << "horarios.CSV";
-    QTest::newRow("relative") << "relativo" << "relativo.CSV";
-    QTest::newRow("empty name box") << "" << ".CSV";
-    QTest::newRow("typed extension") << "x.csv" << "x.csv.CSV";
+    QTest::newRow("full path") << "%1/horarios"
+                               << "horarios.CSV";
+    QTest::newRow("relative") << "relativo"
+                              << "relativo.CSV";
+    QTest::newRow("empty name box") << ""
+                                    << ".CSV";
+    QTest::newRow("typed extension") << "x.csv"
+                                     << "x.csv.CSV";
 }
 
 // OK writes the file, tells so, leaves the dataset on its last record and closes.
@@ -591,7 +610,8 @@ void TestExportDialog::okOnFailingWriter_data()
     QTest::addColumn<bool>("open");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("error");
-    QTest::newRow("missing folder") << true << "falta/horarios" << "Invalid filename.";
+    QTest::newRow("missing folder") << true << "falta/horarios"
+                                    << "Invalid filename.";
     QTest::newRow("closed dataset") << false << "horarios"
                                     << "ADOQryHorarios: Cannot perform this operation on a closed dataset.";
 }
@@ -721,7 +741,10 @@ void TestExportDialog::csvOutsideWindows1252()
         return;
     }
     const QByteArray bytes = fileBytes(path);
-    QVERIFY(bytes.startsWith("\xEF\xBB\xBF" "NOME_PESSOA" + separator.toUtf8() + "MATR_SIAPE"));
+    QVERIFY(
+        bytes.startsWith("\xEF\xBB\xBF"
+                         "NOME_PESSOA"
+                         + separator.toUtf8() + "MATR_SIAPE"));
     QVERIFY(bytes.contains("\xC5\x81UKASZ \xF0\x9F\x8E\xB5"));
     QCOMPARE(horarios.recNo(), horarios.rowCount() - 1);
     if (separator == u";"_s)
@@ -769,19 +792,43 @@ void TestExportDialog::excelAsksBeforeReplacing()
 void TestExportDialog::browse_data()
 {
     QTest::addColumn<int>("item");
-    QTest::addColumn<QString>("before");   // %1: the test folder
-    QTest::addColumn<QString>("picked");   // in the start folder; empty: cancelled
-    QTest::addColumn<QString>("start");    // the folder sd1 starts in
+    QTest::addColumn<QString>("before");  // %1: the test folder
+    QTest::addColumn<QString>("picked");  // in the start folder; empty: cancelled
+    QTest::addColumn<QString>("start");  // the folder sd1 starts in
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("CSV, its extension dropped") << 1 << "%1/sub/nome" << "a.CSV" << "%1/sub" << "%1/sub/a";
-    QTest::newRow("lower case dropped") << 1 << "%1/sub/nome" << "b.csv" << "%1/sub" << "%1/sub/b";
-    QTest::newRow("default extension dropped") << 1 << "%1/sub/nome" << "c" << "%1/sub" << "%1/sub/c";
-    QTest::newRow("other extension kept") << 1 << "%1/sub/nome" << "d.XLS" << "%1/sub" << "%1/sub/d.XLS";
-    QTest::newRow("Excel") << 0 << "%1/sub/nome" << "e.xls" << "%1/sub" << "%1/sub/e";
-    QTest::newRow("cancelled keeps the text") << 1 << "%1/sub/nome" << "" << "%1/sub" << "%1/sub/nome";
-    QTest::newRow("missing folder: current directory") << 1 << "%1/falta/nome" << "" << "%1" << "%1/falta/nome";
-    QTest::newRow("bare name: current directory") << 1 << "nome" << "f.CSV" << "%1" << "%1/f";
+    QTest::newRow("CSV, its extension dropped") << 1 << "%1/sub/nome"
+                                                << "a.CSV"
+                                                << "%1/sub"
+                                                << "%1/sub/a";
+    QTest::newRow("lower case dropped") << 1 << "%1/sub/nome"
+                                        << "b.csv"
+                                        << "%1/sub"
+                                        << "%1/sub/b";
+    QTest::newRow("default extension dropped") << 1 << "%1/sub/nome"
+                                               << "c"
+                                               << "%1/sub"
+                                               << "%1/sub/c";
+    QTest::newRow("other extension kept") << 1 << "%1/sub/nome"
+                                          << "d.XLS"
+                                          << "%1/sub"
+                                          << "%1/sub/d.XLS";
+    QTest::newRow("Excel") << 0 << "%1/sub/nome"
+                           << "e.xls"
+                           << "%1/sub"
+                           << "%1/sub/e";
+    QTest::newRow("cancelled keeps the text") << 1 << "%1/sub/nome"
+                                              << ""
+                                              << "%1/sub"
+                                              << "%1/sub/nome";
+    QTest::newRow("missing folder: current directory") << 1 << "%1/falta/nome"
+                                                       << ""
+                                                       << "%1"
+                                                       << "%1/falta/nome";
+    QTest::newRow("bare name: current directory") << 1 << "nome"
+                                                  << "f.CSV"
+                                                  << "%1"
+                                                  << "%1/f";
 }
 
 void TestExportDialog::browse()

@@ -209,14 +209,12 @@ void SharedFilesTest::anotherUsersNameInASharedFolder_data()
 {
     addKinds();
     QTest::addColumn<QString>("plant");  // shell command run by the planter in the shared folder
-    QTest::newRow("pdf, a dangling link into the user's home")
-        << u"pdf"_s << u"ln -s \"$VICTIM_HOME/plantado\" \"$NAME\""_s;
+    QTest::newRow("pdf, a dangling link into the user's home") << u"pdf"_s << u"ln -s \"$VICTIM_HOME/plantado\" \"$NAME\""_s;
     QTest::newRow("pdf, a link to a file of the user's") << u"pdf"_s << u"ln -s \"$VICTIM_HOME/meu.txt\" \"$NAME\""_s;
     QTest::newRow("pdf, a file of the planter's") << u"pdf"_s << u"printf antigo > \"$NAME\""_s;
     QTest::newRow("csv, a file of the planter's open to all")
         << u"csv"_s << u"printf antigo > \"$NAME\" && chmod 666 \"$NAME\""_s;
-    QTest::newRow("xls, a dangling link into the user's home")
-        << u"xls"_s << u"ln -s \"$VICTIM_HOME/plantado\" \"$NAME\""_s;
+    QTest::newRow("xls, a dangling link into the user's home") << u"xls"_s << u"ln -s \"$VICTIM_HOME/plantado\" \"$NAME\""_s;
 }
 
 // The planter (uid 65534) puts a link or a file at the name in a sticky folder such as /tmp;

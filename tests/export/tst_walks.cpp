@@ -26,9 +26,9 @@ struct NoProgress : ExportProgress {
 struct Updates {
     int currentRow = 0;  // the grid's current index
     int scroll = 0;
-    int header = 0;      // indicator repaints asked for
+    int header = 0;  // indicator repaints asked for
     int resets = 0;
-    int text = 0;        // the text box
+    int text = 0;  // the text box
 
     QObject counting;  // the connections end with it: the window outlives this object
 
@@ -104,7 +104,8 @@ void WalksTest::controlsFollowOnce()
     if (walk == QStringLiteral("CSV"))
         CsvWriter(QStringLiteral(";")).write(horarios, fields, dir.filePath(QStringLiteral("h.CSV")), progress);
     else if (walk == QStringLiteral("UTF-8"))
-        CsvWriter(QStringLiteral(";"), CsvWriter::Encoding::Utf8).write(horarios, fields, dir.filePath(QStringLiteral("h.CSV")), progress);
+        CsvWriter(QStringLiteral(";"), CsvWriter::Encoding::Utf8)
+            .write(horarios, fields, dir.filePath(QStringLiteral("h.CSV")), progress);
     else if (walk == QStringLiteral("XLS"))
         sendToExcel(horarios, fields, dir.filePath(QStringLiteral("h.XLS")), progress, [](const QString&) { return true; });
     else if (walk == QStringLiteral("report"))

@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 // Ends the process with a report when a check fails, so that the fuzzer keeps the input.
 [[noreturn]] void fuzzFailure(const char* file, int line, const char* condition, const QString& detail);
-#define FUZZ_CHECK(condition, detail) \
-    ((condition) ? void() : fuzzFailure(__FILE__, __LINE__, #condition, (detail)))
+#define FUZZ_CHECK(condition, detail) ((condition) ? void() : fuzzFailure(__FILE__, __LINE__, #condition, (detail)))
 
 // Reads an input piece by piece; past its end every piece is zero or empty.
 class FuzzInput {

@@ -24,7 +24,10 @@ const fs::path& scratch()
     static const fs::path folder = [] {
         const fs::path f = fs::temp_directory_path() / ("velunda-fuzz-setting-" + std::to_string(getpid()));
         fs::create_directories(f);
-        std::atexit([] { std::error_code ignored; fs::remove_all(scratch(), ignored); });
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(scratch(), ignored);
+        });
         return f;
     }();
     return folder;
@@ -43,8 +46,7 @@ std::optional<Plain> plainFile(std::string_view bytes)
     std::u32string ignored;
     if (!decodeUtf8(bytes, ignored))
         return std::nullopt;
-    static const QRegularExpression section(QStringLiteral("^\\[general\\]$"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression section(QStringLiteral("^\\[general\\]$"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression line(
         QStringLiteral("^connectionstring[ \t]*=[ \t]*\"((?:[^\"\\\\\\r]|\\\\[\\\\\"])*)\"([^\\r]*)$"),
         QRegularExpression::CaseInsensitiveOption);

@@ -55,8 +55,9 @@ bool handsPassword(const QString& odbc)
 {
     for (const QString& part : odbc.split(u';')) {
         const QString key = part.section(u'=', 0, 0).remove(u'{').trimmed();
-        if (part.contains(u'=') && (key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
-                                    || key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0))
+        if (part.contains(u'=')
+            && (key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
+                || key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0))
             return true;
     }
     return false;
@@ -83,12 +84,11 @@ const OdbcPair* find(const std::vector<OdbcPair>& pairs, const char* key)
 void checkSqlServer(const ConnectionString& cs, const ConnectionTarget& target, const std::vector<OdbcPair>& odbc,
                     const QString& text)
 {
-    static const QStringList known = {QStringLiteral("Driver"),     QStringLiteral("Server"),
-                                      QStringLiteral("Port"),       QStringLiteral("Database"),
-                                      QStringLiteral("UID"),        QStringLiteral("PWD"),
-                                      QStringLiteral("PacketSize"), QStringLiteral("WSID"),
-                                      QStringLiteral("APP"),        QStringLiteral("ClientCharset"),
-                                      QStringLiteral("TDS_Version"), QStringLiteral("Encryption")};
+    static const QStringList known = {
+        QStringLiteral("Driver"),        QStringLiteral("Server"),      QStringLiteral("Port"),
+        QStringLiteral("Database"),      QStringLiteral("UID"),         QStringLiteral("PWD"),
+        QStringLiteral("PacketSize"),    QStringLiteral("WSID"),        QStringLiteral("APP"),
+        QStringLiteral("ClientCharset"), QStringLiteral("TDS_Version"), QStringLiteral("Encryption")};
     QStringList seen;
     for (const OdbcPair& p : odbc) {
         FUZZ_CHECK(known.contains(p.key) && !seen.contains(p.key), QStringLiteral("key %1 in %2").arg(p.key, text));
@@ -97,8 +97,7 @@ void checkSqlServer(const ConnectionString& cs, const ConnectionTarget& target, 
     const auto same = [&](const char* key, const QStringList& from) {
         const OdbcPair* p = find(odbc, key);
         const std::optional<QString> expected = lastOf(cs, from);
-        FUZZ_CHECK(expected ? p && p->value == *expected : !p,
-                   QStringLiteral("%1 in %2").arg(QLatin1String(key), text));
+        FUZZ_CHECK(expected ? p && p->value == *expected : !p, QStringLiteral("%1 in %2").arg(QLatin1String(key), text));
     };
     same("Database", {QStringLiteral("Initial Catalog"), QStringLiteral("Database")});
     same("UID", {QStringLiteral("User ID"), QStringLiteral("UID"), QStringLiteral("User")});
@@ -112,13 +111,14 @@ void checkSqlServer(const ConnectionString& cs, const ConnectionTarget& target, 
                    && !address->instance.contains(answerBreaking) && address->port >= 0 && address->port <= 65535,
                text);
     FUZZ_CHECK(address->caFile.isEmpty()
-                   || (address->caFile.startsWith(u'/') && !address->caFile.contains(QRegularExpression(QStringLiteral("[;#\\x00-\\x1f]")))),
+                   || (address->caFile.startsWith(u'/')
+                       && !address->caFile.contains(QRegularExpression(QStringLiteral("[;#\\x00-\\x1f]")))),
                text);
     FUZZ_CHECK(!find(odbc, "Server") && !find(odbc, "Port"), text);
     const OdbcPair* encryption = find(odbc, "Encryption");
-    FUZZ_CHECK(encryption
-                   && (encryption->value == QLatin1String("request") || encryption->value == QLatin1String("require")),
-               text);
+    FUZZ_CHECK(
+        encryption && (encryption->value == QLatin1String("request") || encryption->value == QLatin1String("require")),
+        text);
 }
 
 void checkOdbc(const ConnectionString& cs, const QString& odbcText, const QString& text)
@@ -127,8 +127,7 @@ void checkOdbc(const ConnectionString& cs, const QString& odbcText, const QStrin
     for (const ConnectionString::Pair& p : cs.pairs()) {
         if (p.key.compare(QLatin1String("Extended Properties"), Qt::CaseInsensitive) == 0)
             return;  // handed over as it is, an ODBC string of its own
-        if (!QStringList{QStringLiteral("Provider"), QStringLiteral("Connect Timeout"),
-                         QStringLiteral("Connection Timeout")}
+        if (!QStringList{QStringLiteral("Provider"), QStringLiteral("Connect Timeout"), QStringLiteral("Connection Timeout")}
                  .contains(p.key, Qt::CaseInsensitive))
             expected.push_back(p);
     }

@@ -95,9 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The file in UTF-8: values kept as they are, bytes that are not UTF-8 replaced.
     const bool utf8 = (choice & 0x80) != 0;
     const std::uint8_t pick = choice & 0x7F;
-    const QString separator = pick < 2 * std::size(separators)
-        ? QString::fromUtf8(separators[pick % std::size(separators)])
-        : input.text(pick, input.piece());
+    const QString separator = pick < 2 * std::size(separators) ? QString::fromUtf8(separators[pick % std::size(separators)])
+                                                               : input.text(pick, input.piece());
 
     std::optional<CsvWriter> writer;
     try {

@@ -121,8 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QString literal = SplicedValue::quoted(text);
     FUZZ_CHECK(unquoted(literal) == text, literal);
-    const QString statement =
-        QStringLiteral("SELECT * FROM TURMAS WHERE SIGLA_TURMA = ") + literal + QStringLiteral(" AND ANO = :ANO");
+    const QString statement = QStringLiteral("SELECT * FROM TURMAS WHERE SIGLA_TURMA = ") + literal
+                              + QStringLiteral(" AND ANO = :ANO");
     const QStringList names = paramNames(statement);
     FUZZ_CHECK(names == QStringList{QStringLiteral("ANO")}, statement);
     return 0;

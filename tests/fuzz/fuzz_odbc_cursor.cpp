@@ -19,10 +19,11 @@
 namespace {
 
 const std::int16_t sqlTypes[] = {
-    SQL_INTEGER, SQL_SMALLINT, SQL_TINYINT, SQL_BIT, SQL_BIGINT, SQL_FLOAT, SQL_REAL, SQL_DOUBLE,
-    SQL_DECIMAL, SQL_NUMERIC, SQL_DATETIME, SQL_TYPE_DATE, SQL_TYPE_TIME, SQL_TYPE_TIMESTAMP, -154 /* time(n) */,
-    SQL_CHAR, SQL_VARCHAR, SQL_WCHAR, SQL_WVARCHAR, SQL_LONGVARCHAR, SQL_WLONGVARCHAR, SQL_BINARY,
-    SQL_VARBINARY, SQL_LONGVARBINARY, SQL_GUID, SQL_UNKNOWN_TYPE,
+    SQL_INTEGER,   SQL_SMALLINT,       SQL_TINYINT,        SQL_BIT,     SQL_BIGINT,    SQL_FLOAT,
+    SQL_REAL,      SQL_DOUBLE,         SQL_DECIMAL,        SQL_NUMERIC, SQL_DATETIME,  SQL_TYPE_DATE,
+    SQL_TYPE_TIME, SQL_TYPE_TIMESTAMP, -154 /* time(n) */, SQL_CHAR,    SQL_VARCHAR,   SQL_WCHAR,
+    SQL_WVARCHAR,  SQL_LONGVARCHAR,    SQL_WLONGVARCHAR,   SQL_BINARY,  SQL_VARBINARY, SQL_LONGVARBINARY,
+    SQL_GUID,      SQL_UNKNOWN_TYPE,
 };
 
 // How a column is read, and into which field.
@@ -35,14 +36,19 @@ struct Reading {
 Reading readingOf(const FakeOdbcColumn& c)
 {
     switch (c.type) {
-    case SQL_INTEGER: return {Reading::Integer, FieldType::Integer};
-    case SQL_SMALLINT: return {Reading::Integer, FieldType::SmallInt};
+    case SQL_INTEGER:
+        return {Reading::Integer, FieldType::Integer};
+    case SQL_SMALLINT:
+        return {Reading::Integer, FieldType::SmallInt};
     case SQL_TINYINT:
-    case SQL_BIT: return {Reading::Integer, FieldType::Word};
-    case SQL_BIGINT: return {Reading::Integer, FieldType::LargeInt};
+    case SQL_BIT:
+        return {Reading::Integer, FieldType::Word};
+    case SQL_BIGINT:
+        return {Reading::Integer, FieldType::LargeInt};
     case SQL_FLOAT:
     case SQL_REAL:
-    case SQL_DOUBLE: return {Reading::Real, FieldType::Float};
+    case SQL_DOUBLE:
+        return {Reading::Real, FieldType::Float};
     case SQL_DECIMAL:
     case SQL_NUMERIC:
         return c.digits == 0 && c.size <= 18 ? Reading{Reading::Decimal, FieldType::LargeInt}
@@ -51,22 +57,29 @@ Reading readingOf(const FakeOdbcColumn& c)
     case SQL_TYPE_DATE:
     case SQL_TYPE_TIME:
     case SQL_TYPE_TIMESTAMP:
-    case -154: return {Reading::Text, FieldType::DateTime};
+    case -154:
+        return {Reading::Text, FieldType::DateTime};
     case SQL_CHAR:
     case SQL_VARCHAR:
     case SQL_WCHAR:
-    case SQL_WVARCHAR: return {Reading::Text, FieldType::String, c.size > 0 && c.size <= 8000 ? long(c.size) : 0};
-    default: return {Reading::Text, FieldType::String};
+    case SQL_WVARCHAR:
+        return {Reading::Text, FieldType::String, c.size > 0 && c.size <= 8000 ? long(c.size) : 0};
+    default:
+        return {Reading::Text, FieldType::String};
     }
 }
 
 bool fits(std::int64_t v, FieldType type)
 {
     switch (type) {
-    case FieldType::Integer: return v >= INT32_MIN && v <= INT32_MAX;
-    case FieldType::SmallInt: return v >= INT16_MIN && v <= INT16_MAX;
-    case FieldType::Word: return v >= 0 && v <= UINT16_MAX;
-    default: return true;
+    case FieldType::Integer:
+        return v >= INT32_MIN && v <= INT32_MAX;
+    case FieldType::SmallInt:
+        return v >= INT16_MIN && v <= INT16_MAX;
+    case FieldType::Word:
+        return v >= 0 && v <= UINT16_MAX;
+    default:
+        return true;
     }
 }
 
@@ -149,7 +162,8 @@ Outcome outcomeOf(const Reading& reading, const std::string& text)
             return {Outcome::Failure, {}, refused(shortest(v))};
         return {Outcome::Cell, shortest(v), {}};
     }
-    case Reading::Real: return {Outcome::Cell, shortest(*driverNumber<double>(text, ignored)), {}};
+    case Reading::Real:
+        return {Outcome::Cell, shortest(*driverNumber<double>(text, ignored)), {}};
     case Reading::Decimal: {
         bool plain = false;
         const std::optional<std::string> v = plainInteger(text, plain);
@@ -159,7 +173,8 @@ Outcome outcomeOf(const Reading& reading, const std::string& text)
             return {Outcome::Failure, {}, refused(text)};
         return {Outcome::Whole, {}, refused(text)};
     }
-    case Reading::Text: break;
+    case Reading::Text:
+        break;
     }
     std::string repaired = eachByteRepaired(text);
     if (reading.size > 0) {
@@ -182,8 +197,10 @@ std::string digitsOf(std::string_view piece)
 std::optional<std::string> cellOf(FuzzInput& input)
 {
     switch (input.byte() % 6) {
-    case 0: return std::nullopt;
-    case 1: return std::string(input.piece());
+    case 0:
+        return std::nullopt;
+    case 1:
+        return std::string(input.piece());
     case 5: {  // long: a piece repeated, read in several pieces
         const int times = input.byte() % 32;
         const std::string_view piece = input.piece();
@@ -192,14 +209,16 @@ std::optional<std::string> cellOf(FuzzInput& input)
             text += piece;
         return text;
     }
-    case 2: return shortest(std::int64_t(input.word(8)));
+    case 2:
+        return shortest(std::int64_t(input.word(8)));
     case 3: {
         const std::uint64_t bits = input.word(8);
         double d;
         std::memcpy(&d, &bits, sizeof d);
         return shortest(d);
     }
-    default: return digitsOf(input.piece());
+    default:
+        return digitsOf(input.piece());
     }
 }
 

@@ -34,10 +34,26 @@ const char* const statements[] = {
     "SELECT Convert(varchar(?1), ?2)",
 };
 
-const std::int64_t integers[] = {0, 1, -1, 8, 30, 86399, 86400, -86401, INT32_MAX, INT32_MIN,
-                                 std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min()};
-const double reals[] = {0.3125, -0.5, 1e300, -1e300, 2451545.25, std::numeric_limits<double>::infinity(),
-                        -std::numeric_limits<double>::infinity(), 5e-324};
+const std::int64_t integers[] = {0,
+                                 1,
+                                 -1,
+                                 8,
+                                 30,
+                                 86399,
+                                 86400,
+                                 -86401,
+                                 INT32_MAX,
+                                 INT32_MIN,
+                                 std::numeric_limits<std::int64_t>::max(),
+                                 std::numeric_limits<std::int64_t>::min()};
+const double reals[] = {0.3125,
+                        -0.5,
+                        1e300,
+                        -1e300,
+                        2451545.25,
+                        std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity(),
+                        5e-324};
 
 // What went in as a parameter, kept to check the result against.
 struct Bound {
@@ -126,8 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QString shown = QStringLiteral("statement %1, result %2").arg(which).arg(hexOf(result));
         const Bound& type0 = bound[0];
         if (which == 0) {
-            const std::string expected = type0.type == SQLITE_NULL ? "varchar(30)"
-                : type0.type == SQLITE_INTEGER ? "varchar(" + std::to_string(type0.integer) + ")" : std::string();
+            const std::string expected = type0.type == SQLITE_NULL      ? "varchar(30)"
+                                         : type0.type == SQLITE_INTEGER ? "varchar(" + std::to_string(type0.integer) + ")"
+                                                                        : std::string();
             FUZZ_CHECK(expected.empty() || result == expected, shown);
         }
         // Convert(varchar(n), value[, style]) with n from an integer and a text value.

@@ -53,7 +53,7 @@ std::vector<Record> records(std::string_view stream)
 
 struct SharedString {
     QString text;
-    std::size_t offset;        // of its header in the stream
+    std::size_t offset;  // of its header in the stream
     std::size_t recordOffset;  // of the header of the record that holds it
 };
 

@@ -168,16 +168,15 @@ QProcessEnvironment programEnvironment(const QString& connectionString)
 QList<quint32> windowIcon(const QString& titlePattern)
 {
     QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--name"), titlePattern});
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titlePattern});
     search.waitForFinished();
     const QString id = QString::fromLatin1(search.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
     if (id.isEmpty())
         return {};
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("-notype"),
-                                          QStringLiteral("-format"), QStringLiteral("_NET_WM_ICON"),
-                                          QStringLiteral("32c"), QStringLiteral(" $0+"),
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("-notype"), QStringLiteral("-format"),
+                                          QStringLiteral("_NET_WM_ICON"), QStringLiteral("32c"), QStringLiteral(" $0+"),
                                           QStringLiteral("_NET_WM_ICON")});
     xprop.waitForFinished();
     QList<quint32> values;
@@ -189,7 +188,7 @@ QList<quint32> windowIcon(const QString& titlePattern)
     return values.mid(0, 2 + qsizetype(values[0]) * values[1]);
 }
 
-} // namespace
+}  // namespace
 
 class InstalledTest : public QObject {
     Q_OBJECT
@@ -217,12 +216,12 @@ private:
 void InstalledTest::initTestCase()
 {
     QVERIFY2(QFileInfo(program).isExecutable(), "VELUNDA_INSTALLED_PROGRAM names no program");
-    const QDBusMessage address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-        QStringLiteral("GetAddress")));
+    const QDBusMessage address = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
     QVERIFY2(address.type() == QDBusMessage::ReplyMessage, qPrintable(address.errorMessage()));
-    const QDBusConnection bus =
-        QDBusConnection::connectToBus(address.arguments().first().toString(), QStringLiteral("a11y"));
+    const QDBusConnection bus = QDBusConnection::connectToBus(address.arguments().first().toString(),
+                                                              QStringLiteral("a11y"));
     QVERIFY2(bus.isConnected(), qPrintable(bus.lastError().message()));
     atspi_.emplace(bus);
 }
@@ -248,8 +247,8 @@ void InstalledTest::pressSair(const Accessible& window) const
 {
     const std::optional<Accessible> sair = atspi_->find(window, QStringLiteral("push button"), QStringLiteral("Sair"));
     QVERIFY(sair);
-    const QDBusMessage pressed = atspi_->call(*sair, QStringLiteral("org.a11y.atspi.Action"),
-                                              QStringLiteral("DoAction"), {0});
+    const QDBusMessage pressed = atspi_->call(*sair, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"),
+                                              {0});
     QVERIFY2(pressed.type() == QDBusMessage::ReplyMessage, qPrintable(pressed.errorMessage()));
 }
 
@@ -270,14 +269,14 @@ void InstalledTest::commandLine_data()
     QTest::addColumn<QStringList>("printed");
     QTest::newRow("--version") << QStringLiteral("--version")
                                << QStringList{QStringLiteral("Velunda %1\n").arg(packageVersion)};
-    QTest::newRow("--help") << QStringLiteral("--help")
-                            << QStringList{QStringLiteral("Uso: Velunda [--help | --version]\n"),
-                                           QStringLiteral("a variável de ambiente VELUNDA_CONNECTION_STRING"),
-                                           QStringLiteral("[General] de $XDG_CONFIG_HOME/velunda/velunda.ini"),
-                                           QStringLiteral("neste ambiente, %1/velunda/velunda.ini")
-                                               .arg(qEnvironmentVariable("XDG_CONFIG_HOME")),
-                                           QStringLiteral("a escola de demonstração embutida"),
-                                           QStringLiteral("$XDG_DATA_HOME/velunda/demo.sqlite")};
+    QTest::newRow("--help")
+        << QStringLiteral("--help")
+        << QStringList{QStringLiteral("Uso: Velunda [--help | --version]\n"),
+                       QStringLiteral("a variável de ambiente VELUNDA_CONNECTION_STRING"),
+                       QStringLiteral("[General] de $XDG_CONFIG_HOME/velunda/velunda.ini"),
+                       QStringLiteral("neste ambiente, %1/velunda/velunda.ini").arg(qEnvironmentVariable("XDG_CONFIG_HOME")),
+                       QStringLiteral("a escola de demonstração embutida"),
+                       QStringLiteral("$XDG_DATA_HOME/velunda/demo.sqlite")};
 }
 
 void InstalledTest::commandLine()
@@ -331,8 +330,8 @@ void InstalledTest::campusListAndSair()
     // "Sair" ends the program with exit code 0.
     const std::optional<Accessible> sair = atspi_->find(*window, QStringLiteral("push button"), QStringLiteral("Sair"));
     QVERIFY(sair);
-    const QDBusMessage pressed = atspi_->call(*sair, QStringLiteral("org.a11y.atspi.Action"),
-                                              QStringLiteral("DoAction"), {0});
+    const QDBusMessage pressed = atspi_->call(*sair, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"),
+                                              {0});
     QVERIFY2(pressed.type() == QDBusMessage::ReplyMessage, qPrintable(pressed.errorMessage()));
     QVERIFY(velunda_.waitForFinished(30000));
     QCOMPARE(velunda_.exitStatus(), QProcess::NormalExit);
@@ -396,8 +395,10 @@ void InstalledTest::silentServer()
     std::optional<Accessible> box;
     QTRY_VERIFY_WITH_TIMEOUT((box = window(QStringLiteral("Velunda"))).has_value(), 15000);
     QVERIFY(!window(QStringLiteral("Conectando ao servidor %1…").arg(server)));
-    const QString head = QStringLiteral("Não foi possível conectar ao servidor %1 (configuração na variável de ambiente "
-                                        "VELUNDA_CONNECTION_STRING).").arg(server);
+    const QString head = QStringLiteral(
+                             "Não foi possível conectar ao servidor %1 (configuração na variável de ambiente "
+                             "VELUNDA_CONNECTION_STRING).")
+                             .arg(server);
     QVERIFY(atspi_->find(*box, QStringLiteral("label"), [&](const QString& t) { return t.startsWith(head); }));
     const std::optional<Accessible> ok = atspi_->find(*box, QStringLiteral("push button"), QStringLiteral("OK"));
     QVERIFY(ok);

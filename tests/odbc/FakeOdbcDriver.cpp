@@ -124,8 +124,8 @@ SQLRETURN SQL_API SQLSetStmtAttrW(SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER)
     return SQL_SUCCESS;
 }
 
-SQLRETURN SQL_API SQLDriverConnectW(SQLHDBC, SQLHWND, SQLWCHAR* in, SQLSMALLINT inLength, SQLWCHAR* out,
-                                    SQLSMALLINT outRoom, SQLSMALLINT* outLength, SQLUSMALLINT)
+SQLRETURN SQL_API SQLDriverConnectW(SQLHDBC, SQLHWND, SQLWCHAR* in, SQLSMALLINT inLength, SQLWCHAR* out, SQLSMALLINT outRoom,
+                                    SQLSMALLINT* outLength, SQLUSMALLINT)
 {
     std::u16string text;
     for (SQLSMALLINT i = 0; inLength == SQL_NTS ? in[i] != 0 : i < inLength; ++i)
@@ -141,8 +141,8 @@ SQLRETURN SQL_API SQLDisconnect(SQLHDBC)
     return SQL_SUCCESS;
 }
 
-SQLRETURN SQL_API SQLBindParameter(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN,
-                                   SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*)
+SQLRETURN SQL_API SQLBindParameter(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN, SQLSMALLINT,
+                                   SQLPOINTER, SQLLEN, SQLLEN*)
 {
     return SQL_SUCCESS;
 }
@@ -221,10 +221,14 @@ SQLRETURN SQL_API SQLGetData(SQLHSTMT h, SQLUSMALLINT number, SQLSMALLINT cType,
         return SQL_SUCCESS;
     }
     switch (cType) {
-    case SQL_C_SBIGINT: return converted<std::int64_t>(s, *cell, target, indicator);
-    case SQL_C_DOUBLE: return converted<double>(s, *cell, target, indicator);
-    case SQL_C_CHAR: break;
-    default: return fail(s, u"HY003", u"[Velunda][Fake] Invalid application buffer type");
+    case SQL_C_SBIGINT:
+        return converted<std::int64_t>(s, *cell, target, indicator);
+    case SQL_C_DOUBLE:
+        return converted<double>(s, *cell, target, indicator);
+    case SQL_C_CHAR:
+        break;
+    default:
+        return fail(s, u"HY003", u"[Velunda][Fake] Invalid application buffer type");
     }
     std::optional<std::size_t>& done = s->delivered[number - 1];
     if (done && *done >= cell->size())
@@ -257,8 +261,7 @@ SQLRETURN SQL_API SQLGetDiagRecW(SQLSMALLINT, SQLHANDLE h, SQLSMALLINT record, S
         *native = 0;
     if (length)
         *length = SQLSMALLINT(d.message.size());
-    return copyUnits(d.message, text, std::size_t(std::max<SQLSMALLINT>(room, 0))) ? SQL_SUCCESS
-                                                                                    : SQL_SUCCESS_WITH_INFO;
+    return copyUnits(d.message, text, std::size_t(std::max<SQLSMALLINT>(room, 0))) ? SQL_SUCCESS : SQL_SUCCESS_WITH_INFO;
 }
 
 // Only the number of records: unixODBC asks for it, and takes a failure for "not kept" otherwise.

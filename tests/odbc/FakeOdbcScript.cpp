@@ -83,10 +83,7 @@ public:
     }
 
 private:
-    static int digit(char16_t c)
-    {
-        return c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : -1;
-    }
+    static int digit(char16_t c) { return c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : -1; }
 
     std::u16string_view text_;
     std::size_t at_ = 0;

@@ -74,10 +74,9 @@ void OdbcCursorTest::decimalKeys_data()
     QTest::newRow("largest") << 18 << 0 << QByteArray("9223372036854775807") << large << "42|9223372036854775807";
     QTest::newRow("one past the largest") << 18 << 0 << QByteArray("9223372036854775808") << large
                                           << refused("9223372036854775808");
-    QTest::newRow("smallest") << 18 << 0 << QByteArray("-9223372036854775808") << large
-                              << "42|-9223372036854775808";
-    QTest::newRow("one below the smallest") << 18 << 0 << QByteArray("-9223372036854775809") << large
-                                            << refused("-9223372036854775809");
+    QTest::newRow("smallest") << 18 << 0 << QByteArray("-9223372036854775808") << large << "42|-9223372036854775808";
+    QTest::newRow("one below the smallest")
+        << 18 << 0 << QByteArray("-9223372036854775809") << large << refused("-9223372036854775809");
     QTest::newRow("sign alone") << 18 << 0 << QByteArray("-") << large << refused("-");
     QTest::newRow("leading zeros") << 10 << 0 << QByteArray("007") << large << "42|7";
     QTest::newRow("precision 1") << 1 << 0 << QByteArray("42") << large << "42|42";

@@ -10,8 +10,8 @@
 namespace PdfProbe {
 
 struct Word {
-    int page;     // 1-based
-    QRectF box;   // points, from the page's top left corner
+    int page;  // 1-based
+    QRectF box;  // points, from the page's top left corner
     QString text;
 };
 
@@ -28,7 +28,13 @@ QChar shadeLetter(QRgb colour);
 QString lineShades(const QImage& page, int lines, int dpi);
 
 // Thousandths of a millimetre to points and to pixels at `dpi`.
-inline double pt(double microns) { return microns * 72.0 / 25400.0; }
-inline int px(double microns, int dpi) { return int(microns * dpi / 25400.0); }
+inline double pt(double microns)
+{
+    return microns * 72.0 / 25400.0;
+}
+inline int px(double microns, int dpi)
+{
+    return int(microns * dpi / 25400.0);
+}
 
 }  // namespace PdfProbe

@@ -17,15 +17,15 @@ SheetFixture::SheetFixture(int rows, const QString& firstName)
     if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
         throw Error(QStringLiteral("cannot create %1").arg(path));
     execSql(db, QStringLiteral("CREATE TABLE AULAS (ORDEM INTEGER, ANO_LET INTEGER, NOME_PESSOA TEXT, DESC_DISCIPLINA TEXT,"
-                            " SIGLA_TURMA TEXT, HORA_INICIO TEXT, SIGLA_SALA TEXT);"
-                            "INSERT INTO AULAS VALUES (0, 2025, 'DO ANO PASSADO', 'X', 'X', '00:00:00', 'X');"
-                            "BEGIN;"));
+                               " SIGLA_TURMA TEXT, HORA_INICIO TEXT, SIGLA_SALA TEXT);"
+                               "INSERT INTO AULAS VALUES (0, 2025, 'DO ANO PASSADO', 'X', 'X', '00:00:00', 'X');"
+                               "BEGIN;"));
     for (int r = 0; r < rows; ++r) {
         const QString n = r == 0 && !firstName.isEmpty() ? firstName : name(r);
         execSql(db, QStringLiteral("INSERT INTO AULAS VALUES (%1, 2026, '%2', 'DISCIPLINA %3', 'T%3', '07:30:00', 'S%3')")
-                     .arg(r + 1)
-                     .arg(n)
-                     .arg(r + 1, 3, 10, QLatin1Char('0')));
+                        .arg(r + 1)
+                        .arg(n)
+                        .arg(r + 1, 3, 10, QLatin1Char('0')));
     }
     execSql(db, QStringLiteral("COMMIT;"));
     sqlite3_close(db);
@@ -39,5 +39,7 @@ SheetFixture::SheetFixture(int rows, const QString& firstName)
 void installShading(Report& report)
 {
     ReportRegion& region = report.region(QStringLiteral("ppRegion1"));
-    report.band(QStringLiteral("ppDetailBand1")).setBeforePrint([&region] { region.setFill(nextDetailFill(region.fill())); });
+    report.band(QStringLiteral("ppDetailBand1")).setBeforePrint([&region] {
+        region.setFill(nextDetailFill(region.fill()));
+    });
 }

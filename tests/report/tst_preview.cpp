@@ -203,7 +203,7 @@ void PreviewTest::printOpensModalPreview()
         preview->findChild<QAction*>(QStringLiteral("actionFechar"))->trigger();
     });
     ReportPreview preview(sheet);  // as the window's "Imprimir" shows it
-    preview.exec();                // returns when the preview closes
+    preview.exec();  // returns when the preview closes
     QVERIFY(modal);
     QCOMPARE(seen, QStringLiteral("Página 1 de 2"));
 }
@@ -250,7 +250,7 @@ void PreviewTest::toolTipKeysWorkFromEveryControl()
     QVERIFY(controls.size() >= 3);  // the page box, the zoom box, the page area
     for (QWidget* control : controls) {
         const bool backwards = actionName == QLatin1String("actionPrimeiraPagina")
-            || actionName == QLatin1String("actionPaginaAnterior");
+                               || actionName == QLatin1String("actionPaginaAnterior");
         preview.setCurrentPage(backwards ? 2 : 0);
         preview.setZoom(1.0);
         preview.activateWindow();  // back from a dialog

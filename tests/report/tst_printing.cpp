@@ -172,8 +172,9 @@ void PrintingTest::noPrinterPointsToSavePdf()
     QVERIFY(QTest::qWaitForWindowActive(&p.preview));
     MessageBoxRecorder boxes;
     QVERIFY(!printWithKeys(p.preview));
-    QCOMPARE(boxes.texts(),
-             QStringList{QStringLiteral("Nenhuma impressora está instalada. Para guardar o relatório, use \"Salvar PDF\".")});
+    QCOMPARE(
+        boxes.texts(),
+        QStringList{QStringLiteral("Nenhuma impressora está instalada. Para guardar o relatório, use \"Salvar PDF\".")});
 }
 
 QTEST_MAIN(PrintingTest)

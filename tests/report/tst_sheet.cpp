@@ -20,7 +20,10 @@ constexpr int kDetail = 8467;
 constexpr int kDpi = 100;
 
 // Top of a detail line in the page, in thousandths of a millimetre.
-int lineTop(int line) { return kMargin + kHeader + line * kDetail; }
+int lineTop(int line)
+{
+    return kMargin + kHeader + line * kDetail;
+}
 
 const QStringList kHeaderTexts = {u"MARVENTO"_s,    u"FOLHA"_s,  u"DE"_s,      u"PONTO"_s,  u"DOS"_s,
                                   u"PROFESSORES"_s, u"Local:"_s, u"Data:"_s,   u"Turno:"_s, u"Nome"_s,
@@ -146,10 +149,8 @@ void SheetTest::positions()
                                  [&](const PdfProbe::Word& w) { return w.page == page && w.text == word; });
     QVERIFY2(it != words.end(), qPrintable(word));
     // pdftotext puts a word's top at its baseline less the font's ascent: the top of the text box.
-    QVERIFY2(qAbs(it->box.left() - pt(left)) < 0.8,
-             qPrintable(u"left %1, expected %2"_s.arg(it->box.left()).arg(pt(left))));
-    QVERIFY2(qAbs(it->box.top() - pt(top)) < 0.8,
-             qPrintable(u"top %1, expected %2"_s.arg(it->box.top()).arg(pt(top))));
+    QVERIFY2(qAbs(it->box.left() - pt(left)) < 0.8, qPrintable(u"left %1, expected %2"_s.arg(it->box.left()).arg(pt(left))));
+    QVERIFY2(qAbs(it->box.top() - pt(top)) < 0.8, qPrintable(u"top %1, expected %2"_s.arg(it->box.top()).arg(pt(top))));
 }
 
 void SheetTest::rulesAndSignatureLine()
@@ -200,9 +201,9 @@ void SheetTest::departmentLabels()
     QVERIFY(texts.contains(u"Turno:"_s));
     // The space stays empty when hidden: nothing is moved into it.
     const QImage page = PdfProbe::render(pdf, 1, kDpi);
-    QCOMPARE(darkIn(page, QRect(px(kMargin + 129911, kDpi), px(kMargin + 14817 + 800, kDpi),
-                                px(50000, kDpi), px(2500, kDpi))),
-             shown);
+    QCOMPARE(
+        darkIn(page, QRect(px(kMargin + 129911, kDpi), px(kMargin + 14817 + 800, kDpi), px(50000, kDpi), px(2500, kDpi))),
+        shown);
 }
 
 void SheetTest::longNameCutAtItsBox()
@@ -218,8 +219,7 @@ void SheetTest::longNameCutAtItsBox()
     const int boxRight = kMargin + 2381 + 69586;
     // Ink up to the box's right edge, none between it and the next column.
     QVERIFY(darkIn(page, QRect(px(boxRight - 1200, dpi), textTop, px(1000, dpi), textHeight)));
-    QVERIFY(
-        !darkIn(page, QRect(px(boxRight + 150, dpi), textTop, px(kMargin + 75142 - boxRight - 300, dpi), textHeight)));
+    QVERIFY(!darkIn(page, QRect(px(boxRight + 150, dpi), textTop, px(kMargin + 75142 - boxRight - 300, dpi), textHeight)));
     // The discipline still starts at its own box.
     QVERIFY(darkIn(page, QRect(px(kMargin + 75142, dpi), textTop, px(1500, dpi), textHeight)));
 }

@@ -221,8 +221,7 @@ void SessionCascadeTest::campusLists()
     QCOMPARE(list(u"ADOQryDepartamentos"_s, u"DESC_DEPARTAMENTO"_s), departments);
     QCOMPARE(list(u"ADOQrySalas"_s, u"SIGLA_SALA"_s), rooms);
     QCOMPARE(list(u"ADOTurmas"_s, u"SIGLA_TURMA"_s), classes);
-    QCOMPARE(session_->findDataset(u"ADOQryDepartamentos"_s)->param(u"COD_INSTITUICAO"_s).value_or(0),
-             campus.toLongLong());
+    QCOMPARE(session_->findDataset(u"ADOQryDepartamentos"_s)->param(u"COD_INSTITUICAO"_s).value_or(0), campus.toLongLong());
     QCOMPARE(session_->findDataset(u"ADOQrySalas"_s)->param(u"COD_INSTITUICAO"_s).value_or(0), campus.toLongLong());
     QCOMPARE(session_->findDataset(u"ADOTurmas"_s)->sql().at(3), u"AND COD_INSTITUICAO = "_s + campus);
 }
@@ -237,25 +236,24 @@ void SessionCascadeTest::events_data()
     QTest::newRow("campus, no box checked") << QStringList{} << "campus=2" << campusCloseUp;
     QTest::newRow("campus, department and class boxes checked: both unchecked, their steps nested")
         << QStringList{u"campus=2"_s, u"department+"_s, u"class+"_s} << "campus=2"
-        << campusCloseUp
-               + QStringList{u"unchecked Department"_s, u"enabled Department 0"_s, u"reopened Course"_s,
-                             u"enabled Course 0"_s, u"reopened Teacher"_s, u"enabled Teacher 0"_s,
-                             u"unchecked Class"_s, u"enabled Class 0"_s, u"reopened Class"_s};
+        << campusCloseUp + QStringList{u"unchecked Department"_s, u"enabled Department 0"_s, u"reopened Course"_s,
+                                       u"enabled Course 0"_s,     u"reopened Teacher"_s,     u"enabled Teacher 0"_s,
+                                       u"unchecked Class"_s,      u"enabled Class 0"_s,      u"reopened Class"_s};
     QTest::newRow("campus, course and teacher boxes checked: kept")
         << QStringList{u"campus=2"_s, u"course+"_s, u"teacher+"_s} << "campus=1" << campusCloseUp;
     QTest::newRow("department box checked") << QStringList{u"campus=2"_s} << "department+" << departmentBox;
     QTest::newRow("department box, course and teacher boxes checked")
         << QStringList{u"campus=2"_s, u"course+"_s, u"teacher+"_s} << "department+"
-        << QStringList{u"enabled Department 1"_s, u"reopened Course"_s, u"unchecked Course"_s, u"enabled Course 0"_s,
-                       u"enabled Course 0"_s, u"reopened Teacher"_s, u"unchecked Teacher"_s,
-                       u"enabled Teacher 0"_s, u"enabled Teacher 0"_s};
+        << QStringList{u"enabled Department 1"_s, u"reopened Course"_s,   u"unchecked Course"_s,
+                       u"enabled Course 0"_s,     u"enabled Course 0"_s,  u"reopened Teacher"_s,
+                       u"unchecked Teacher"_s,    u"enabled Teacher 0"_s, u"enabled Teacher 0"_s};
     QTest::newRow("department box unchecked")
         << QStringList{u"campus=2"_s, u"department+"_s} << "department-"
-        << QStringList{u"enabled Department 0"_s, u"reopened Course"_s, u"enabled Course 0"_s,
-                       u"reopened Teacher"_s, u"enabled Teacher 0"_s};
-    QTest::newRow("department chosen")
-        << QStringList{u"campus=2"_s, u"department+"_s} << "department=40"
-        << QStringList{u"reopened Course"_s, u"reopened Teacher"_s, u"enabled Course 0"_s, u"enabled Teacher 0"_s};
+        << QStringList{u"enabled Department 0"_s, u"reopened Course"_s, u"enabled Course 0"_s, u"reopened Teacher"_s,
+                       u"enabled Teacher 0"_s};
+    QTest::newRow("department chosen") << QStringList{u"campus=2"_s, u"department+"_s} << "department=40"
+                                       << QStringList{u"reopened Course"_s, u"reopened Teacher"_s, u"enabled Course 0"_s,
+                                                      u"enabled Teacher 0"_s};
     QTest::newRow("course box checked") << QStringList{u"campus=2"_s} << "course+"
                                         << QStringList{u"reopened Course"_s, u"enabled Course 1"_s};
     QTest::newRow("course box unchecked") << QStringList{u"campus=2"_s, u"course+"_s} << "course-"
@@ -270,8 +268,7 @@ void SessionCascadeTest::events_data()
     QTest::newRow("class box unchecked") << QStringList{u"campus=2"_s, u"class+"_s} << "class-"
                                          << QStringList{u"enabled Class 0"_s, u"reopened Class"_s};
     QTest::newRow("room box checked") << QStringList{} << "room+" << QStringList{u"enabled Room 1"_s};
-    QTest::newRow("year or semester clicked") << QStringList{u"campus=2"_s} << "term"
-                                              << QStringList{u"reopened Class"_s};
+    QTest::newRow("year or semester clicked") << QStringList{u"campus=2"_s} << "term" << QStringList{u"reopened Class"_s};
 }
 
 void SessionCascadeTest::events()
@@ -294,12 +291,13 @@ void SessionCascadeTest::departmentCodes_data()
     QTest::addColumn<QStringList>("teachers");
 
     QTest::newRow("children, not grandchildren")
-        << "12" << "12,40,41" << QStringList{u"Bacharelado em Física"_s, u"Licenciatura em Química"_s}
+        << "12"
+        << "12,40,41" << QStringList{u"Bacharelado em Física"_s, u"Licenciatura em Química"_s}
         << QStringList{u"Ana Souza"_s, u"Bruno Lima"_s, u"Carla Dias"_s};
-    QTest::newRow("one child") << "40" << "40,50" << QStringList{u"Bacharelado em Física"_s}
-                               << QStringList{u"Bruno Lima"_s};
-    QTest::newRow("no sub-departments") << "60" << "60" << QStringList{u"Artes Visuais"_s}
-                                        << QStringList{u"Davi Rocha"_s};
+    QTest::newRow("one child") << "40"
+                               << "40,50" << QStringList{u"Bacharelado em Física"_s} << QStringList{u"Bruno Lima"_s};
+    QTest::newRow("no sub-departments") << "60"
+                                        << "60" << QStringList{u"Artes Visuais"_s} << QStringList{u"Davi Rocha"_s};
 }
 
 void SessionCascadeTest::departmentCodes()
@@ -323,8 +321,7 @@ void SessionCascadeTest::departmentCodes()
     // The course and teacher boxes were checked: unchecking them closed their lists again.
     QCOMPARE(recorder_.events,
              (QStringList{u"reopened Course"_s, u"reopened Teacher"_s, u"unchecked Course"_s, u"enabled Course 0"_s,
-                          u"enabled Course 0"_s, u"unchecked Teacher"_s, u"enabled Teacher 0"_s,
-                          u"enabled Teacher 0"_s}));
+                          u"enabled Course 0"_s, u"unchecked Teacher"_s, u"enabled Teacher 0"_s, u"enabled Teacher 0"_s}));
     QVERIFY(!controls_.course);
     QVERIFY(!controls_.teacher);
     QVERIFY(!session_->findDataset(u"ADOCursos"_s)->isOpen());
@@ -348,33 +345,32 @@ void SessionCascadeTest::timetable_data()
     QTest::addColumn<QStringList>("rows");
 
     const QString campus2 = u"AND PROFESSORES.COD_INSTITUICAO = 2"_s;
-    QTest::newRow("campus alone")
-        << QStringList{u"campus=2"_s} << QStringList{campus2}
-        << QStringList{u"Ana Souza|Cálculo I"_s, u"Ana Souza|Química Geral"_s, u"Bruno Lima|Cálculo I"_s,
-                       u"Bruno Lima|Cálculo I"_s, u"Davi Rocha|Desenho"_s};
+    QTest::newRow("campus alone") << QStringList{u"campus=2"_s} << QStringList{campus2}
+                                  << QStringList{u"Ana Souza|Cálculo I"_s, u"Ana Souza|Química Geral"_s,
+                                                 u"Bruno Lima|Cálculo I"_s, u"Bruno Lima|Cálculo I"_s,
+                                                 u"Davi Rocha|Desenho"_s};
     QTest::newRow("placeholder campus") << QStringList{} << QStringList{u"AND PROFESSORES.COD_INSTITUICAO = -1"_s}
                                         << QStringList{};
-    QTest::newRow("department 40 with 50")
-        << QStringList{u"campus=2"_s, u"department+"_s, u"department=40"_s}
-        << QStringList{campus2, u"AND PROFESSORES.COD_DEPARTAMENTO IN (40,50)"_s}
-        << QStringList{u"Bruno Lima|Cálculo I"_s, u"Bruno Lima|Cálculo I"_s};
-    QTest::newRow("every filter at once")
-        << QStringList{u"campus=2"_s, u"department+"_s, u"department=12"_s, u"teacher+"_s, u"teacher=1001"_s,
-                       u"course+"_s, u"course=100"_s, u"discipline+"_s, u"discipline=300"_s, u"class+"_s,
-                       u"class=500"_s, u"room+"_s, u"room=600"_s, u"weekday=2"_s, u"shift=M"_s}
-        << QStringList{campus2,
-                       u"AND PROFESSORES.COD_DEPARTAMENTO IN (12,40,41)"_s,
-                       u"AND HORARIOS_PAUTAS.DIA_SEM = 2"_s,
-                       u"AND PROFESSORES.COD_PROFESSOR = 1001"_s,
-                       u"AND CURSOS.COD_CURSO = 100"_s,
-                       u"AND DISCIPLINAS.COD_DISCIPLINA = 300"_s,
-                       u"AND TURMAS.COD_TURMA = '500'"_s,
-                       u"AND HORARIOS_PAUTAS.COD_SALA = 600"_s,
-                       u"AND TURMAS.COD_TURNO = 'M'"_s}
-        << QStringList{u"Bruno Lima|Cálculo I"_s};
+    QTest::newRow("department 40 with 50") << QStringList{u"campus=2"_s, u"department+"_s, u"department=40"_s}
+                                           << QStringList{campus2, u"AND PROFESSORES.COD_DEPARTAMENTO IN (40,50)"_s}
+                                           << QStringList{u"Bruno Lima|Cálculo I"_s, u"Bruno Lima|Cálculo I"_s};
+    QTest::newRow("every filter at once") << QStringList{u"campus=2"_s,   u"department+"_s,  u"department=12"_s,
+                                                         u"teacher+"_s,   u"teacher=1001"_s, u"course+"_s,
+                                                         u"course=100"_s, u"discipline+"_s,  u"discipline=300"_s,
+                                                         u"class+"_s,     u"class=500"_s,    u"room+"_s,
+                                                         u"room=600"_s,   u"weekday=2"_s,    u"shift=M"_s}
+                                          << QStringList{campus2,
+                                                         u"AND PROFESSORES.COD_DEPARTAMENTO IN (12,40,41)"_s,
+                                                         u"AND HORARIOS_PAUTAS.DIA_SEM = 2"_s,
+                                                         u"AND PROFESSORES.COD_PROFESSOR = 1001"_s,
+                                                         u"AND CURSOS.COD_CURSO = 100"_s,
+                                                         u"AND DISCIPLINAS.COD_DISCIPLINA = 300"_s,
+                                                         u"AND TURMAS.COD_TURMA = '500'"_s,
+                                                         u"AND HORARIOS_PAUTAS.COD_SALA = 600"_s,
+                                                         u"AND TURMAS.COD_TURNO = 'M'"_s}
+                                          << QStringList{u"Bruno Lima|Cálculo I"_s};
     QTest::newRow("discipline without an earlier choice: the first by name")
-        << QStringList{u"campus=2"_s, u"discipline+"_s}
-        << QStringList{campus2, u"AND DISCIPLINAS.COD_DISCIPLINA = 300"_s}
+        << QStringList{u"campus=2"_s, u"discipline+"_s} << QStringList{campus2, u"AND DISCIPLINAS.COD_DISCIPLINA = 300"_s}
         << QStringList{u"Ana Souza|Cálculo I"_s, u"Bruno Lima|Cálculo I"_s, u"Bruno Lima|Cálculo I"_s};
     QTest::newRow("room before any campus: the list opens empty")
         << QStringList{u"room+"_s, u"campus=2"_s, u"room=601"_s}
@@ -439,9 +435,9 @@ void SessionCascadeTest::consultarHonoursFilters_data()
     QTest::addColumn<QString>("filters");
     QTest::addColumn<QStringList>("rows");
 
-    QTest::newRow("department 40 with 50") << "department+ department=40"
-                                           << QStringList{u"Bruno Lima|Cálculo I|2|FIS-1M"_s,
-                                                          u"Bruno Lima|Cálculo I|4|FIS-1M"_s};
+    QTest::newRow("department 40 with 50")
+        << "department+ department=40"
+        << QStringList{u"Bruno Lima|Cálculo I|2|FIS-1M"_s, u"Bruno Lima|Cálculo I|4|FIS-1M"_s};
     QTest::newRow("teacher") << "teacher+ teacher=1000"
                              << QStringList{u"Ana Souza|Cálculo I|2|FIS-1M"_s, u"Ana Souza|Química Geral|7|QUI-1M"_s};
     QTest::newRow("course") << "course+ course=101" << QStringList{u"Ana Souza|Química Geral|7|QUI-1M"_s};
@@ -525,7 +521,8 @@ void SessionCascadeTest::nestedFailureEndsTheOuterHandler()
     const QString error = errorOf([this] { run(u"campus=2"_s); });
     QVERIFY2(error.contains(u"PESSOAS"_s, Qt::CaseInsensitive), qPrintable(error));
     const QStringList told = campusCloseUp
-        + QStringList{u"unchecked Department"_s, u"enabled Department 0"_s, u"reopened Course"_s, u"enabled Course 0"_s};
+                             + QStringList{u"unchecked Department"_s, u"enabled Department 0"_s, u"reopened Course"_s,
+                                           u"enabled Course 0"_s};
     QCOMPARE(recorder_.events, told);
     QVERIFY(!controls_.department);
     QVERIFY(session_->findDataset(u"ADOCursos"_s)->isOpen());  // step 3 of the nested steps stays done
@@ -537,7 +534,9 @@ void SessionCascadeTest::nestedFailureEndsTheOuterHandler()
 void SessionCascadeTest::failureBeforeAnyConnection()
 {
     TimetableSession session;
-    QCOMPARE(errorOf([&] { session.connect([]() -> ProgramConnection { throw Error(u"velunda.ini: sem valor"_s); }, directLogin); }),
+    QCOMPARE(errorOf([&] {
+                 session.connect([]() -> ProgramConnection { throw Error(u"velunda.ini: sem valor"_s); }, directLogin);
+             }),
              u"velunda.ini: sem valor"_s);
     QVERIFY(!session.isConnected());
     FilterControls controls;

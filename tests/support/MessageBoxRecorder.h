@@ -23,8 +23,8 @@ public:
     MessageBoxRecorder()
     {
         setMessageBoxHook([this](QMessageBox& box) {
-            boxes_.append({box.icon(), box.windowTitle(), box.text(), box.standardButtons(),
-                           box.windowModality() != Qt::NonModal});
+            boxes_.append(
+                {box.icon(), box.windowTitle(), box.text(), box.standardButtons(), box.windowModality() != Qt::NonModal});
             if (QAbstractButton* chosen = box.button(answer_))
                 chosen->click();
         });

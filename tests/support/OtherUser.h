@@ -11,7 +11,7 @@ class QProcess;
 namespace OtherUser {
 
 constexpr uid_t planter = 65534;  // nobody: plants sockets, links and files
-constexpr uid_t user = 65533;     // the user, where the user must not be root
+constexpr uid_t user = 65533;  // the user, where the user must not be root
 
 // Switching takes root; otherwise the reason to skip.
 bool available();

@@ -15,7 +15,9 @@
 extern char** environ;
 
 TdsServer::TdsServer(QString databasePath, TdsServerOptions options)
-    : database_(std::move(databasePath)), options_(std::move(options)), logPath_(dir_.filePath(QStringLiteral("requests.jsonl")))
+    : database_(std::move(databasePath)),
+      options_(std::move(options)),
+      logPath_(dir_.filePath(QStringLiteral("requests.jsonl")))
 {
     spawn(0);
 }
@@ -32,8 +34,9 @@ QString TdsServer::password()
 
 QString TdsServer::connectionString(const QString& dataSource) const
 {
-    return QStringLiteral("Provider=SQLOLEDB.1;Data Source=%1;Initial Catalog=escola;User ID=velunda;"
-                          "Password=\"%2\";Workstation ID=LAB-01;Connect Timeout=5")
+    return QStringLiteral(
+               "Provider=SQLOLEDB.1;Data Source=%1;Initial Catalog=escola;User ID=velunda;"
+               "Password=\"%2\";Workstation ID=LAB-01;Connect Timeout=5")
         .arg(dataSource.isEmpty() ? QStringLiteral("127.0.0.1,%1").arg(port_) : dataSource,
              password().replace(u'"', QStringLiteral("\"\"")));
 }
@@ -49,9 +52,9 @@ void TdsServer::spawn(int port)
     const QByteArray certificate = options_.certificate.toUtf8();
     const QByteArray key = options_.key.toUtf8();
     const QByteArray instance = options_.instance.toUtf8();
-    std::vector<const char*> argv{python.constData(), script.constData(), "--db", db.constData(),
-                                  "--extension", extension.constData(), "--port", portText.constData(),
-                                  "--log", log.constData(), "--lifetime", "300"};
+    std::vector<const char*> argv{
+        python.constData(), script.constData(),   "--db",  db.constData(),  "--extension", extension.constData(),
+        "--port",           portText.constData(), "--log", log.constData(), "--lifetime",  "300"};
     if (!certificate.isEmpty())
         argv.insert(argv.end(), {"--cert", certificate.constData(), "--key", key.constData()});
     if (!instance.isEmpty())
@@ -162,7 +165,7 @@ QString fixtureServerConnectionString(const TdsServer& server)
     if (!onEncryptedTds())
         return server.connectionString();
     return server.connectionString(QStringLiteral("localhost,%1").arg(server.port()))
-        + QStringLiteral(";Use Encryption for Data=True;CA File=") + TestCertificates::shared().caFile();
+           + QStringLiteral(";Use Encryption for Data=True;CA File=") + TestCertificates::shared().caFile();
 }
 
 QString fixtureConnectionString(const QString& sqlitePath)

@@ -10,8 +10,8 @@
 // What the TDS test server can do beyond plain TDS.
 struct TdsServerOptions {
     QString certificate, key;  // PEM files: the server can encrypt
-    QString instance;          // answers the SQL Server Browser's request for this instance
-    bool refuseLogins = false; // as a wrong password is refused
+    QString instance;  // answers the SQL Server Browser's request for this instance
+    bool refuseLogins = false;  // as a wrong password is refused
 };
 
 // The TDS test server (tests/tds/tds_server.py) answering from a SQLite file, run as a child
@@ -31,7 +31,7 @@ public:
     // Data Source "127.0.0.1,<port>" unless given.
     QString connectionString(const QString& dataSource = QString()) const;
 
-    void stop();   // ends the process; connections to it break
+    void stop();  // ends the process; connections to it break
     void start();  // again on the port it had
 
     // Every request received since the start or the last clearLog(), in order.

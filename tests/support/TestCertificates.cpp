@@ -27,17 +27,18 @@ TestCertificates::TestCertificates()
             throw Error(QStringLiteral("cannot write %1").arg(extensions));
         ext.close();
         openssl({QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
-                 QStringLiteral("-subj"), QStringLiteral("/CN=") + QLatin1String(s.host),
-                 QStringLiteral("-keyout"), key(s.server), QStringLiteral("-out"), csr});
-        openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr, QStringLiteral("-CA"),
-                 caFile(), QStringLiteral("-CAkey"), path(QStringLiteral("ca.key")), QStringLiteral("-CAcreateserial"),
+                 QStringLiteral("-subj"), QStringLiteral("/CN=") + QLatin1String(s.host), QStringLiteral("-keyout"),
+                 key(s.server), QStringLiteral("-out"), csr});
+        openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), csr, QStringLiteral("-CA"), caFile(),
+                 QStringLiteral("-CAkey"), path(QStringLiteral("ca.key")), QStringLiteral("-CAcreateserial"),
                  QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), extensions,
                  QStringLiteral("-out"), certificate(s.server)});
     }
     openssl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
              QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-             QStringLiteral("/CN=localhost"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"),
-             QStringLiteral("-keyout"), key(Server::SelfSigned), QStringLiteral("-out"), certificate(Server::SelfSigned)});
+             QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
+             QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"), QStringLiteral("-keyout"), key(Server::SelfSigned),
+             QStringLiteral("-out"), certificate(Server::SelfSigned)});
 }
 
 const TestCertificates& TestCertificates::shared()
@@ -65,6 +66,6 @@ void TestCertificates::openssl(const QStringList& arguments) const
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral(VELUNDA_OPENSSL), arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw Error(QStringLiteral("openssl %1 failed: %2")
-                        .arg(arguments.join(u' '), QString::fromLocal8Bit(process.readAll())));
+        throw Error(
+            QStringLiteral("openssl %1 failed: %2").arg(arguments.join(u' '), QString::fromLocal8Bit(process.readAll())));
 }

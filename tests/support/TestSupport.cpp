@@ -30,7 +30,7 @@ QString errorOf(const std::function<void()>& f)
 QString settingErrorText(const char* what)
 {
     return QStringLiteral("A configuração ConnectionString (na variável de ambiente VELUNDA_CONNECTION_STRING) ")
-        + QString::fromUtf8(what);
+           + QString::fromUtf8(what);
 }
 
 QString firstColumnOrError(Dataset& ds)

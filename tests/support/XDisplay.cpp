@@ -57,8 +57,8 @@ XDisplay::XDisplay(const QSize& screen, WindowManager manager)
         qFatal("pipe: %s", strerror(errno));
     const QByteArray fd = QByteArray::number(fds[1]);
     const QByteArray geometry = QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()).toLatin1();
-    const char* const xvfb[] = {"Xvfb", "-displayfd", fd.constData(), "-screen", "0", geometry.constData(),
-                                "-nolisten", "tcp", nullptr};
+    const char* const xvfb[] = {"Xvfb",      "-displayfd", fd.constData(), "-screen", "0", geometry.constData(),
+                                "-nolisten", "tcp",        nullptr};
     xvfb_ = spawn(xvfb, nullptr);
     close(fds[1]);
     QByteArray number;

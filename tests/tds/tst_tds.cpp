@@ -128,7 +128,7 @@ QStringList paramsOf(const QJsonObject& rpc)
     for (const QJsonValue& p : rpc.value(QLatin1String("params")).toArray()) {
         const QJsonValue v = p.toObject().value(QLatin1String("value"));
         out << p.toObject().value(QLatin1String("type")).toString() + u' '
-                + (v.isNull() ? u"NULL"_s : QString::number(v.toInteger()));
+                   + (v.isNull() ? u"NULL"_s : QString::number(v.toInteger()));
     }
     return out;
 }
@@ -156,7 +156,7 @@ private:
             return;
         char request[512];
         recv(client, request, sizeof request, 0);
-        const unsigned char reply[] = {0x04, 0x01, 0x00, 26, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 11, 0x00, 6,
+        const unsigned char reply[] = {0x04, 0x01, 0x00, 26,   0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 11,   0x00, 6,
                                        0x01, 0x00, 17,   0x00, 1,    0xFF, 0x0F, 0x00, 0x07, 0xD0, 0x00, 0x00, 0x02};
         // Twenty seconds of answer at most; the client gives up long before.
         for (int i = 0; i < 20 && send(client, reply + i % sizeof reply, 1, MSG_NOSIGNAL) == 1; ++i)
@@ -303,10 +303,8 @@ void TdsTest::statements_data()
     QTest::newRow("rooms") << 1 << LookupStatements::roomList() << "@P1 INT" << QStringList{u"int 2"_s};
     QTest::newRow("sub-departments") << 2 << LookupStatements::subDepartments() << "@P1 SMALLINT,@P2 SMALLINT"
                                      << QStringList{u"smallint 12"_s, u"smallint 12"_s};
-    QTest::newRow("courses") << 2 << LookupStatements::courseList(u"12,40,41"_s) << "@P1 INT"
-                             << QStringList{u"int 2"_s};
-    QTest::newRow("teachers") << 2 << LookupStatements::teacherList(u"12,40,41"_s) << ""
-                              << QStringList{};
+    QTest::newRow("courses") << 2 << LookupStatements::courseList(u"12,40,41"_s) << "@P1 INT" << QStringList{u"int 2"_s};
+    QTest::newRow("teachers") << 2 << LookupStatements::teacherList(u"12,40,41"_s) << "" << QStringList{};
     QTest::newRow("disciplines") << 3 << LookupStatements::disciplineList() << "@P1 INT,@P2 SMALLINT"
                                  << QStringList{u"int 2"_s, u"smallint "_s + year};
     TimetableFilters all;
@@ -441,10 +439,14 @@ void TdsTest::exactKeys_data()
 
     for (const bool tds : {false, true}) {
         const char* backEnd = tds ? "SQL Server through FreeTDS" : "SQLite";
-        QTest::addRow("%s, numeric(10,0) from 100000", backEnd)
-            << tds << "numeric(10,0)" << "100000" << "numeric(10,0)" << "100000";
-        QTest::addRow("%s, numeric(18,0) past 2^53", backEnd)
-            << tds << "numeric(18,0)" << "12345678901234567" << "numeric(18,0)" << "9007199254740993";
+        QTest::addRow("%s, numeric(10,0) from 100000", backEnd) << tds << "numeric(10,0)"
+                                                                << "100000"
+                                                                << "numeric(10,0)"
+                                                                << "100000";
+        QTest::addRow("%s, numeric(18,0) past 2^53", backEnd) << tds << "numeric(18,0)"
+                                                              << "12345678901234567"
+                                                              << "numeric(18,0)"
+                                                              << "9007199254740993";
     }
 }
 
@@ -467,12 +469,11 @@ void TdsTest::exactKeys()
         connection = server->connectionString();
     }
     p_ = std::make_unique<WindowProbe>(connection);
-    const auto lastStatement = [&server] {
-        return server->log(u"rpc"_s).last().value(QLatin1String("sql")).toString();
-    };
+    const auto lastStatement = [&server] { return server->log(u"rpc"_s).last().value(QLatin1String("sql")).toString(); };
     chooseTerm();
     p_->box(u"CheckBoxSala"_s)->click();
-    QCOMPARE(p_->rows(u"ADOQrySalas"_s, {u"COD_SALA"_s, u"SIGLA_SALA"_s}), (QStringList{u"100001|LAB-2"_s, room + u"|S-101"_s}));
+    QCOMPARE(p_->rows(u"ADOQrySalas"_s, {u"COD_SALA"_s, u"SIGLA_SALA"_s}),
+             (QStringList{u"100001|LAB-2"_s, room + u"|S-101"_s}));
     p_->choose(u"DBLookupComboBoxSalas"_s, room);
     consultar();
     const QStringList lessons{u"Ana Souza|Cálculo I|2|FIS-1M|S-101"_s, u"Bruno Lima|Cálculo I|2|FIS-1M|S-101"_s,
@@ -525,10 +526,18 @@ void TdsTest::outOfRangeParameters_data()
     QTest::addColumn<QString>("semester");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("year past smallint") << "32768" << "1" << "'32768' is not a valid integer value.";
-    QTest::newRow("year below smallint") << "-32769" << "1" << "'-32769' is not a valid integer value.";
-    QTest::newRow("semester past a byte") << "2025" << "256" << "'256' is not a valid integer value.";
-    QTest::newRow("negative semester") << "2025" << "-1" << "'-1' is not a valid integer value.";
+    QTest::newRow("year past smallint") << "32768"
+                                        << "1"
+                                        << "'32768' is not a valid integer value.";
+    QTest::newRow("year below smallint") << "-32769"
+                                         << "1"
+                                         << "'-32769' is not a valid integer value.";
+    QTest::newRow("semester past a byte") << "2025"
+                                          << "256"
+                                          << "'256' is not a valid integer value.";
+    QTest::newRow("negative semester") << "2025"
+                                       << "-1"
+                                       << "'-1' is not a valid integer value.";
 }
 
 // Refused before anything is sent; the timetable stays closed.
@@ -586,8 +595,7 @@ void TdsTest::lostConnectionMessage()
     consultar();
     QCOMPARE(boxes_->texts().size(), 1);
     const QString text = boxes_->texts().first();
-    QVERIFY2(text.startsWith(u"A conexão com o servidor foi perdida e não pôde ser refeita.\n"_s),
-             qPrintable(text));
+    QVERIFY2(text.startsWith(u"A conexão com o servidor foi perdida e não pôde ser refeita.\n"_s), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("Adaptive Server is unavailable or does not exist")), qPrintable(text));
     QVERIFY(!text.contains(QLatin1String("Segr3do")));
     QVERIFY(!p_->dataset(u"ADOQryHorarios"_s).isOpen());
@@ -609,8 +617,8 @@ void TdsTest::tricklingLoginIsBounded()
     QElapsedTimer clock;
     clock.start();
     p_ = std::make_unique<WindowProbe>(
-        u"Provider=SQLOLEDB.1;Data Source=127.0.0.1,%1;User ID=velunda;Password=Segr3do;Connect Timeout=2"_s
-            .arg(trickler.port()));
+        u"Provider=SQLOLEDB.1;Data Source=127.0.0.1,%1;User ID=velunda;Password=Segr3do;Connect Timeout=2"_s.arg(
+            trickler.port()));
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed < 3000, qPrintable(QString::number(elapsed)));
     QCOMPARE(boxes_->texts().size(), 1);
@@ -660,8 +668,9 @@ void TdsTest::instanceNotFound()
     clock.start();
     Connection connection;
     const QString text = errorOf([&] {
-        connection.open(u"Provider=SQLOLEDB.1;Data Source=127.0.0.1\\ACADEMICO;User ID=velunda;Password=Segr3do;"
-                        "Connect Timeout=2"_s);
+        connection.open(
+            u"Provider=SQLOLEDB.1;Data Source=127.0.0.1\\ACADEMICO;User ID=velunda;Password=Segr3do;"
+            "Connect Timeout=2"_s);
     });
     const qint64 elapsed = clock.elapsed();
     qunsetenv("VELUNDA_SQL_BROWSER_PORT");

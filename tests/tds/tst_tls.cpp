@@ -34,7 +34,7 @@ TdsServerOptions serverThatEncrypts(Kind kind)
     TdsServerOptions options;
     if (kind == Kind::None)
         return options;
-    const Cert cert = kind == Kind::Localhost ? Cert::SignedForLocalhost
+    const Cert cert = kind == Kind::Localhost   ? Cert::SignedForLocalhost
                       : kind == Kind::OtherHost ? Cert::SignedForOtherHost
                                                 : Cert::SelfSigned;
     options.certificate = TestCertificates::shared().certificate(cert);
@@ -148,8 +148,10 @@ void TlsTest::required_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("keys");
 
-    QTest::newRow("signed by the school's CA ('CA File')") << Kind::Localhost << "localhost" << "CA File={CA}";
-    QTest::newRow("signed by the school's CA, reached by its address") << Kind::Localhost << "127.0.0.1" << "CA File={CA}";
+    QTest::newRow("signed by the school's CA ('CA File')") << Kind::Localhost << "localhost"
+                                                           << "CA File={CA}";
+    QTest::newRow("signed by the school's CA, reached by its address") << Kind::Localhost << "127.0.0.1"
+                                                                       << "CA File={CA}";
     QTest::newRow("self-signed, Trust Server Certificate") << Kind::SelfSigned << "localhost"
                                                            << "Trust Server Certificate=True";
     QTest::newRow("another host's, Trust Server Certificate") << Kind::OtherHost << "localhost"
@@ -186,13 +188,18 @@ void TlsTest::refused_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("server that cannot encrypt") << Kind::None << "" << "criptografia";
+    QTest::newRow("server that cannot encrypt") << Kind::None << ""
+                                                << "criptografia";
     QTest::newRow("server that cannot encrypt, certificate trusted") << Kind::None << "Trust Server Certificate=True"
                                                                      << "criptografia";
-    QTest::newRow("self-signed") << Kind::SelfSigned << "" << "certificado";
-    QTest::newRow("self-signed, the school's CA given") << Kind::SelfSigned << "CA File={CA}" << "certificado";
-    QTest::newRow("school CA, not in the system's store") << Kind::Localhost << "" << "certificado";
-    QTest::newRow("another host's, signed by the school's CA") << Kind::OtherHost << "CA File={CA}" << "certificado";
+    QTest::newRow("self-signed") << Kind::SelfSigned << ""
+                                 << "certificado";
+    QTest::newRow("self-signed, the school's CA given") << Kind::SelfSigned << "CA File={CA}"
+                                                        << "certificado";
+    QTest::newRow("school CA, not in the system's store") << Kind::Localhost << ""
+                                                          << "certificado";
+    QTest::newRow("another host's, signed by the school's CA") << Kind::OtherHost << "CA File={CA}"
+                                                               << "certificado";
 }
 
 // Refused at start-up before any login is sent, within the login time-out, each reason in its own words.
@@ -240,9 +247,8 @@ void TlsTest::refusedLogin()
     options.refuseLogins = true;
     TdsServer tds(school_, options);
     Connection connection;
-    const QString text = errorOf([&] {
-        connection.open(connectionString(tds, u"localhost"_s, u"Use Encryption for Data=True;CA File={CA}"_s));
-    });
+    const QString text = errorOf(
+        [&] { connection.open(connectionString(tds, u"localhost"_s, u"Use Encryption for Data=True;CA File={CA}"_s)); });
     QVERIFY2(text.contains(u"Login failed for user 'velunda'."_s), qPrintable(text));
     QVERIFY2(!text.contains(u"certificado"_s) && !text.contains(u"criptografia"_s), qPrintable(text));
     QCOMPARE(tds.log(u"login"_s).size(), 1);
@@ -259,7 +265,8 @@ void TlsTest::missingCaFile()
                         variableSettingPlace());
     });
     QVERIFY2(text.startsWith(u"A configuração ConnectionString ("_s), qPrintable(text));
-    QVERIFY2(text.endsWith(u") indica na chave 'CA File' um arquivo que não existe ou não pode ser lido"_s), qPrintable(text));
+    QVERIFY2(text.endsWith(u") indica na chave 'CA File' um arquivo que não existe ou não pode ser lido"_s),
+             qPrintable(text));
     QVERIFY(!text.contains(u"/nao/existe.pem"_s));
     QVERIFY(tds.log().isEmpty());
 }
@@ -298,9 +305,9 @@ void TlsTest::systemStore()
     environment.insert(u"VELUNDA_TEST_CONNECTION"_s,
                        connectionString(tds, u"localhost"_s, u"Use Encryption for Data=True"_s));
     client.setProcessEnvironment(environment);
-    client.start(u"unshare"_s, {u"--mount"_s, u"sh"_s, u"-c"_s,
-                               u"mount --bind \"$1\" \"$2\" || exit 77; exec \"$3\" \"$4\""_s, u"sh"_s, bundlePath,
-                               store, QStringLiteral(VELUNDA_TDS_CLIENT), u"select count(*) from SALAS"_s});
+    client.start(u"unshare"_s,
+                 {u"--mount"_s, u"sh"_s, u"-c"_s, u"mount --bind \"$1\" \"$2\" || exit 77; exec \"$3\" \"$4\""_s, u"sh"_s,
+                  bundlePath, store, QStringLiteral(VELUNDA_TDS_CLIENT), u"select count(*) from SALAS"_s});
     QVERIFY(client.waitForFinished(30000));
     const QString errors = QString::fromLocal8Bit(client.readAllStandardError());
     if (client.exitCode() == 77 || errors.startsWith(u"unshare:"_s))

@@ -11,11 +11,11 @@
 
 namespace {
 
-const char* const kTimetable =
-    "CREATE TABLE H (POS INTEGER, COD_TURNO VARCHAR(1), NOME_PESSOA VARCHAR(20), DIA_SEM INTEGER,"
-    " DESC_DISCIPLINA VARCHAR(30));"
-    "INSERT INTO H VALUES (1, 'M', 'Ana', 2, 'Cálculo'), (2, 'V', 'Bruno', 3, NULL), (3, 'N', 'Carla', 4, 'Física'),"
-    " (4, 'M', 'Davi', 5, 'Química'), (5, 'V', 'Elis', 6, 'Artes'), (6, 'N', 'Fábio', 7, 'Música');";
+const char* const kTimetable
+    = "CREATE TABLE H (POS INTEGER, COD_TURNO VARCHAR(1), NOME_PESSOA VARCHAR(20), DIA_SEM INTEGER,"
+      " DESC_DISCIPLINA VARCHAR(30));"
+      "INSERT INTO H VALUES (1, 'M', 'Ana', 2, 'Cálculo'), (2, 'V', 'Bruno', 3, NULL), (3, 'N', 'Carla', 4, 'Física'),"
+      " (4, 'M', 'Davi', 5, 'Química'), (5, 'V', 'Elis', 6, 'Artes'), (6, 'N', 'Fábio', 7, 'Música');";
 
 struct Harness {
     SqliteFixture fixture{kTimetable};
@@ -42,10 +42,7 @@ struct Harness {
         grid.show();
         return QTest::qWaitForWindowExposed(&grid);
     }
-    QPoint cell(int row, int column) const
-    {
-        return grid.visualRect(grid.model()->index(row, column)).center();
-    }
+    QPoint cell(int row, int column) const { return grid.visualRect(grid.model()->index(row, column)).center(); }
 };
 
 }  // namespace

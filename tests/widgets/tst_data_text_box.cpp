@@ -16,8 +16,9 @@ private slots:
 
 void DataTextBoxTest::showsTheCurrentRowsField()
 {
-    SqliteFixture fixture("CREATE TABLE D (COD INTEGER, DESC_DISCIPLINA VARCHAR(255));"
-                          "INSERT INTO D VALUES (7, 'Álgebra Linear'), (8, NULL), (9, 'Redação');");
+    SqliteFixture fixture(
+        "CREATE TABLE D (COD INTEGER, DESC_DISCIPLINA VARCHAR(255));"
+        "INSERT INTO D VALUES (7, 'Álgebra Linear'), (8, NULL), (9, 'Redação');");
     Dataset list(QStringLiteral("ADODisciplinas"), &fixture.connection());
     list.addSql(QStringLiteral("select COD, DESC_DISCIPLINA from D order by COD"));
     DataSource source(QStringLiteral("DSDisciplinas"), &list);
@@ -49,8 +50,9 @@ void DataTextBoxTest::showsTheCurrentRowsField()
 // The discipline name box over the discipline combo: both on one data source.
 void DataTextBoxTest::followsTheComboOverTheSameList()
 {
-    SqliteFixture fixture("CREATE TABLE D (COD INTEGER, DESC_DISCIPLINA VARCHAR(255));"
-                          "INSERT INTO D VALUES (7, 'Álgebra'), (8, 'Biologia'), (9, 'Redação');");
+    SqliteFixture fixture(
+        "CREATE TABLE D (COD INTEGER, DESC_DISCIPLINA VARCHAR(255));"
+        "INSERT INTO D VALUES (7, 'Álgebra'), (8, 'Biologia'), (9, 'Redação');");
     Dataset list(QStringLiteral("ADODisciplinas"), &fixture.connection());
     list.addSql(QStringLiteral("select COD, DESC_DISCIPLINA from D order by COD"));
     DataSource source(QStringLiteral("DSDisciplinas"), &list);

@@ -33,19 +33,32 @@ void ErrorBoxTest::fullStopRule_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Login failed for user sa" << "Login failed for user sa.";
-    QTest::newRow("digit") << "Erro 42" << "Erro 42.";
-    QTest::newRow("accented letter") << "Sem conexão" << "Sem conexão.";
-    QTest::newRow("full stop") << "Acabou." << "Acabou.";
-    QTest::newRow("closing bracket") << "Falhou (ODBC)" << "Falhou (ODBC)";
-    QTest::newRow("double quote") << "'abc' is \"x\"" << "'abc' is \"x\"";
-    QTest::newRow("exclamation") << "Cuidado!" << "Cuidado!";
-    QTest::newRow("single quote") << "'abc' is not a valid integer value'" << "'abc' is not a valid integer value'";
-    QTest::newRow("comma below full stop") << "a," << "a,";
-    QTest::newRow("blank below full stop") << "fim " << "fim ";
-    QTest::newRow("slash above full stop") << "c:/dados/" << "c:/dados/.";
-    QTest::newRow("colon above full stop") << "Campo:" << "Campo:.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "Login failed for user sa"
+                            << "Login failed for user sa.";
+    QTest::newRow("digit") << "Erro 42"
+                           << "Erro 42.";
+    QTest::newRow("accented letter") << "Sem conexão"
+                                     << "Sem conexão.";
+    QTest::newRow("full stop") << "Acabou."
+                               << "Acabou.";
+    QTest::newRow("closing bracket") << "Falhou (ODBC)"
+                                     << "Falhou (ODBC)";
+    QTest::newRow("double quote") << "'abc' is \"x\""
+                                  << "'abc' is \"x\"";
+    QTest::newRow("exclamation") << "Cuidado!"
+                                 << "Cuidado!";
+    QTest::newRow("single quote") << "'abc' is not a valid integer value'"
+                                  << "'abc' is not a valid integer value'";
+    QTest::newRow("comma below full stop") << "a,"
+                                           << "a,";
+    QTest::newRow("blank below full stop") << "fim "
+                                           << "fim ";
+    QTest::newRow("slash above full stop") << "c:/dados/"
+                                           << "c:/dados/.";
+    QTest::newRow("colon above full stop") << "Campo:"
+                                           << "Campo:.";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void ErrorBoxTest::fullStopRule()
@@ -108,7 +121,8 @@ void ErrorBoxTest::longText_data()
     for (int i = 1; i <= 30; ++i)
         lines += QStringLiteral("linha %1\n").arg(i);
     QTest::newRow("too many lines") << lines << lines.section(u'\n', 0, boxTextLines - 1) + QChar(0x2026);
-    QTest::newRow("markup shown as it is") << "<b>Falhou</b>" << "<b>Falhou</b>";
+    QTest::newRow("markup shown as it is") << "<b>Falhou</b>"
+                                           << "<b>Falhou</b>";
 }
 
 // A long text is cut in the box, ending with "…"; the whole of it is in the details.

@@ -54,8 +54,8 @@ void GroupBoxStyleTest::captionBreaksTheFrameLine()
     for (int x : {0, 199})  // left and right lines
         QCOMPARE(image.pixel(x, 30), mid);
     QCOMPARE(image.pixel(100, 30), ground);  // inside
-    QCOMPARE(image.pixel(100, 5), ground);   // above the line
-    QCOMPARE(image.pixel(3, 6), mid);        // the line before the caption
+    QCOMPARE(image.pixel(100, 5), ground);  // above the line
+    QCOMPARE(image.pixel(3, 6), mid);  // the line before the caption
     // Under the caption's blank tail, the line is broken.
     QCOMPARE(image.pixel(label.right() - 2, 6), caption.isEmpty() ? mid : ground);
 }

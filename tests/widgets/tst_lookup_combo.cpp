@@ -15,10 +15,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Rows, in order: -1, 1, 2, 3, 2 again, 4.
-const char* const kLists =
-    "CREATE TABLE LISTA (POS INTEGER, COD INTEGER, DESCR VARCHAR(40));"
-    "INSERT INTO LISTA VALUES (1, -1, 'SELECIONE O CAMPUS'), (2, 1, 'Campus Norte'), (3, 2, 'Campus Sul'),"
-    " (4, 3, 'Centro'), (5, 2, 'Sul repetido'), (6, 4, 'Bairro');";
+const char* const kLists
+    = "CREATE TABLE LISTA (POS INTEGER, COD INTEGER, DESCR VARCHAR(40));"
+      "INSERT INTO LISTA VALUES (1, -1, 'SELECIONE O CAMPUS'), (2, 1, 'Campus Norte'), (3, 2, 'Campus Sul'),"
+      " (4, 3, 'Centro'), (5, 2, 'Sul repetido'), (6, 4, 'Bairro');";
 
 // A combo over the list in a shown window, logging its signals with the key it holds
 // and the list's current row at that moment.
@@ -35,8 +35,7 @@ struct Harness {
 
     Harness()
     {
-        list.setSql({u"select COD, DESCR from LISTA"_s, u"where POS <= :ATE"_s,
-                     u"order by POS"_s});
+        list.setSql({u"select COD, DESCR from LISTA"_s, u"where POS <= :ATE"_s, u"order by POS"_s});
         list.setParam(u"ATE"_s, 99);
         combo->setDataSource(&source);
         combo->setKeyField(u"COD"_s);
@@ -57,8 +56,7 @@ struct Harness {
     // key@current row
     QString state() const
     {
-        return (combo->hasKey() ? combo->keyValue() : u"none"_s) + u'@'
-            + QString::number(list.recNo());
+        return (combo->hasKey() ? combo->keyValue() : u"none"_s) + u'@' + QString::number(list.recNo());
     }
 
     void openList(int upTo = 99)
@@ -212,9 +210,12 @@ void LookupComboTest::refreshSelection_data()
     QTest::addColumn<int>("upTo");  // -1: list left closed
     QTest::addColumn<QString>("key");  // null: none
     QTest::addColumn<QString>("shown");
-    QTest::newRow("kept among new rows") << "3" << 99 << "3" << "Centro";
-    QTest::newRow("gone: first row") << "4" << 3 << "-1" << "SELECIONE O CAMPUS";
-    QTest::newRow("none held: first row") << QString() << 99 << "-1" << "SELECIONE O CAMPUS";
+    QTest::newRow("kept among new rows") << "3" << 99 << "3"
+                                         << "Centro";
+    QTest::newRow("gone: first row") << "4" << 3 << "-1"
+                                     << "SELECIONE O CAMPUS";
+    QTest::newRow("none held: first row") << QString() << 99 << "-1"
+                                          << "SELECIONE O CAMPUS";
     QTest::newRow("empty list: no key") << "3" << 0 << QString() << "";
     QTest::newRow("closed list: no key") << "3" << -1 << QString() << "";
 }
@@ -309,8 +310,8 @@ void LookupComboTest::keysWithDropDownClosed()
     QTest::keyClick(h.combo, Qt::Key_Up);
     QTest::keyClick(h.combo, Qt::Key_Up);  // to the first row
     QTest::keyClick(h.combo, Qt::Key_Up);  // already there: still a selection
-    QCOMPARE(h.log, (QStringList{u"clicked:2@2"_s, u"clicked:3@3"_s, u"clicked:2@2"_s, u"clicked:1@1"_s,
-                                 u"clicked:-1@0"_s, u"clicked:-1@0"_s}));
+    QCOMPARE(h.log, (QStringList{u"clicked:2@2"_s, u"clicked:3@3"_s, u"clicked:2@2"_s, u"clicked:1@1"_s, u"clicked:-1@0"_s,
+                                 u"clicked:-1@0"_s}));
     QCOMPARE(h.combo->currentText(), u"SELECIONE O CAMPUS"_s);
 
     h.log.clear();
@@ -401,9 +402,9 @@ void LookupComboTest::changedWhileClosed()
     h.openList();
     h.combo->setKeyValue(u"1"_s);
     h.combo->setFocus();
-    const QHash<QString, Qt::Key> named = {{u"Down"_s, Qt::Key_Down}, {u"Up"_s, Qt::Key_Up}, {u"End"_s, Qt::Key_End},
-                                           {u"Home"_s, Qt::Key_Home}, {u"F4"_s, Qt::Key_F4}, {u"Return"_s, Qt::Key_Return},
-                                           {u"Escape"_s, Qt::Key_Escape}};
+    const QHash<QString, Qt::Key> named = {
+        {u"Down"_s, Qt::Key_Down}, {u"Up"_s, Qt::Key_Up},         {u"End"_s, Qt::Key_End},      {u"Home"_s, Qt::Key_Home},
+        {u"F4"_s, Qt::Key_F4},     {u"Return"_s, Qt::Key_Return}, {u"Escape"_s, Qt::Key_Escape}};
     for (const QString& k : keys.split(u',')) {
         if (k.startsWith(u"type:"_s)) {
             QTest::keyClicks(h.combo, k.mid(5));

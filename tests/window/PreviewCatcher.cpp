@@ -24,10 +24,13 @@ bool PreviewCatcher::eventFilter(QObject* watched, QEvent* event)
         if (auto* preview = qobject_cast<ReportPreview*>(watched)) {
             // Once its dialog loop runs, so that closing it ends exec().
             QPointer<ReportPreview> shown(preview);
-            QMetaObject::invokeMethod(this, [this, shown] {
-                if (shown)
-                    take(*shown);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this, shown] {
+                    if (shown)
+                        take(*shown);
+                },
+                Qt::QueuedConnection);
         }
     return QObject::eventFilter(watched, event);
 }

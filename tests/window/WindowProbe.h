@@ -14,7 +14,7 @@ class WindowProbe {
 public:
     explicit WindowProbe(const QString& connectionString)
         : window(std::make_unique<TfrmRelHorario>(
-              [connectionString] { return ProgramConnection(connectionString, variableSettingPlace()); }))
+            [connectionString] { return ProgramConnection(connectionString, variableSettingPlace()); }))
     {
     }
 

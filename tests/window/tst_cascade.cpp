@@ -148,15 +148,24 @@ void CascadeTest::campusChangedByAnyMeansRunsTheCloseUpOnce_data()
     QTest::addColumn<int>("runs");
     QTest::addColumn<QStringList>("rooms");
     const QStringList norte{u"LAB-2"_s, u"S-101"_s};
-    QTest::newRow("Down, drop-down closed") << "Down" << "3" << 1 << QStringList{};
-    QTest::newRow("Up, drop-down closed") << "Up" << "1" << 1 << QStringList{u"S-A"_s};
-    QTest::newRow("End, drop-down closed") << "End" << "3" << 1 << QStringList{};
-    QTest::newRow("typing, drop-down closed") << "type:campus c" << "1" << 1 << QStringList{u"S-A"_s};
-    QTest::newRow("Down then Up: two changes") << "Down,Up" << "2" << 2 << norte;
-    QTest::newRow("typing: each change runs it") << "type:campus n" << "2" << 2 << norte;  // Central, then Norte
-    QTest::newRow("End twice: the second changes nothing") << "End,End" << "3" << 1 << QStringList{};
-    QTest::newRow("F4, Down, Enter") << "F4,Down,Return" << "3" << 1 << QStringList{};
-    QTest::newRow("F4, Escape") << "F4,Escape" << "2" << 1 << norte;
+    QTest::newRow("Down, drop-down closed") << "Down"
+                                            << "3" << 1 << QStringList{};
+    QTest::newRow("Up, drop-down closed") << "Up"
+                                          << "1" << 1 << QStringList{u"S-A"_s};
+    QTest::newRow("End, drop-down closed") << "End"
+                                           << "3" << 1 << QStringList{};
+    QTest::newRow("typing, drop-down closed") << "type:campus c"
+                                              << "1" << 1 << QStringList{u"S-A"_s};
+    QTest::newRow("Down then Up: two changes") << "Down,Up"
+                                               << "2" << 2 << norte;
+    QTest::newRow("typing: each change runs it") << "type:campus n"
+                                                 << "2" << 2 << norte;  // Central, then Norte
+    QTest::newRow("End twice: the second changes nothing") << "End,End"
+                                                           << "3" << 1 << QStringList{};
+    QTest::newRow("F4, Down, Enter") << "F4,Down,Return"
+                                     << "3" << 1 << QStringList{};
+    QTest::newRow("F4, Escape") << "F4,Escape"
+                                << "2" << 1 << norte;
 }
 
 void CascadeTest::campusChangedByAnyMeansRunsTheCloseUpOnce()
@@ -177,9 +186,9 @@ void CascadeTest::campusChangedByAnyMeansRunsTheCloseUpOnce()
 
     LookupComboBox* combo = p_->combo(campusCombo);
     combo->setFocus();
-    const QHash<QString, Qt::Key> named = {{u"Down"_s, Qt::Key_Down}, {u"Up"_s, Qt::Key_Up}, {u"End"_s, Qt::Key_End},
-                                           {u"F4"_s, Qt::Key_F4}, {u"Return"_s, Qt::Key_Return},
-                                           {u"Escape"_s, Qt::Key_Escape}};
+    const QHash<QString, Qt::Key> named = {{u"Down"_s, Qt::Key_Down},     {u"Up"_s, Qt::Key_Up},
+                                           {u"End"_s, Qt::Key_End},       {u"F4"_s, Qt::Key_F4},
+                                           {u"Return"_s, Qt::Key_Return}, {u"Escape"_s, Qt::Key_Escape}};
     for (const QString& k : keys.split(u',')) {
         if (k.startsWith(u"type:"_s)) {
             QTest::keyClicks(combo, k.mid(5));
@@ -209,16 +218,19 @@ void CascadeTest::campusChangedByAnyMeansRunsTheCloseUpOnce()
 void CascadeTest::boxUncheckedByTheCascadeRunsItsStepsOnce_data()
 {
     QTest::addColumn<QStringList>("boxes");  // checked first
-    QTest::addColumn<QString>("event");      // "campus" or "department"
+    QTest::addColumn<QString>("event");  // "campus" or "department"
     QTest::addColumn<QString>("dataset");
     QTest::addColumn<int>("openings");
 
     QTest::newRow("department box by a campus close-up: the course list once")
-        << QStringList{u"CheckBoxDepartamento"_s} << "campus" << "ADOCursos" << 1;
+        << QStringList{u"CheckBoxDepartamento"_s} << "campus"
+        << "ADOCursos" << 1;
     QTest::newRow("class box by a campus close-up: the class list in step 5 and in its own steps")
-        << QStringList{u"CheckBoxTurma"_s} << "campus" << "ADOTurmas" << 2;
+        << QStringList{u"CheckBoxTurma"_s} << "campus"
+        << "ADOTurmas" << 2;
     QTest::newRow("teacher box by the department box: its list reopened, then closed")
-        << QStringList{u"CheckBoxProfessor"_s} << "department" << "ADOQryProfessor" << 1;
+        << QStringList{u"CheckBoxProfessor"_s} << "department"
+        << "ADOQryProfessor" << 1;
 }
 
 void CascadeTest::boxUncheckedByTheCascadeRunsItsStepsOnce()
@@ -369,8 +381,10 @@ void CascadeTest::courseKeptAcrossReopening_data()
 {
     QTest::addColumn<QString>("department");
     QTest::addColumn<QString>("course");
-    QTest::newRow("among the new rows") << "12" << "101";
-    QTest::newRow("not among them: the first") << "60" << "102";
+    QTest::newRow("among the new rows") << "12"
+                                        << "101";
+    QTest::newRow("not among them: the first") << "60"
+                                               << "102";
 }
 
 void CascadeTest::courseKeptAcrossReopening()
@@ -440,16 +454,26 @@ void CascadeTest::missingValues_data()
     QTest::addColumn<QString>("notice");
     QTest::addColumn<QString>("focus");
 
-    QTest::newRow("department, campus without departments")
-        << "department" << "DEPARTAMENTO NÃO SELECIONADO." << "DBLookupComboBoxDepartamentos";
-    QTest::newRow("teacher list closed by a campus close-up")
-        << "teacher" << "PROFESSOR NÃO SELECIONADO." << "DBLookupComboBoxProfessor";
-    QTest::newRow("course list closed by a campus close-up")
-        << "course" << "CURSO NÃO SELECIONADO." << "DBLookupComboBoxCursos";
-    QTest::newRow("discipline list empty") << "discipline" << "DISCIPLINA NÃO SELECIONADA." << "DBLookupComboBox3";
-    QTest::newRow("class list empty") << "class" << "TURMA NÃO SELECIONADA." << "DBLookupComboBoxTurmas";
-    QTest::newRow("room list empty") << "room" << "SALA NÃO SELECIONADA." << "DBLookupComboBoxSalas";
-    QTest::newRow("the first in the order of the lines") << "teacher+room" << "PROFESSOR NÃO SELECIONADO."
+    QTest::newRow("department, campus without departments") << "department"
+                                                            << "DEPARTAMENTO NÃO SELECIONADO."
+                                                            << "DBLookupComboBoxDepartamentos";
+    QTest::newRow("teacher list closed by a campus close-up") << "teacher"
+                                                              << "PROFESSOR NÃO SELECIONADO."
+                                                              << "DBLookupComboBoxProfessor";
+    QTest::newRow("course list closed by a campus close-up") << "course"
+                                                             << "CURSO NÃO SELECIONADO."
+                                                             << "DBLookupComboBoxCursos";
+    QTest::newRow("discipline list empty") << "discipline"
+                                           << "DISCIPLINA NÃO SELECIONADA."
+                                           << "DBLookupComboBox3";
+    QTest::newRow("class list empty") << "class"
+                                      << "TURMA NÃO SELECIONADA."
+                                      << "DBLookupComboBoxTurmas";
+    QTest::newRow("room list empty") << "room"
+                                     << "SALA NÃO SELECIONADA."
+                                     << "DBLookupComboBoxSalas";
+    QTest::newRow("the first in the order of the lines") << "teacher+room"
+                                                         << "PROFESSOR NÃO SELECIONADO."
                                                          << "DBLookupComboBoxProfessor";
 }
 

@@ -46,8 +46,8 @@ UPDATE instituicoes SET DESC_INSTITUICAO = CAST(x'EFBBBF' AS TEXT) || 'Campus No
 )sql";
 
 // The grid's columns and the timetable fields they show.
-const QStringList gridFields{u"COD_TURNO"_s, u"NOME_PESSOA"_s, u"DESC_DISCIPLINA"_s, u"DIA_SEM"_s, u"HORA_INICIO"_s, u"SIGLA_SALA"_s,
-                             u"SIGLA_TURMA"_s};
+const QStringList gridFields{u"COD_TURNO"_s,   u"NOME_PESSOA"_s, u"DESC_DISCIPLINA"_s, u"DIA_SEM"_s,
+                             u"HORA_INICIO"_s, u"SIGLA_SALA"_s,  u"SIGLA_TURMA"_s};
 
 QByteArray fileBytes(const QString& path)
 {
@@ -144,8 +144,7 @@ void HostileContentTest::consult()
     p_->control<QToolButton>(u"SpeedButton4"_s)->click();
 }
 
-QString HostileContentTest::exportar(int type, const QStringList& fields, const QString& name,
-                                     const QString& extension)
+QString HostileContentTest::exportar(int type, const QStringList& fields, const QString& name, const QString& extension)
 {
     TfExport dialog;
     p_->window->setExportDialog(&dialog);
@@ -194,11 +193,16 @@ void HostileContentTest::hostileTextsInEveryOutput()
     QVERIFY(names.contains(bruno));
     QVERIFY(disciplines.contains(calculo));
     QVERIFY(rooms.contains(u"101"_s));
-    QVERIFY(classes.contains(QString::fromUtf16(u"QUI\0" "1M", 6)));
+    QVERIFY(
+        classes.contains(QString::fromUtf16(u"QUI\0"
+                                            "1M",
+                                            6)));
     const int anaRow = int(names.indexOf(feffAna));
     QCOMPARE(grid()->index(anaRow, 1).data().toString(), feffAna);
-    QCOMPARE(horarios.text(anaRow, horarios.fieldByName(u"MATR_SIAPE"_s).index()),
-             QString::fromUtf16(u"S\0" "10\uFFFD" "0", 6));
+    QCOMPARE(horarios.text(anaRow, horarios.fieldByName(u"MATR_SIAPE"_s).index()), QString::fromUtf16(u"S\0"
+                                                                                                      "10\uFFFD"
+                                                                                                      "0",
+                                                                                                      6));
 
     // The sheet reads the texts the grid shows, and prints them.
     auto* sheet = p_->window->findChild<AttendanceSheet*>(u"ppReportHorarios"_s);
@@ -242,11 +246,12 @@ void HostileContentTest::hostileTextsInEveryOutput()
     // CSV in Windows-1252 holds these fields byte for byte.
     boxes_->clear();
     const QString csv = exportar(1, {u"SIGLA_TURMA"_s, u"SIGLA_SALA"_s, u"DESC_DISCIPLINA"_s}, u"hostil"_s, u".CSV"_s);
-    QCOMPARE(boxes_->texts(), QStringList{u"O ARQUIVO: "_s + dir_->filePath(u"hostil"_s) + u".CSV FOI CRIADO COM SUCESSO."_s});
+    QCOMPARE(boxes_->texts(),
+             QStringList{u"O ARQUIVO: "_s + dir_->filePath(u"hostil"_s) + u".CSV FOI CRIADO COM SUCESSO."_s});
     QByteArray lines = "SIGLA_TURMA;SIGLA_SALA;DESC_DISCIPLINA\r\n";
     for (int r = 0; r < horarios.rowCount(); ++r)
         lines += grid()->index(r, 6).data().toString().toLatin1() + ';' + grid()->index(r, 5).data().toString().toLatin1()
-            + ';' + grid()->index(r, 2).data().toString().toLatin1() + "\r\n";
+                 + ';' + grid()->index(r, 2).data().toString().toLatin1() + "\r\n";
     QCOMPARE(fileBytes(csv), lines);
 
     // U+FEFF and U+FFFD are not in Windows-1252: the dialog asks, and in UTF-8 every name
@@ -259,7 +264,9 @@ void HostileContentTest::hostileTextsInEveryOutput()
     for (int r = 0; r < horarios.rowCount(); ++r)
         utf8 += grid()->index(r, 1).data().toString().toUtf8() + "\r\n";
     QCOMPARE(fileBytes(csv), utf8);
-    QVERIFY(utf8.contains("\r\n\xEF\xBB\xBF" "Ana Souza\r\n"));
+    QVERIFY(
+        utf8.contains("\r\n\xEF\xBB\xBF"
+                      "Ana Souza\r\n"));
 }
 
 void HostileContentTest::conversionErrors_data()
@@ -268,15 +275,16 @@ void HostileContentTest::conversionErrors_data()
     QTest::addColumn<QString>("shown");  // the error box's text at "Consultar", "" for none
     QTest::addColumn<int>("rows");
     const auto weekday = [](const char* value) {
-        return QStringLiteral("UPDATE HORARIOS_PAUTAS SET DIA_SEM = %1 WHERE COD_PAUTA = 704;"
-                              "UPDATE HORARIOS_PROFESSORES SET DIA_SEM = %1 WHERE COD_PAUTA = 704;")
+        return QStringLiteral(
+                   "UPDATE HORARIOS_PAUTAS SET DIA_SEM = %1 WHERE COD_PAUTA = 704;"
+                   "UPDATE HORARIOS_PROFESSORES SET DIA_SEM = %1 WHERE COD_PAUTA = 704;")
             .arg(QString::fromUtf8(value));
     };
     QTest::newRow("text in an integer column") << weekday("'abc'") << "'abc' is not a valid integer value." << 0;
-    QTest::newRow("real out of range in an integer column") << weekday("1e300")
-                                                            << "'1e+300' is not a valid integer value." << 0;
-    QTest::newRow("integer past 64 bits, held as a real") << weekday("'99999999999999999999'")
-                                                         << "'1e+20' is not a valid integer value." << 0;
+    QTest::newRow("real out of range in an integer column")
+        << weekday("1e300") << "'1e+300' is not a valid integer value." << 0;
+    QTest::newRow("integer past 64 bits, held as a real")
+        << weekday("'99999999999999999999'") << "'1e+20' is not a valid integer value." << 0;
     QTest::newRow("1 MB text in an integer column")
         << weekday("'x' || hex(zeroblob(524288))") << u"'x"_s + QString(boxTextLength - 2, u'0') + QChar(0x2026) << 0;
     QTest::newRow("NULL in key columns") << "UPDATE HORARIOS_PAUTAS SET COD_SALA = NULL WHERE COD_PAUTA = 704;"
@@ -299,8 +307,9 @@ void HostileContentTest::conversionErrors()
     if (shown.isEmpty())
         return;
     QVERIFY(!p_->dataset(u"ADOQryHorarios"_s).isOpen());
-    exec(path_, "UPDATE HORARIOS_PAUTAS SET DIA_SEM = 7 WHERE COD_PAUTA = 704;"
-                "UPDATE HORARIOS_PROFESSORES SET DIA_SEM = 7 WHERE COD_PAUTA = 704;");
+    exec(path_,
+         "UPDATE HORARIOS_PAUTAS SET DIA_SEM = 7 WHERE COD_PAUTA = 704;"
+         "UPDATE HORARIOS_PROFESSORES SET DIA_SEM = 7 WHERE COD_PAUTA = 704;");
     boxes_->clear();
     consult();
     QCOMPARE(boxes_->texts(), QStringList{});
@@ -311,14 +320,20 @@ void HostileContentTest::fileChangesWhileRunning_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("message");  // part of the box's text; "" when the rows still come
-    QTest::addColumn<bool>("recovers");    // the rows come again once the file is whole
-    QTest::newRow("deleted") << "delete" << "" << true;
-    QTest::newRow("replaced by another file") << "replace" << "" << true;
+    QTest::addColumn<bool>("recovers");  // the rows come again once the file is whole
+    QTest::newRow("deleted") << "delete"
+                             << "" << true;
+    QTest::newRow("replaced by another file") << "replace"
+                                              << "" << true;
     // SQLite keeps the empty schema it read: the connection answers "no such table" from then on.
-    QTest::newRow("truncated to nothing") << "empty" << "no such table" << false;
-    QTest::newRow("truncated in the middle") << "half" << "malformed" << true;
-    QTest::newRow("overwritten with text") << "text" << "not a database" << true;
-    QTest::newRow("locked by a writer") << "lock" << "locked" << true;
+    QTest::newRow("truncated to nothing") << "empty"
+                                          << "no such table" << false;
+    QTest::newRow("truncated in the middle") << "half"
+                                             << "malformed" << true;
+    QTest::newRow("overwritten with text") << "text"
+                                           << "not a database" << true;
+    QTest::newRow("locked by a writer") << "lock"
+                                        << "locked" << true;
 }
 
 // The database file changes between two "Consultar": each gives its rows or a message,
@@ -396,9 +411,12 @@ void HostileContentTest::notADatabase_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a text file") << "text" << "not a database";
-    QTest::newRow("an empty file") << "empty" << "no such table";
-    QTest::newRow("a folder") << "folder" << "Data Source";
+    QTest::newRow("a text file") << "text"
+                                 << "not a database";
+    QTest::newRow("an empty file") << "empty"
+                                   << "no such table";
+    QTest::newRow("a folder") << "folder"
+                              << "Data Source";
 }
 
 // A Data Source that is not a database: a message at start-up; the window opens and goes on.
@@ -440,7 +458,7 @@ void HostileContentTest::textInAKeyColumn()
 void HostileContentTest::textKeyInTheCampusList_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::addColumn<int>("boxes");        // the first time
+    QTest::addColumn<int>("boxes");  // the first time
     QTest::addColumn<int>("boxesAgain");  // the second time (a box unchecked again)
     QTest::newRow("campus list closed up") << "DBLookupComboBoxUnidades" << 1 << 1;
     QTest::newRow("department") << "CheckBoxDepartamento" << 1 << 1;
@@ -461,9 +479,10 @@ void HostileContentTest::textKeyInTheCampusList()
     QFETCH(QString, action);
     QFETCH(int, boxes);
     QFETCH(int, boxesAgain);
-    start("CREATE TABLE campi AS SELECT * FROM instituicoes; DROP TABLE instituicoes;"
-          "CREATE TABLE instituicoes (COD_INSTITUICAO, DESC_INSTITUICAO VARCHAR(50));"
-          "INSERT INTO instituicoes SELECT * FROM campi; INSERT INTO instituicoes VALUES ('abc', 'Campus Texto');");
+    start(
+        "CREATE TABLE campi AS SELECT * FROM instituicoes; DROP TABLE instituicoes;"
+        "CREATE TABLE instituicoes (COD_INSTITUICAO, DESC_INSTITUICAO VARCHAR(50));"
+        "INSERT INTO instituicoes SELECT * FROM campi; INSERT INTO instituicoes VALUES ('abc', 'Campus Texto');");
     QCOMPARE(boxes_->texts(), QStringList{u"'abc' is not a valid integer value."_s});
     boxes_.reset();
     QStringList shown;
@@ -495,9 +514,10 @@ void HostileContentTest::textKeyInTheCampusList()
 // the room is chosen and filters the timetable (measured: the drop-down opens in about 0.9 s).
 void HostileContentTest::megabyteInAList()
 {
-    start("DROP TABLE SALAS;"
-          "CREATE TABLE SALAS (COD_SALA INTEGER PRIMARY KEY, SIGLA_SALA TEXT, COD_INSTITUICAO INTEGER NOT NULL);"
-          "INSERT INTO SALAS VALUES (600, 'S-' || hex(zeroblob(524288)), 2), (601, 'LAB-2', 2);");
+    start(
+        "DROP TABLE SALAS;"
+        "CREATE TABLE SALAS (COD_SALA INTEGER PRIMARY KEY, SIGLA_SALA TEXT, COD_INSTITUICAO INTEGER NOT NULL);"
+        "INSERT INTO SALAS VALUES (600, 'S-' || hex(zeroblob(524288)), 2), (601, 'LAB-2', 2);");
     p_->choose(u"DBLookupComboBoxUnidades"_s, u"2"_s);
     p_->box(u"CheckBoxSala"_s)->click();
     LookupComboBox* salas = p_->combo(u"DBLookupComboBoxSalas"_s);

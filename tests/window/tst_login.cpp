@@ -49,9 +49,9 @@ protected:
 
 // What a probe saw of the connecting window while the window's constructor ran.
 struct LoginSeen {
-    int ticks = 0;           // of a 20 ms timer: the event loop ran
-    int ticksExposed = 0;    // ... while the connecting window was on the screen
-    int paints = 0;          // of its busy bar
+    int ticks = 0;  // of a 20 ms timer: the event loop ran
+    int ticksExposed = 0;  // ... while the connecting window was on the screen
+    int paints = 0;  // of its busy bar
     QString text;
 };
 
@@ -139,8 +139,10 @@ void LoginTest::silentServer()
 
     QCOMPARE(boxes_->boxes().size(), 1);
     const QString text = boxes_->boxes().first().text;
-    const QString head = QStringLiteral("Não foi possível conectar ao servidor %1 (configuração na variável de ambiente "
-                                        "VELUNDA_CONNECTION_STRING).\n").arg(server);
+    const QString head = QStringLiteral(
+                             "Não foi possível conectar ao servidor %1 (configuração na variável de ambiente "
+                             "VELUNDA_CONNECTION_STRING).\n")
+                             .arg(server);
     QVERIFY2(text.startsWith(head), qPrintable(text));
     QVERIFY2(text.size() > head.size() + 10, qPrintable(text));
     QVERIFY(!text.contains(QLatin1String("Pa55w0rd")));
@@ -189,7 +191,8 @@ void LoginTest::velundaIniWithoutTheKey()
     const std::unique_ptr<TfrmRelHorario> window = openWindow(seen);
     QCOMPARE(boxes_->texts(),
              QStringList{QStringLiteral("O arquivo de configuração %1 não dá um valor à chave ConnectionString na "
-                                        "seção [General].").arg(ini)});
+                                        "seção [General].")
+                             .arg(ini)});
     QCOMPARE(window->windowTitle(), mainTitle);
     QVERIFY(!window->session().findDataset(QStringLiteral("ADOUnidades"))->isOpen());
     QVERIFY(!QFileInfo::exists(home_->filePath(QStringLiteral("data/velunda/demo.sqlite"))));
@@ -203,14 +206,15 @@ void LoginTest::settingFaultSaysWhereItWasRead_data()
     const QString missing = QStringLiteral("indica na chave 'Data Source' um arquivo de banco de dados que não existe");
     for (const bool inFile : {false, true}) {
         const char* place = inFile ? "velunda.ini" : "variable";
-        QTest::addRow("%s: no Data Source", place)
-            << inFile << "Provider=SQLite" << "A configuração ConnectionString (%1) não tem a chave 'Data Source'";
+        QTest::addRow("%s: no Data Source", place) << inFile << "Provider=SQLite"
+                                                   << "A configuração ConnectionString (%1) não tem a chave 'Data Source'";
         QTest::addRow("%s: a file that is not there", place)
             << inFile << "Provider=SQLite;Data Source=/nao/existe.sqlite"
             << QStringLiteral("A configuração ConnectionString (%1) ") + missing + QLatin1Char('.');
         QTest::addRow("%s: a CA file that is not there, found while logging in", place)
-            << inFile << "Provider=SQLOLEDB.1;Data Source=127.0.0.1,1;User ID=u;Use Encryption for Data=True;"
-                         "CA File=/nao/existe.pem"
+            << inFile
+            << "Provider=SQLOLEDB.1;Data Source=127.0.0.1,1;User ID=u;Use Encryption for Data=True;"
+               "CA File=/nao/existe.pem"
             << "Não foi possível conectar ao servidor 127.0.0.1,1 (configuração %1).\nA configuração "
                "ConnectionString (%1) indica na chave 'CA File' um arquivo que não existe ou não pode ser lido.";
     }

@@ -156,8 +156,8 @@ void MainWindowTest::startState()
     QCOMPARE(p_->control<QLineEdit>(u"EditAno"_s)->text(), QString::number(QDate::currentDate().year()));
     QCOMPARE(p_->control<RadioGroup>(u"RadioGroupTurno"_s)->itemIndex(), -1);
     for (const QString& closed :
-         {u"ADOQryDepartamentos"_s, u"QryFilhosDepartamentos"_s, u"ADOCursos"_s, u"ADOQryProfessor"_s,
-          u"ADODisciplinas"_s, u"ADOTurmas"_s, u"ADOQrySalas"_s, u"ADOQryHorarios"_s})
+         {u"ADOQryDepartamentos"_s, u"QryFilhosDepartamentos"_s, u"ADOCursos"_s, u"ADOQryProfessor"_s, u"ADODisciplinas"_s,
+          u"ADOTurmas"_s, u"ADOQrySalas"_s, u"ADOQryHorarios"_s})
         QVERIFY2(!p_->dataset(closed).isOpen(), qPrintable(closed));
     QCOMPARE(p_->control<DataGrid>(u"dbgAlunos"_s)->model()->rowCount(), 0);
     QCOMPARE(p_->window->session().listaDepartamentos(), QString());
@@ -165,9 +165,8 @@ void MainWindowTest::startState()
 
 void MainWindowTest::campusListAtStart()
 {
-    QCOMPARE(
-        p_->rows(u"ADOUnidades"_s, {u"COD_INSTITUICAO"_s, u"DESC_INSTITUICAO"_s}),
-        (QStringList{u"-1|SELECIONE O CAMPUS"_s, u"1|Campus Central"_s, u"2|Campus Norte"_s, u"3|Campus Vazio"_s}));
+    QCOMPARE(p_->rows(u"ADOUnidades"_s, {u"COD_INSTITUICAO"_s, u"DESC_INSTITUICAO"_s}),
+             (QStringList{u"-1|SELECIONE O CAMPUS"_s, u"1|Campus Central"_s, u"2|Campus Norte"_s, u"3|Campus Vazio"_s}));
     QCOMPARE(p_->dataset(u"ADOUnidades"_s).recNo(), 0);
     LookupComboBox* campus = p_->combo(u"DBLookupComboBoxUnidades"_s);
     QCOMPARE(campus->count(), 4);
@@ -278,8 +277,8 @@ void MainWindowTest::grid()
     QStringList titles;
     for (int c = 0; c < m->columnCount(); ++c)
         titles << m->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(titles, (QStringList{u"Turno"_s, u"Nome do Professor"_s, u"Disciplina"_s, u"Dia"_s, u"Aula"_s, u"Sala"_s,
-                                  u"Turma"_s}));
+    QCOMPARE(titles,
+             (QStringList{u"Turno"_s, u"Nome do Professor"_s, u"Disciplina"_s, u"Dia"_s, u"Aula"_s, u"Sala"_s, u"Turma"_s}));
     QCOMPARE(g->columnWidthFor(2), 236);
     QCOMPARE(g->columnWidthFor(5), 135);
     // The other widths come from the fields' sizes: NOME_PESSOA text(70), COD_TURNO text(5).
@@ -447,24 +446,30 @@ void MainWindowTest::consultar_data()
     const QStringList semester1{u"Ana Souza|Cálculo I|2|FIS-1M"_s, u"Ana Souza|Química Geral|7|QUI-1M"_s,
                                 u"Bruno Lima|Cálculo I|2|FIS-1M"_s, u"Bruno Lima|Cálculo I|4|FIS-1M"_s,
                                 u"Davi Rocha|Desenho|1|ART-1N"_s};
-    QTest::newRow("all days, TODOS") << "2" << "1" << QDate() << 0 << "AND PROFESSORES.COD_INSTITUICAO = 2"
-                                     << semester1;
-    QTest::newRow("Noturno") << "2" << "1" << QDate() << 3 << "AND TURMAS.COD_TURNO = 'N'"
+    QTest::newRow("all days, TODOS") << "2"
+                                     << "1" << QDate() << 0 << "AND PROFESSORES.COD_INSTITUICAO = 2" << semester1;
+    QTest::newRow("Noturno") << "2"
+                             << "1" << QDate() << 3 << "AND TURMAS.COD_TURNO = 'N'"
                              << QStringList{u"Davi Rocha|Desenho|1|ART-1N"_s};
-    QTest::newRow("Matutino") << "2" << "1" << QDate() << 1 << "AND TURMAS.COD_TURNO = 'M'"
-                              << QStringList{semester1.mid(0, 4)};
-    QTest::newRow("Sunday") << "2" << "1" << QDate(2025, 6, 1) << 0 << "AND HORARIOS_PAUTAS.DIA_SEM = 1"
+    QTest::newRow("Matutino") << "2"
+                              << "1" << QDate() << 1 << "AND TURMAS.COD_TURNO = 'M'" << QStringList{semester1.mid(0, 4)};
+    QTest::newRow("Sunday") << "2"
+                            << "1" << QDate(2025, 6, 1) << 0 << "AND HORARIOS_PAUTAS.DIA_SEM = 1"
                             << QStringList{u"Davi Rocha|Desenho|1|ART-1N"_s};
-    QTest::newRow("Saturday") << "2" << "1" << QDate(2025, 6, 7) << 0 << "AND HORARIOS_PAUTAS.DIA_SEM = 7"
+    QTest::newRow("Saturday") << "2"
+                              << "1" << QDate(2025, 6, 7) << 0 << "AND HORARIOS_PAUTAS.DIA_SEM = 7"
                               << QStringList{u"Ana Souza|Química Geral|7|QUI-1M"_s};
     QTest::newRow("semester 2 keeps period 1 of type-1 courses")
-        << "2" << "2" << QDate() << 0 << "AND PROFESSORES.COD_INSTITUICAO = 2"
+        << "2"
+        << "2" << QDate() << 0 << "AND PROFESSORES.COD_INSTITUICAO = 2"
         << QStringList{u"Ana Souza|Química Geral|7|QUI-1M"_s, u"Carla Dias|Química Geral|3|QUI-2V"_s};
-    QTest::newRow("placeholder campus") << "-1" << "1" << QDate() << 0 << "AND PROFESSORES.COD_INSTITUICAO = -1"
-                                        << QStringList{};
-    QTest::newRow("campus 1") << "1" << "1" << QDate() << 0 << "AND PROFESSORES.COD_INSTITUICAO = 1"
+    QTest::newRow("placeholder campus") << "-1"
+                                        << "1" << QDate() << 0 << "AND PROFESSORES.COD_INSTITUICAO = -1" << QStringList{};
+    QTest::newRow("campus 1") << "1"
+                              << "1" << QDate() << 0 << "AND PROFESSORES.COD_INSTITUICAO = 1"
                               << QStringList{u"Eva Nunes|Gramática|2|LET-1M"_s};
-    QTest::newRow("hex year text") << "2" << "$1" << QDate() << 3 << "AND TURMAS.COD_TURNO = 'N'"
+    QTest::newRow("hex year text") << "2"
+                                   << "$1" << QDate() << 3 << "AND TURMAS.COD_TURNO = 'N'"
                                    << QStringList{u"Davi Rocha|Desenho|1|ART-1N"_s};
 }
 
@@ -529,10 +534,18 @@ void MainWindowTest::consultarBadNumbers_data()
     QTest::addColumn<QString>("semester");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("year abc") << "abc" << "1" << "'abc' is not a valid integer value.";
-    QTest::newRow("both bad: the year is reported") << "20 25" << "x" << "'20 25' is not a valid integer value.";
-    QTest::newRow("semester x") << "2025" << "x" << "'x' is not a valid integer value.";
-    QTest::newRow("trailing blank") << "2025 " << "1" << "'2025 ' is not a valid integer value.";
+    QTest::newRow("year abc") << "abc"
+                              << "1"
+                              << "'abc' is not a valid integer value.";
+    QTest::newRow("both bad: the year is reported") << "20 25"
+                                                    << "x"
+                                                    << "'20 25' is not a valid integer value.";
+    QTest::newRow("semester x") << "2025"
+                                << "x"
+                                << "'x' is not a valid integer value.";
+    QTest::newRow("trailing blank") << "2025 "
+                                    << "1"
+                                    << "'2025 ' is not a valid integer value.";
 }
 
 void MainWindowTest::consultarBadNumbers()

@@ -47,13 +47,12 @@ QString writeFivePageSchool(const QString& path)
     const QString connection = SchoolFixture::write(path);
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
-    execSql(db, QStringLiteral(
-                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80)"
-                    " INSERT INTO PESSOAS SELECT 100 + i, printf('Professor %02d', i) FROM n;"
-                    "INSERT INTO PROFESSORES SELECT 2000 + COD_PESSOA, 2, COD_PESSOA, 'S', 12 FROM PESSOAS"
-                    " WHERE COD_PESSOA >= 100;"
-                    "INSERT INTO HORARIOS_PROFESSORES SELECT 800, 700, 2, COD_PROFESSOR, 10 FROM PROFESSORES"
-                    " WHERE COD_PROFESSOR >= 2000;"));
+    execSql(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80)"
+                               " INSERT INTO PESSOAS SELECT 100 + i, printf('Professor %02d', i) FROM n;"
+                               "INSERT INTO PROFESSORES SELECT 2000 + COD_PESSOA, 2, COD_PESSOA, 'S', 12 FROM PESSOAS"
+                               " WHERE COD_PESSOA >= 100;"
+                               "INSERT INTO HORARIOS_PROFESSORES SELECT 800, 700, 2, COD_PROFESSOR, 10 FROM PROFESSORES"
+                               " WHERE COD_PROFESSOR >= 2000;"));
     sqlite3_close(db);
     return connection;
 }
@@ -192,8 +191,8 @@ private:
             return;
         const QSize viewport = area_->viewport()->size();
         std::printf("  zoom %.3f, página %dx%d, área %dx%d, barras %d%d\n", preview_->zoom(), view_->width(),
-                    view_->height(), viewport.width(), viewport.height(),
-                    int(area_->horizontalScrollBar()->isVisible()), int(area_->verticalScrollBar()->isVisible()));
+                    view_->height(), viewport.width(), viewport.height(), int(area_->horizontalScrollBar()->isVisible()),
+                    int(area_->verticalScrollBar()->isVisible()));
         if (preview_->fit() != ReportPreview::Fit::None && area_->horizontalScrollBar()->isVisible())
             fail(QStringLiteral("%1: barra horizontal ao ajustar").arg(name));
         if (preview_->fit() == ReportPreview::Fit::Page && area_->verticalScrollBar()->isVisible())
@@ -282,8 +281,7 @@ void ScreensTest::previewAnswersOnEveryScreen_data()
 {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<bool>("openbox");
-    const QSize screens[] = {{1280, 720}, {1366, 768}, {1280, 1024}, {1600, 1000},
-                             {1920, 1080}, {2560, 1440}, {3840, 2160}};
+    const QSize screens[] = {{1280, 720}, {1366, 768}, {1280, 1024}, {1600, 1000}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
     for (bool openbox : {false, true})
         for (const QSize& s : screens)
             QTest::addRow("%dx%d%s", s.width(), s.height(), openbox ? " openbox" : "") << s << openbox;
@@ -376,13 +374,21 @@ void ScreensTest::commandKeys_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("key");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("Ctrl+Enter") << "SpeedButton4" << "Consultar" << QKeySequence(Qt::CTRL | Qt::Key_Return) << "Ctrl+Enter";
-    QTest::newRow("Ctrl+Enter, keypad") << "SpeedButton4" << "Consultar"
-                                        << QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter)) << "Ctrl+Enter";
-    QTest::newRow("F5") << "SpeedButton4" << "Consultar" << QKeySequence(Qt::Key_F5) << "F5";
-    QTest::newRow("Ctrl+P") << "SpeedButtonImprimir" << "Imprimir" << QKeySequence(Qt::CTRL | Qt::Key_P) << "Ctrl+P";
-    QTest::newRow("Ctrl+E") << "SpeedButton2" << "Exportar" << QKeySequence(Qt::CTRL | Qt::Key_E) << "Ctrl+E";
-    QTest::newRow("Ctrl+Q") << "SpeedButton3" << "Sair" << QKeySequence(Qt::CTRL | Qt::Key_Q) << "Ctrl+Q";
+    QTest::newRow("Ctrl+Enter") << "SpeedButton4"
+                                << "Consultar" << QKeySequence(Qt::CTRL | Qt::Key_Return) << "Ctrl+Enter";
+    QTest::newRow("Ctrl+Enter, keypad") << "SpeedButton4"
+                                        << "Consultar"
+                                        << QKeySequence(
+                                               QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))
+                                        << "Ctrl+Enter";
+    QTest::newRow("F5") << "SpeedButton4"
+                        << "Consultar" << QKeySequence(Qt::Key_F5) << "F5";
+    QTest::newRow("Ctrl+P") << "SpeedButtonImprimir"
+                            << "Imprimir" << QKeySequence(Qt::CTRL | Qt::Key_P) << "Ctrl+P";
+    QTest::newRow("Ctrl+E") << "SpeedButton2"
+                            << "Exportar" << QKeySequence(Qt::CTRL | Qt::Key_E) << "Ctrl+E";
+    QTest::newRow("Ctrl+Q") << "SpeedButton3"
+                            << "Sair" << QKeySequence(Qt::CTRL | Qt::Key_Q) << "Ctrl+Q";
 }
 
 void ScreensTest::commandKeys()
@@ -415,7 +421,8 @@ void ScreensTest::commandKeys()
     }
 
     // A screen reader finds the button by its name and presses it.
-    std::function<QAccessibleInterface*(QAccessibleInterface*)> find = [&](QAccessibleInterface* at) -> QAccessibleInterface* {
+    std::function<QAccessibleInterface*(QAccessibleInterface*)> find =
+        [&](QAccessibleInterface* at) -> QAccessibleInterface* {
         if (at->role() == QAccessible::Button && at->text(QAccessible::Name) == caption)
             return at;
         for (int i = 0; i < at->childCount(); ++i)
@@ -444,7 +451,8 @@ void ScreensTest::musicNoteHasAGlyph()
         int glyphs = 0;
         for (const QGlyphRun& run : layout.glyphRuns())
             for (quint32 glyph : run.glyphIndexes()) {
-                QVERIFY2(glyph != 0, qPrintable(font.family() + QStringLiteral(": no glyph in ") + run.rawFont().familyName()));
+                QVERIFY2(glyph != 0,
+                         qPrintable(font.family() + QStringLiteral(": no glyph in ") + run.rawFont().familyName()));
                 ++glyphs;
             }
         QCOMPARE(glyphs, 5);

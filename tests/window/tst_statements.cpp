@@ -48,7 +48,7 @@ QString firstDifference(const QStringList& lines, const QString& golden)
     for (qsizetype i = 0; i < std::max(lines.size(), expected.size()); ++i)
         if (quoted(lines, i) != quoted(expected, i))
             return u"%1, line %2:\n    built: %3\n   golden: %4"_s.arg(golden).arg(i + 1).arg(quoted(lines, i),
-                                                                                        quoted(expected, i));
+                                                                                              quoted(expected, i));
     return QString();
 }
 
@@ -97,17 +97,26 @@ void StatementsTest::optionalLines_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("departments") << "departments" << "AND PROFESSORES.COD_DEPARTAMENTO IN (12,15)";
-    QTest::newRow("weekday") << "weekday" << "AND HORARIOS_PAUTAS.DIA_SEM = 2";
-    QTest::newRow("teacher") << "teacher" << "AND PROFESSORES.COD_PROFESSOR = 77";
-    QTest::newRow("course") << "course" << "AND CURSOS.COD_CURSO = 8";
-    QTest::newRow("discipline, negative") << "discipline" << "AND DISCIPLINAS.COD_DISCIPLINA = -4";
-    QTest::newRow("class, quoted") << "classCode" << "AND TURMAS.COD_TURMA = '345'";
-    QTest::newRow("class, quote doubled") << "classCode:A'1" << "AND TURMAS.COD_TURMA = 'A''1'";
-    QTest::newRow("class, injection stays a literal")
-        << "classCode:1' OR '1'='1" << "AND TURMAS.COD_TURMA = '1'' OR ''1''=''1'";
-    QTest::newRow("room") << "room" << "AND HORARIOS_PAUTAS.COD_SALA = 9";
-    QTest::newRow("shift N") << "shift" << "AND TURMAS.COD_TURNO = 'N'";
+    QTest::newRow("departments") << "departments"
+                                 << "AND PROFESSORES.COD_DEPARTAMENTO IN (12,15)";
+    QTest::newRow("weekday") << "weekday"
+                             << "AND HORARIOS_PAUTAS.DIA_SEM = 2";
+    QTest::newRow("teacher") << "teacher"
+                             << "AND PROFESSORES.COD_PROFESSOR = 77";
+    QTest::newRow("course") << "course"
+                            << "AND CURSOS.COD_CURSO = 8";
+    QTest::newRow("discipline, negative") << "discipline"
+                                          << "AND DISCIPLINAS.COD_DISCIPLINA = -4";
+    QTest::newRow("class, quoted") << "classCode"
+                                   << "AND TURMAS.COD_TURMA = '345'";
+    QTest::newRow("class, quote doubled") << "classCode:A'1"
+                                          << "AND TURMAS.COD_TURMA = 'A''1'";
+    QTest::newRow("class, injection stays a literal") << "classCode:1' OR '1'='1"
+                                                      << "AND TURMAS.COD_TURMA = '1'' OR ''1''=''1'";
+    QTest::newRow("room") << "room"
+                          << "AND HORARIOS_PAUTAS.COD_SALA = 9";
+    QTest::newRow("shift N") << "shift"
+                             << "AND TURMAS.COD_TURNO = 'N'";
 }
 
 void StatementsTest::optionalLines()
@@ -121,14 +130,22 @@ void StatementsTest::optionalLines()
     }
     TimetableFilters f;
     f.campus = all.campus;
-    if (filter == QLatin1String("departments")) f.departments = all.departments;
-    if (filter == QLatin1String("weekday")) f.weekday = all.weekday;
-    if (filter == QLatin1String("teacher")) f.teacher = all.teacher;
-    if (filter == QLatin1String("course")) f.course = all.course;
-    if (filter == QLatin1String("discipline")) f.discipline = all.discipline;
-    if (filter == QLatin1String("classCode")) f.classCode = all.classCode;
-    if (filter == QLatin1String("room")) f.room = all.room;
-    if (filter == QLatin1String("shift")) f.shift = all.shift;
+    if (filter == QLatin1String("departments"))
+        f.departments = all.departments;
+    if (filter == QLatin1String("weekday"))
+        f.weekday = all.weekday;
+    if (filter == QLatin1String("teacher"))
+        f.teacher = all.teacher;
+    if (filter == QLatin1String("course"))
+        f.course = all.course;
+    if (filter == QLatin1String("discipline"))
+        f.discipline = all.discipline;
+    if (filter == QLatin1String("classCode"))
+        f.classCode = all.classCode;
+    if (filter == QLatin1String("room"))
+        f.room = all.room;
+    if (filter == QLatin1String("shift"))
+        f.shift = all.shift;
     const QStringList lines = buildTimetableStatement(f);
     QCOMPARE(lines.size(), 29);
     QCOMPARE(lines[26], campusLine + u"3"_s);
@@ -164,8 +181,7 @@ void StatementsTest::weekdays_data()
     QTest::addColumn<QChar>("shift");
     for (int day = 1; day <= 7; ++day)
         for (QChar shift : {QChar(), QChar(u'M'), QChar(u'V'), QChar(u'N')})
-            QTest::addRow("day %d shift %s", day, shift.isNull() ? "TODOS" : qPrintable(QString(shift)))
-                << day << shift;
+            QTest::addRow("day %d shift %s", day, shift.isNull() ? "TODOS" : qPrintable(QString(shift))) << day << shift;
 }
 
 void StatementsTest::weekdays()
@@ -194,16 +210,32 @@ void StatementsTest::refusedValues_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("campus empty") << "campus" << "" << "Código inválido para CAMPUS: ''";
-    QTest::newRow("teacher injected") << "teacher" << "1 OR 1=1" << "Código inválido para PROFESSOR: '1 OR 1=1'";
-    QTest::newRow("course blank") << "course" << " 8" << "Código inválido para CURSO: ' 8'";
-    QTest::newRow("discipline minus only") << "discipline" << "-" << "Código inválido para DISCIPLINA: '-'";
-    QTest::newRow("room decimal point") << "room" << "9.5" << "Código inválido para SALA: '9.5'";
-    QTest::newRow("room plus sign") << "room" << "+9" << "Código inválido para SALA: '+9'";
-    QTest::newRow("departments empty") << "departments" << "" << "Código inválido para DEPARTAMENTO: ''";
-    QTest::newRow("departments trailing comma") << "departments" << "12,"
+    QTest::newRow("campus empty") << "campus"
+                                  << ""
+                                  << "Código inválido para CAMPUS: ''";
+    QTest::newRow("teacher injected") << "teacher"
+                                      << "1 OR 1=1"
+                                      << "Código inválido para PROFESSOR: '1 OR 1=1'";
+    QTest::newRow("course blank") << "course"
+                                  << " 8"
+                                  << "Código inválido para CURSO: ' 8'";
+    QTest::newRow("discipline minus only") << "discipline"
+                                           << "-"
+                                           << "Código inválido para DISCIPLINA: '-'";
+    QTest::newRow("room decimal point") << "room"
+                                        << "9.5"
+                                        << "Código inválido para SALA: '9.5'";
+    QTest::newRow("room plus sign") << "room"
+                                    << "+9"
+                                    << "Código inválido para SALA: '+9'";
+    QTest::newRow("departments empty") << "departments"
+                                       << ""
+                                       << "Código inválido para DEPARTAMENTO: ''";
+    QTest::newRow("departments trailing comma") << "departments"
+                                                << "12,"
                                                 << "Código inválido para DEPARTAMENTO: '12,'";
-    QTest::newRow("departments subquery") << "departments" << "12) OR (1=1"
+    QTest::newRow("departments subquery") << "departments"
+                                          << "12) OR (1=1"
                                           << "Código inválido para DEPARTAMENTO: '12) OR (1=1'";
 }
 
@@ -214,12 +246,18 @@ void StatementsTest::refusedValues()
     QFETCH(QString, error);
     TimetableFilters f;
     f.campus = u"1"_s;
-    if (filter == QLatin1String("campus")) f.campus = value;
-    if (filter == QLatin1String("teacher")) f.teacher = value;
-    if (filter == QLatin1String("course")) f.course = value;
-    if (filter == QLatin1String("discipline")) f.discipline = value;
-    if (filter == QLatin1String("room")) f.room = value;
-    if (filter == QLatin1String("departments")) f.departments = value;
+    if (filter == QLatin1String("campus"))
+        f.campus = value;
+    if (filter == QLatin1String("teacher"))
+        f.teacher = value;
+    if (filter == QLatin1String("course"))
+        f.course = value;
+    if (filter == QLatin1String("discipline"))
+        f.discipline = value;
+    if (filter == QLatin1String("room"))
+        f.room = value;
+    if (filter == QLatin1String("departments"))
+        f.departments = value;
     QCOMPARE(errorOf([&] { buildTimetableStatement(f); }), error);
 }
 
@@ -240,49 +278,42 @@ void StatementsTest::lookupStatements_data()
     const QString deptWhere = u"WHERE COD_INSTITUICAO = :COD_INSTITUICAO"_s;
     QTest::newRow("departments, campus 1")
         << departmentList(u"1"_s)
-        << QStringList{deptHead, deptWhere, u"AND COD_DEPARTAMENTO IN (459,460,461,462)"_s,
-                       u"ORDER BY DESC_DEPARTAMENTO"_s};
-    QTest::newRow("departments, campus 2") << departmentList(u"2"_s)
-                                           << QStringList{deptHead, deptWhere, u"ORDER BY DESC_DEPARTAMENTO"_s};
-    QTest::newRow("departments, placeholder") << departmentList(u"-1"_s)
-                                              << QStringList{deptHead, deptWhere, u"ORDER BY DESC_DEPARTAMENTO"_s};
+        << QStringList{deptHead, deptWhere, u"AND COD_DEPARTAMENTO IN (459,460,461,462)"_s, u"ORDER BY DESC_DEPARTAMENTO"_s};
+    QTest::newRow("departments, campus 2")
+        << departmentList(u"2"_s) << QStringList{deptHead, deptWhere, u"ORDER BY DESC_DEPARTAMENTO"_s};
+    QTest::newRow("departments, placeholder")
+        << departmentList(u"-1"_s) << QStringList{deptHead, deptWhere, u"ORDER BY DESC_DEPARTAMENTO"_s};
     QTest::newRow("sub-departments") << subDepartments()
                                      << QStringList{u"select cod_departamento from uo_departamentos"_s,
                                                     u"where cod_departamento = :COD_DEPARTAMENTO1"_s, u"union"_s,
                                                     u"select cod_departamento from uo_departamentos"_s,
                                                     u"where cod_pai = :COD_DEPARTAMENTO2"_s};
     const QString courseHead = u"SELECT COD_CURSO, DESC_CURSO, DESC_HISTORICO FROM CURSOS"_s;
-    QTest::newRow("courses") << courseList(std::nullopt)
-                             << QStringList{courseHead, u"WHERE COD_INSTITUICAO = :COD_INSTITUICAO"_s,
-                                            u"ORDER BY DESC_CURSO"_s};
-    QTest::newRow("courses, departments")
-        << courseList(u"12,40,41"_s)
-        << QStringList{courseHead, u"WHERE COD_INSTITUICAO = :COD_INSTITUICAO"_s,
-                       u"AND COD_DEPARTAMENTO IN (12,40,41)"_s, u"ORDER BY DESC_CURSO"_s};
+    QTest::newRow("courses") << courseList(
+        std::nullopt) << QStringList{courseHead, u"WHERE COD_INSTITUICAO = :COD_INSTITUICAO"_s, u"ORDER BY DESC_CURSO"_s};
+    QTest::newRow("courses, departments") << courseList(u"12,40,41"_s)
+                                          << QStringList{courseHead, u"WHERE COD_INSTITUICAO = :COD_INSTITUICAO"_s,
+                                                         u"AND COD_DEPARTAMENTO IN (12,40,41)"_s, u"ORDER BY DESC_CURSO"_s};
     const QStringList teacherHead{u"select distinct PROFESSORES.COD_PROFESSOR,PROFESSORES.COD_INSTITUICAO,"_s,
                                   u"PESSOAS.NOME_PESSOA,PROFESSORES.ID_FUNCIONARIO MATR_SIAPE"_s,
-                                  u"from PROFESSORES, PESSOAS"_s,
-                                  u"where  PROFESSORES.COD_PESSOA = PESSOAS.COD_PESSOA"_s};
-    QTest::newRow("teachers") << teacherList(std::nullopt)
-                              << teacherHead + QStringList{u"order by PESSOAS.NOME_PESSOA"_s};
+                                  u"from PROFESSORES, PESSOAS"_s, u"where  PROFESSORES.COD_PESSOA = PESSOAS.COD_PESSOA"_s};
+    QTest::newRow("teachers") << teacherList(std::nullopt) << teacherHead + QStringList{u"order by PESSOAS.NOME_PESSOA"_s};
     QTest::newRow("teachers, departments")
         << teacherList(u"7"_s)
         << teacherHead + QStringList{u"AND PROFESSORES.COD_DEPARTAMENTO IN (7)"_s, u"order by PESSOAS.NOME_PESSOA"_s};
-    QTest::newRow("disciplines")
-        << disciplineList()
-        << QStringList{u"SELECT DISTINCT DISCIPLINAS.COD_DISCIPLINA,DISCIPLINAS.DESC_DISCIPLINA"_s,
-                       u"FROM PAUTAS, DISCIPLINAS"_s,
-                       u"WHERE PAUTAS.COD_INSTITUICAO = :COD_INSTITUICAO"_s,
-                       u"AND PAUTAS.ANO_LET = :ANO_LET"_s,
-                       u"AND PAUTAS.COD_DISCIPLINA= DISCIPLINAS.COD_DISCIPLINA"_s,
-                       u"ORDER BY DISCIPLINAS.DESC_DISCIPLINA"_s,
-                       u""_s};
+    QTest::newRow("disciplines") << disciplineList()
+                                 << QStringList{u"SELECT DISTINCT DISCIPLINAS.COD_DISCIPLINA,DISCIPLINAS.DESC_DISCIPLINA"_s,
+                                                u"FROM PAUTAS, DISCIPLINAS"_s,
+                                                u"WHERE PAUTAS.COD_INSTITUICAO = :COD_INSTITUICAO"_s,
+                                                u"AND PAUTAS.ANO_LET = :ANO_LET"_s,
+                                                u"AND PAUTAS.COD_DISCIPLINA= DISCIPLINAS.COD_DISCIPLINA"_s,
+                                                u"ORDER BY DISCIPLINAS.DESC_DISCIPLINA"_s,
+                                                u""_s};
     const QStringList classHead{u"select COD_TURMA, SIGLA_TURMA, ANO_LET, PERIODO_LET from TURMAS"_s,
                                 u"where ANO_LET = :ANO"_s, u"AND PERIODO_LET = :SEMESTRE"_s};
-    QTest::newRow("classes") << classList(u"-1"_s, std::nullopt)
-                             << classHead + QStringList{u"AND COD_INSTITUICAO = -1"_s};
-    QTest::newRow("classes, course")
-        << classList(u"2"_s, u"31"_s) << classHead + QStringList{u"AND COD_INSTITUICAO = 2"_s, u"AND COD_CURSO = 31"_s};
+    QTest::newRow("classes") << classList(u"-1"_s, std::nullopt) << classHead + QStringList{u"AND COD_INSTITUICAO = -1"_s};
+    QTest::newRow("classes, course") << classList(u"2"_s, u"31"_s)
+                                     << classHead + QStringList{u"AND COD_INSTITUICAO = 2"_s, u"AND COD_CURSO = 31"_s};
     QTest::newRow("rooms") << roomList()
                            << QStringList{u"SELECT COD_SALA, SIGLA_SALA "_s, u"FROM SALAS"_s,
                                           u"WHERE COD_INSTITUICAO = :COD_INSTITUICAO"_s, u"ORDER BY SIGLA_SALA"_s};

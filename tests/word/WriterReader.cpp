@@ -43,15 +43,15 @@ bool isBold(const uno::Reference<text::XText>& cellText)
     return weight >= awt::FontWeight::BOLD;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 void readTable(const uno::Reference<text::XTextTable>& table, bool readWeights, bool skipHeader, WriterContent& content)
 {
     const uno::Reference<table::XCellRange> range(table, uno::UNO_QUERY_THROW);
-    const uno::Sequence<uno::Sequence<uno::Any>> data =
-        uno::Reference<sheet::XCellRangeData>(table, uno::UNO_QUERY_THROW)->getDataArray();
+    const uno::Sequence<uno::Sequence<uno::Any>> data = uno::Reference<sheet::XCellRangeData>(table, uno::UNO_QUERY_THROW)
+                                                            ->getDataArray();
     for (sal_Int32 r = 0; r < data.getLength(); ++r) {
         QStringList texts;
         QList<bool> weights;
@@ -70,7 +70,7 @@ void readTable(const uno::Reference<text::XTextTable>& table, bool readWeights, 
     }
 }
 
-} // namespace
+}  // namespace
 
 WriterContent readWriterContent(const uno::Reference<text::XTextDocument>& document, bool readWeights)
 {
@@ -107,7 +107,7 @@ uno::Reference<text::XTextTable> tableAt(const uno::Reference<text::XTextDocumen
                                             uno::UNO_QUERY_THROW);
 }
 
-} // namespace
+}  // namespace
 
 QList<bool> boldOfRow(const uno::Reference<text::XTextDocument>& document, int table, int row)
 {
@@ -125,8 +125,8 @@ QStringList brokenWords(const uno::Reference<text::XTextDocument>& document, int
 {
     // The row among the first table and those right after it, each later one's header left out.
     uno::Reference<text::XTextTable> found;
-    const uno::Reference<container::XEnumeration> elements =
-        uno::Reference<container::XEnumerationAccess>(document->getText(), uno::UNO_QUERY_THROW)->createEnumeration();
+    const uno::Reference<container::XEnumeration> elements
+        = uno::Reference<container::XEnumerationAccess>(document->getText(), uno::UNO_QUERY_THROW)->createEnumeration();
     bool first = true;
     while (elements->hasMoreElements() && !found.is()) {
         const uno::Reference<text::XTextTable> table(elements->nextElement(), uno::UNO_QUERY);
@@ -148,9 +148,9 @@ QStringList brokenWords(const uno::Reference<text::XTextDocument>& document, int
     if (!found.is())
         return {QStringLiteral("(no such row)")};
     const uno::Reference<table::XCellRange> range(found, uno::UNO_QUERY_THROW);
-    const uno::Reference<text::XTextViewCursor> view =
-        uno::Reference<text::XTextViewCursorSupplier>(document->getCurrentController(), uno::UNO_QUERY_THROW)
-            ->getViewCursor();
+    const uno::Reference<text::XTextViewCursor> view = uno::Reference<text::XTextViewCursorSupplier>(
+                                                           document->getCurrentController(), uno::UNO_QUERY_THROW)
+                                                           ->getViewCursor();
     QStringList broken;
     for (sal_Int32 c = 0; c < found->getColumns()->getCount(); ++c) {
         const uno::Reference<text::XText> cell(range->getCellByPosition(c, row), uno::UNO_QUERY_THROW);

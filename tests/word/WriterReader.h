@@ -8,14 +8,14 @@
 
 // What a Word export left in a Writer document, read back through the API.
 struct WriterContent {
-    QStringList paragraphs;          // the paragraphs before the first table
-    QList<QStringList> cells;        // the first table and those right after it, row by row (each later
-                                     // table's header row, the same as the first's, left out)
-    QList<QList<bool>> bold;         // per cell: its text is bold (when read)
+    QStringList paragraphs;  // the paragraphs before the first table
+    QList<QStringList> cells;  // the first table and those right after it, row by row (each later
+                               // table's header row, the same as the first's, left out)
+    QList<QList<bool>> bold;  // per cell: its text is bold (when read)
     bool hasTable = false;
-    int tables = 0;                  // every table of the document
-    int firstTables = 0;             // the first table and those right after it
-    QStringList after;               // paragraphs after the first tables
+    int tables = 0;  // every table of the document
+    int firstTables = 0;  // the first table and those right after it
+    QStringList after;  // paragraphs after the first tables
 };
 
 WriterContent readWriterContent(const css::uno::Reference<css::text::XTextDocument>& document, bool readWeights = true);

@@ -132,15 +132,17 @@ private:
 void OfficePipeTest::initTestCase()
 {
     if (!QFileInfo::exists(kProgramFolder + QStringLiteral("/soffice.bin")))
-        QSKIP("LibreOffice Writer is not installed (no soffice.bin): install libreoffice-writer to run the office "
-              "pipe tests");
+        QSKIP(
+            "LibreOffice Writer is not installed (no soffice.bin): install libreoffice-writer to run the office "
+            "pipe tests");
     QVERIFY(dir_.isValid());
     display_ = std::make_unique<XDisplay>(QSize(1024, 768), XDisplay::WindowManager::None);
     qputenv("DISPLAY", display_->name().toUtf8());
     profileUrl_ = QUrl::fromLocalFile(dir_.filePath(QStringLiteral("profile"))).toString();
     qputenv("VELUNDA_OFFICE_ARGS", "-env:UserInstallation=" + profileUrl_.toUtf8());
-    db_ = std::make_unique<SqliteFixture>("CREATE TABLE T (ID INTEGER, NOME VARCHAR(40));"
-                                          "INSERT INTO T VALUES (1, 'Conceição'), (2, 'Zé');");
+    db_ = std::make_unique<SqliteFixture>(
+        "CREATE TABLE T (ID INTEGER, NOME VARCHAR(40));"
+        "INSERT INTO T VALUES (1, 'Conceição'), (2, 'Zé');");
     tabela_ = std::make_unique<Dataset>(QStringLiteral("Tabela"), &db_->connection());
     tabela_->addSql(QStringLiteral("select ID, NOME from T order by ID"));
     tabela_->open();
@@ -184,8 +186,8 @@ QString OfficePipeTest::pipeOf(qint64 pid) const
     QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
     if (!cmdline.open(QIODevice::ReadOnly))
         return {};
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("--accept=pipe,name=([^;]+);")).match(QString::fromUtf8(cmdline.readAll()));
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("--accept=pipe,name=([^;]+);"))
+                                              .match(QString::fromUtf8(cmdline.readAll()));
     return match.captured(1);
 }
 
@@ -212,8 +214,8 @@ bool OfficePipeTest::hasDocument(const QString& pipe, const QString& title)
             const auto office = OfficeConnection::tryConnect(toOUString(pipe), toOUString(kProgramFolder));
             if (!office)
                 return false;
-            const uno::Reference<container::XEnumeration> components =
-                office->desktop()->getComponents()->createEnumeration();
+            const uno::Reference<container::XEnumeration> components
+                = office->desktop()->getComponents()->createEnumeration();
             while (components->hasMoreElements()) {
                 const uno::Reference<text::XTextDocument> document(components->nextElement(), uno::UNO_QUERY);
                 if (document.is() && firstParagraph(document) == title)
@@ -244,9 +246,9 @@ void OfficePipeTest::foreignPipeNeverUsed_data()
 {
     QTest::addColumn<bool>("bindsAsPlanter");  // else as the user, as an office started with umask 000 would
     QTest::addColumn<QByteArray>("mode");
-    QTest::addColumn<int>("listenAs");         // -1: the one that binds
+    QTest::addColumn<int>("listenAs");  // -1: the one that binds
     QTest::addColumn<bool>("stale");
-    QTest::addColumn<bool>("connects");        // the export may connect (and then send nothing)
+    QTest::addColumn<bool>("connects");  // the export may connect (and then send nothing)
     QTest::newRow("another user listens, open to all") << true << QByteArray("777") << -1 << false << false;
     QTest::newRow("another user's socket left behind") << true << QByteArray("777") << -1 << true << false;
     QTest::newRow("the user's socket, open to others") << false << QByteArray("777") << -1 << false << false;
@@ -270,8 +272,8 @@ void OfficePipeTest::foreignPipeNeverUsed()
     const OfficePipe plantedPipe(planted);
     QFile::remove(plantedPipe.path());
     {
-        ForeignListener listener(plantedPipe.path(), mode.constData(),
-                                 bindsAsPlanter ? OtherUser::planter : ::getuid(), listenAs, stale);
+        ForeignListener listener(plantedPipe.path(), mode.constData(), bindsAsPlanter ? OtherUser::planter : ::getuid(),
+                                 listenAs, stale);
         QVERIFY(listener.ready());
         const PipeEntry before = entryAt(plantedPipe.path());
         QVERIFY(before.exists);
@@ -349,7 +351,7 @@ void OfficePipeTest::officePipeIsPrivateWhateverTheUmask()
 
 void OfficePipeTest::eachSessionItsOwnPipe_data()
 {
-    QTest::addColumn<QByteArrayList>("first");   // XDG_SESSION_ID, DISPLAY, WAYLAND_DISPLAY
+    QTest::addColumn<QByteArrayList>("first");  // XDG_SESSION_ID, DISPLAY, WAYLAND_DISPLAY
     QTest::addColumn<QByteArrayList>("second");
     QTest::newRow("two X displays") << QByteArrayList{"", ":1", ""} << QByteArrayList{"", ":2", ""};
     QTest::newRow("two logind sessions") << QByteArrayList{"3", ":0", ""} << QByteArrayList{"7", ":0", ""};

@@ -96,8 +96,7 @@ DocumentView viewOf(const OfficeConnection& office, const uno::Reference<text::X
     uno::Reference<awt::XToolkitExperimental>(awt::Toolkit::create(office.context()), uno::UNO_QUERY_THROW)
         ->processEventsToIdle();
     DocumentView view;
-    const uno::Reference<text::XTextViewCursorSupplier> controller(document->getCurrentController(),
-                                                                    uno::UNO_QUERY_THROW);
+    const uno::Reference<text::XTextViewCursorSupplier> controller(document->getCurrentController(), uno::UNO_QUERY_THROW);
     view.cursorPage = uno::Reference<text::XPageCursor>(controller->getViewCursor(), uno::UNO_QUERY_THROW)->getPage();
     // Writer's view data: the cursor's left and top, the zoom, then the visible area's left,
     // top, right and bottom, in twips.
@@ -113,7 +112,8 @@ DocumentView viewOf(const OfficeConnection& office, const uno::Reference<text::X
         uno::UNO_QUERY_THROW);
     rtl::OUString name;
     uno::Reference<beans::XPropertySet>(paragraphStyles->getByName("Standard"), uno::UNO_QUERY_THROW)
-        ->getPropertyValue("DisplayName") >>= name;
+        ->getPropertyValue("DisplayName")
+        >>= name;
     view.defaultStyleName = toQString(name);
     return view;
 }
@@ -132,7 +132,7 @@ ChosenFields chosen(std::initializer_list<std::pair<const char*, int>> entries)
     return fields;
 }
 
-} // namespace
+}  // namespace
 
 class WordTest : public QObject {
     Q_OBJECT
@@ -183,18 +183,18 @@ private:
 void WordTest::initTestCase()
 {
     if (!QFileInfo::exists(kProgramFolder + QStringLiteral("/soffice.bin")))
-        QSKIP("LibreOffice Writer is not installed (no soffice.bin): install libreoffice-writer to run the Word "
-              "export tests");
+        QSKIP(
+            "LibreOffice Writer is not installed (no soffice.bin): install libreoffice-writer to run the Word "
+            "export tests");
     QVERIFY(dir_.isValid());
     // The office shows its documents in windows, as for the user: on a display of its own.
     display_ = std::make_unique<XDisplay>(QSize(1280, 1024), XDisplay::WindowManager::None);
     qputenv("DISPLAY", display_->name().toUtf8());
     pipe_ = QStringLiteral("velunda-test-%1").arg(QCoreApplication::applicationPid());
     qputenv("VELUNDA_OFFICE_PIPE", pipe_.toUtf8());
-    qputenv("VELUNDA_OFFICE_ARGS",
-            QStringLiteral("-env:UserInstallation=%1")
-                .arg(QUrl::fromLocalFile(dir_.filePath(QStringLiteral("profile"))).toString())
-                .toUtf8());
+    qputenv("VELUNDA_OFFICE_ARGS", QStringLiteral("-env:UserInstallation=%1")
+                                       .arg(QUrl::fromLocalFile(dir_.filePath(QStringLiteral("profile"))).toString())
+                                       .toUtf8());
 
     const QString path = dir_.filePath(QStringLiteral("fixture.sqlite"));
     sqlite3* db = nullptr;
@@ -257,8 +257,7 @@ QList<uno::Reference<text::XTextDocument>> WordTest::textDocuments()
 {
     return onNewBridgeOnce([this] {
         QList<uno::Reference<text::XTextDocument>> documents;
-        const uno::Reference<container::XEnumeration> components =
-            office().desktop()->getComponents()->createEnumeration();
+        const uno::Reference<container::XEnumeration> components = office().desktop()->getComponents()->createEnumeration();
         while (components->hasMoreElements()) {
             const uno::Reference<lang::XServiceInfo> info(components->nextElement(), uno::UNO_QUERY);
             if (info.is() && info->supportsService("com.sun.star.text.TextDocument"))
@@ -320,24 +319,27 @@ void WordTest::table_data()
     QTest::addColumn<ChosenFields>("fields");
     QTest::addColumn<QList<QStringList>>("cells");
 
-    QTest::newRow("header only")
-        << QStringLiteral("select ID, NOME from T where ID > 9") << chosen({{"Código", 0}, {"Professor(a)", 1}})
-        << QList<QStringList>{{QStringLiteral("ID"), QStringLiteral("Professor(a)")}};
+    QTest::newRow("header only") << QStringLiteral("select ID, NOME from T where ID > 9")
+                                 << chosen({{"Código", 0}, {"Professor(a)", 1}})
+                                 << QList<QStringList>{{QStringLiteral("ID"), QStringLiteral("Professor(a)")}};
     QTest::newRow("nulls and accents")
         << QStringLiteral("select ID, NOME, SALA, OBS from T order by ID")
         << chosen({{"ID", 0}, {"Professor(a)", 1}, {"SALA", 2}, {"OBS", 3}})
-        << QList<QStringList>{{QStringLiteral("ID"), QStringLiteral("Professor(a)"), QStringLiteral("SALA"), QStringLiteral("OBS")},
-                              {QStringLiteral("1"), QStringLiteral("Conceição Ângela"), QStringLiteral("B-12"), QStringLiteral("")},
-                              {QStringLiteral("2"), QStringLiteral(""), QStringLiteral("Lab ç"), QStringLiteral("açaí & café")},
-                              {QStringLiteral("3"), QStringLiteral("Zé"), QStringLiteral(""), QStringLiteral("")}};
+        << QList<QStringList>{
+               {QStringLiteral("ID"), QStringLiteral("Professor(a)"), QStringLiteral("SALA"), QStringLiteral("OBS")},
+               {QStringLiteral("1"), QStringLiteral("Conceição Ângela"), QStringLiteral("B-12"), QStringLiteral("")},
+               {QStringLiteral("2"), QStringLiteral(""), QStringLiteral("Lab ç"), QStringLiteral("açaí & café")},
+               {QStringLiteral("3"), QStringLiteral("Zé"), QStringLiteral(""), QStringLiteral("")}};
     // Writer cannot hold C0 controls but tab and line ends (it empties the cell): they arrive as U+FFFD.
     QTest::newRow("leading U+FEFF, invalid UTF-8, NUL and controls")
-        << QStringLiteral("select 4 as ID, CAST(x'EFBBBF416E61' AS TEXT) as NOME, CAST(x'41FF42' AS TEXT) as SALA, "
-                          "CAST(x'4100420143094420450B460C471F48' AS TEXT) as OBS")
+        << QStringLiteral(
+               "select 4 as ID, CAST(x'EFBBBF416E61' AS TEXT) as NOME, CAST(x'41FF42' AS TEXT) as SALA, "
+               "CAST(x'4100420143094420450B460C471F48' AS TEXT) as OBS")
         << chosen({{"ID", 0}, {"Professor(a)", 1}, {"SALA", 2}, {"OBS", 3}})
-        << QList<QStringList>{{QStringLiteral("ID"), QStringLiteral("Professor(a)"), QStringLiteral("SALA"), QStringLiteral("OBS")},
-                              {QStringLiteral("4"), QStringLiteral("\uFEFFAna"), QStringLiteral("A\uFFFDB"),
-                               QStringLiteral("A\uFFFDB\uFFFDC\tD E\uFFFDF\uFFFDG\uFFFDH")}};
+        << QList<QStringList>{
+               {QStringLiteral("ID"), QStringLiteral("Professor(a)"), QStringLiteral("SALA"), QStringLiteral("OBS")},
+               {QStringLiteral("4"), QStringLiteral("\uFEFFAna"), QStringLiteral("A\uFFFDB"),
+                QStringLiteral("A\uFFFDB\uFFFDC\tD E\uFFFDF\uFFFDG\uFFFDH")}};
     QTest::newRow("every character")
         << QStringLiteral("select TEXTO from U") << chosen({{"TEXTO", 0}})
         << QList<QStringList>{{QStringLiteral("TEXTO")},
@@ -378,8 +380,9 @@ void WordTest::table()
 void WordTest::manyRowsInBlocks()
 {
     guarded([&] {
-        Dataset& tabela = openDataset(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
-                                                     "where i < 700) select i as ID, 'linha ' || i as NOME from n"));
+        Dataset& tabela = openDataset(
+            QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
+                           "where i < 700) select i as ID, 'linha ' || i as NOME from n"));
         progress_ = {};
         exporter_.paraWord(tabela, chosen({{"Professor(a)", 1}, {"ID", 0}}), QStringLiteral("Longa.DOC"), true, progress_);
 
@@ -417,8 +420,8 @@ void WordTest::writesIntoTheOpenTextDocument()
     QFETCH(QStringList, after);
     guarded([&] {
         closeAllDocuments();
-        const uno::Reference<lang::XComponent> component =
-            office().desktop()->loadComponentFromURL("private:factory/swriter", "_blank", 0, {});
+        const uno::Reference<lang::XComponent> component = office().desktop()->loadComponentFromURL(
+            "private:factory/swriter", "_blank", 0, {});
         const uno::Reference<text::XTextDocument> open(component, uno::UNO_QUERY_THROW);
         const uno::Reference<text::XText> body = open->getText();
         if (startsWithTable) {
@@ -434,13 +437,15 @@ void WordTest::writesIntoTheOpenTextDocument()
         const uno::Reference<beans::XPropertySet> view(open->getCurrentController(), uno::UNO_QUERY_THROW);
         QCOMPARE(view->getPropertyValue("IsConstantSpellcheck"), uno::Any(true));
 
-        exporter_.paraWord(openDataset(QStringLiteral("select ID, NOME from T order by ID")),
-                           chosen({{"ID", 0}}), QStringLiteral("Aberto.DOC"), false, progress_);
+        exporter_.paraWord(openDataset(QStringLiteral("select ID, NOME from T order by ID")), chosen({{"ID", 0}}),
+                           QStringLiteral("Aberto.DOC"), false, progress_);
 
         QCOMPARE(textDocuments().size(), 1);
         const WriterContent content = readWriterContent(open);
         QCOMPARE(content.paragraphs, (QStringList{QStringLiteral("Aberto.DOC"), QString()}));
-        QCOMPARE(content.cells, (QList<QStringList>{{QStringLiteral("ID")}, {QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("3")}}));
+        QCOMPARE(content.cells,
+                 (QList<QStringList>{
+                     {QStringLiteral("ID")}, {QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("3")}}));
         QCOMPARE(content.after, after);
         QCOMPARE(content.tables, startsWithTable ? 2 : 1);
         QCOMPARE(view->getPropertyValue("IsConstantSpellcheck"), uno::Any(false));
@@ -453,14 +458,16 @@ void WordTest::newDocumentWhenNoneIsOpen()
         closeAllDocuments();
         QCOMPARE(textDocuments().size(), 0);
 
-        exporter_.paraWord(openDataset(QStringLiteral("select ID, NOME from T order by ID")),
-                           chosen({{"Professor(a)", 1}}), QStringLiteral("Nenhum.DOC"), false, progress_);
+        exporter_.paraWord(openDataset(QStringLiteral("select ID, NOME from T order by ID")), chosen({{"Professor(a)", 1}}),
+                           QStringLiteral("Nenhum.DOC"), false, progress_);
 
         QCOMPARE(textDocuments().size(), 1);
         const WriterContent content = readWriterContent(textDocuments().first());
         QCOMPARE(content.paragraphs, (QStringList{QStringLiteral("Nenhum.DOC"), QString()}));
-        QCOMPARE(content.cells,
-                 (QList<QStringList>{{QStringLiteral("Professor(a)")}, {QStringLiteral("Conceição Ângela")}, {QStringLiteral("")}, {QStringLiteral("Zé")}}));
+        QCOMPARE(content.cells, (QList<QStringList>{{QStringLiteral("Professor(a)")},
+                                                    {QStringLiteral("Conceição Ângela")},
+                                                    {QStringLiteral("")},
+                                                    {QStringLiteral("Zé")}}));
     });
 }
 
@@ -543,8 +550,9 @@ void WordTest::officeDiesDuringTheExport_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("once: the export runs again") << 1 << QStringLiteral("<no error>");
     QTest::newRow("every time") << 2
-                                << QStringLiteral("O LibreOffice não respondeu: a conexão com ele se perdeu durante a "
-                                                  "exportação. Tente novamente.");
+                                << QStringLiteral(
+                                       "O LibreOffice não respondeu: a conexão com ele se perdeu durante a "
+                                       "exportação. Tente novamente.");
 }
 
 // The office killed while the rows go in: the export starts once more on a new office, and
@@ -572,12 +580,14 @@ void WordTest::officeDiesDuringTheExport()
         } progress;
         progress.kill = [this] { killOffice(); };
         progress.deaths = deaths;
-        Dataset& tabela = openDataset(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
-                                                     "where i < 700) select i as ID, 'linha ' || i as NOME from n"));
+        Dataset& tabela = openDataset(
+            QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
+                           "where i < 700) select i as ID, 'linha ' || i as NOME from n"));
         const QString title = QStringLiteral("Morte %1.DOC").arg(deaths);
 
-        const QString failure = errorOf(
-            [&] { exporter_.paraWord(tabela, chosen({{"ID", 0}, {"Professor(a)", 1}}), title, true, progress); });
+        const QString failure = errorOf([&] {
+            exporter_.paraWord(tabela, chosen({{"ID", 0}, {"Professor(a)", 1}}), title, true, progress);
+        });
 
         QCOMPARE(progress.killed, deaths);
         QCOMPARE(failure, error);
@@ -624,8 +634,9 @@ void WordTest::officeMissingThenFound()
         Dataset& tabela = openDataset(QStringLiteral("select ID, NOME from T order by ID"));
         qputenv("VELUNDA_OFFICE_PROGRAM", dir_.filePath(QStringLiteral("no-office")).toUtf8());
         qputenv("VELUNDA_OFFICE_PIPE", (pipe_ + QStringLiteral("-none")).toUtf8());
-        const QString missing =
-            errorOf([&] { exporter.paraWord(tabela, chosen({{"ID", 0}}), QStringLiteral("X.DOC"), true, progress_); });
+        const QString missing = errorOf([&] {
+            exporter.paraWord(tabela, chosen({{"ID", 0}}), QStringLiteral("X.DOC"), true, progress_);
+        });
         qunsetenv("VELUNDA_OFFICE_PROGRAM");
         qputenv("VELUNDA_OFFICE_PIPE", pipe_.toUtf8());
         QVERIFY2(missing.contains(dir_.filePath(QStringLiteral("no-office/soffice.bin"))), qPrintable(missing));
@@ -641,10 +652,11 @@ void WordTest::officeMissingThenFound()
 void WordTest::fromTheExportDialog()
 {
     guarded([&] {
-        Dataset& tabela = openDataset(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
-                                                     "where i < 900) select i as ID, 'linha ' || i as NOME, "
-                                                     "case when i % 7 = 0 then null else 'Sala ç ' || i end as SALA "
-                                                     "from n"));
+        Dataset& tabela = openDataset(
+            QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
+                           "where i < 900) select i as ID, 'linha ' || i as NOME, "
+                           "case when i % 7 = 0 then null else 'Sala ç ' || i end as SALA "
+                           "from n"));
         TfExport dialog;
         dialog.setTabela(&tabela);
         dialog.show();
@@ -676,8 +688,8 @@ void WordTest::fromTheExportDialog()
         QCOMPARE(content.cells.size(), 901);
         QCOMPARE(content.cells.first(), (QStringList{QStringLiteral("SALA"), QStringLiteral("ID")}));
         for (int r = 1; r <= 900; ++r)
-            QCOMPARE(content.cells[r], (QStringList{r % 7 == 0 ? QString() : QStringLiteral("Sala ç %1").arg(r),
-                                                    QString::number(r)}));
+            QCOMPARE(content.cells[r],
+                     (QStringList{r % 7 == 0 ? QString() : QStringLiteral("Sala ç %1").arg(r), QString::number(r)}));
 
         const DocumentView view = viewOf(office(), document);
         QVERIFY2(view.visibleTop >= 0 && view.visibleTop < 1000, qPrintable(QString::number(view.visibleTop)));
@@ -688,10 +700,10 @@ void WordTest::fromTheExportDialog()
 
 void WordTest::demoSchoolDocument_data()
 {
-    const QStringList every{QStringLiteral("NOME_PESSOA"), QStringLiteral("MATR_SIAPE"), QStringLiteral("ANO_LET"),
+    const QStringList every{QStringLiteral("NOME_PESSOA"), QStringLiteral("MATR_SIAPE"),      QStringLiteral("ANO_LET"),
                             QStringLiteral("PERIODO_LET"), QStringLiteral("DESC_DISCIPLINA"), QStringLiteral("DIA_SEM"),
-                            QStringLiteral("HORA_INICIO"), QStringLiteral("HORA_FINAL"), QStringLiteral("SIGLA_TURMA"),
-                            QStringLiteral("COD_TURNO"), QStringLiteral("SIGLA_SALA")};
+                            QStringLiteral("HORA_INICIO"), QStringLiteral("HORA_FINAL"),      QStringLiteral("SIGLA_TURMA"),
+                            QStringLiteral("COD_TURNO"),   QStringLiteral("SIGLA_SALA")};
     QTest::addColumn<int>("rows");  // 0: the demo school as installed; else one written with that many rows
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<bool>("landscape");
@@ -766,9 +778,9 @@ void WordTest::demoSchoolDocument()
                                 .get<uno::Reference<uno::XInterface>>()),
                  QStringLiteral("pt-BR"));
         QCOMPARE(languagesOfTables(document), QStringList{QStringLiteral("pt-BR")});
-        const uno::Reference<beans::XPropertySet> viewSettings =
-            uno::Reference<view::XViewSettingsSupplier>(document->getCurrentController(), uno::UNO_QUERY_THROW)
-                ->getViewSettings();
+        const uno::Reference<beans::XPropertySet> viewSettings = uno::Reference<view::XViewSettingsSupplier>(
+                                                                     document->getCurrentController(), uno::UNO_QUERY_THROW)
+                                                                     ->getViewSettings();
         sal_Int32 horizontal = -1;
         sal_Int32 vertical = -1;
         viewSettings->getPropertyValue("HorizontalRulerMetric") >>= horizontal;
@@ -784,8 +796,8 @@ void WordTest::demoSchoolDocument()
         // Printed, every page opens with the header row (the first under the title).
         const QStringList pages = pdfPages(document, dir_.filePath(QStringLiteral("demo.pdf")));
         QVERIFY(pages.size() > 2);
-        const QRegularExpression header(QStringLiteral("^\\s*") + fields.join(QStringLiteral("\\s+")) +
-                                        QStringLiteral("\\s*$"));
+        const QRegularExpression header(QStringLiteral("^\\s*") + fields.join(QStringLiteral("\\s+"))
+                                        + QStringLiteral("\\s*$"));
         for (qsizetype p = 0; p < pages.size(); ++p) {
             QStringList lines = pages[p].split(u'\n');
             lines.removeIf([&](const QString& line) { return line.trimmed().isEmpty() || line.trimmed() == title; });

@@ -35,7 +35,7 @@ std::vector<QStringList> repeated(const QStringList& row, int count)
 
 const QString kFont = QStringLiteral("Liberation Serif");
 
-} // namespace
+}  // namespace
 
 class WordLayoutTest : public QObject {
     Q_OBJECT
@@ -64,10 +64,10 @@ void WordLayoutTest::orientationAndFont_data()
                        QStringLiteral("Projeto Integrador: Desenvolvimento de Sistemas para a Comunidade com Práticas "
                                       "de Extensão, Empreendedorismo e Inovação Tecnológica - Módulo Final")}
         << false << 12.0;
-    const QStringList every{QStringLiteral("NOME_PESSOA"), QStringLiteral("MATR_SIAPE"), QStringLiteral("ANO_LET"),
+    const QStringList every{QStringLiteral("NOME_PESSOA"), QStringLiteral("MATR_SIAPE"),      QStringLiteral("ANO_LET"),
                             QStringLiteral("PERIODO_LET"), QStringLiteral("DESC_DISCIPLINA"), QStringLiteral("DIA_SEM"),
-                            QStringLiteral("HORA_INICIO"), QStringLiteral("HORA_FINAL"), QStringLiteral("SIGLA_TURMA"),
-                            QStringLiteral("COD_TURNO"), QStringLiteral("SIGLA_SALA")};
+                            QStringLiteral("HORA_INICIO"), QStringLiteral("HORA_FINAL"),      QStringLiteral("SIGLA_TURMA"),
+                            QStringLiteral("COD_TURNO"),   QStringLiteral("SIGLA_SALA")};
     // The header's words alone are wider than portrait and than landscape at 12 pt.
     QTest::newRow("every timetable field") << every << every << true << 9.0;
     QTest::newRow("words no page holds") << QStringList(12, QString(40, u'M')) << QStringList(12, QStringLiteral("x"))
@@ -95,14 +95,14 @@ void WordLayoutTest::orientationAndFont()
 void WordLayoutTest::widthsFollowTheTexts()
 {
     const WordPage page = a4();
-    const WordTableLayout narrow = WordTableLayout::plan(
-        {QStringLiteral("A"), QStringLiteral("B")}, {{QStringLiteral("x"), QStringLiteral("um texto mais largo")}},
-        kFont, 12, page, 500);
+    const WordTableLayout narrow = WordTableLayout::plan({QStringLiteral("A"), QStringLiteral("B")},
+                                                         {{QStringLiteral("x"), QStringLiteral("um texto mais largo")}},
+                                                         kFont, 12, page, 500);
     QVERIFY(narrow.columnWidths[1] > 4 * narrow.columnWidths[0]);
 
     const QString longText = QStringLiteral("palavra ").repeated(40).trimmed();
-    const WordTableLayout wide = WordTableLayout::plan(
-        {QStringLiteral("SALA"), QStringLiteral("TEXTO")}, {{QStringLiteral("B-12"), longText}}, kFont, 12, page, 500);
+    const WordTableLayout wide = WordTableLayout::plan({QStringLiteral("SALA"), QStringLiteral("TEXTO")},
+                                                       {{QStringLiteral("B-12"), longText}}, kFont, 12, page, 500);
     QFont bold(kFont);
     bold.setPixelSize(1000);
     bold.setBold(true);
@@ -127,9 +127,9 @@ void WordLayoutTest::tables()
     QFETCH(int, rows);
     QFETCH(int, singleTableRows);
     QFETCH(bool, oneTable);
-    const WordTableLayout layout =
-        WordTableLayout::plan({QStringLiteral("ID"), QStringLiteral("NOME")},
-                              repeated({QStringLiteral("1"), QStringLiteral("Zé")}, rows), kFont, 12, a4(), singleTableRows);
+    const WordTableLayout layout = WordTableLayout::plan({QStringLiteral("ID"), QStringLiteral("NOME")},
+                                                         repeated({QStringLiteral("1"), QStringLiteral("Zé")}, rows), kFont,
+                                                         12, a4(), singleTableRows);
     QCOMPARE(std::accumulate(layout.tableRows.begin(), layout.tableRows.end(), 0), rows);
     if (oneTable) {
         QCOMPARE(layout.tableRows.size(), size_t(1));
@@ -150,11 +150,11 @@ void WordLayoutTest::tables()
 void WordLayoutTest::wrappedRowsTakeMoreRoom()
 {
     const QStringList header{QStringLiteral("ID"), QStringLiteral("TEXTO")};
-    const WordTableLayout oneLine =
-        WordTableLayout::plan(header, repeated({QStringLiteral("1"), QStringLiteral("curto")}, 2000), kFont, 12, a4(), 0);
+    const WordTableLayout oneLine = WordTableLayout::plan(
+        header, repeated({QStringLiteral("1"), QStringLiteral("curto")}, 2000), kFont, 12, a4(), 0);
     const WordTableLayout threeLines = WordTableLayout::plan(
-        header, repeated({QStringLiteral("1"), QStringLiteral("palavra ").repeated(25).trimmed()}, 2000), kFont, 12,
-        a4(), 0);
+        header, repeated({QStringLiteral("1"), QStringLiteral("palavra ").repeated(25).trimmed()}, 2000), kFont, 12, a4(),
+        0);
     QVERIFY2(threeLines.pages > 2.5 * oneLine.pages,
              qPrintable(QStringLiteral("%1 %2").arg(threeLines.pages).arg(oneLine.pages)));
 }

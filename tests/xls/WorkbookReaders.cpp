@@ -64,8 +64,7 @@ ReadWorkbook readWithXlrd(const QString& path)
 {
     ReadWorkbook book;
     QByteArray out, err;
-    book.fault = run(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral(XLS_READER_SCRIPT), path}, out, err);
+    book.fault = run(QStringLiteral("/usr/bin/python3"), {QStringLiteral(XLS_READER_SCRIPT), path}, out, err);
     if (!book.fault.isEmpty())
         return book;
     const QJsonObject json = QJsonDocument::fromJson(out).object();
@@ -136,8 +135,8 @@ ReadWorkbook readWithGnumeric(const QString& path)
                 bold.push_back(region);
         } else if (inFirstSheet && r.name() == QLatin1String("Cell")) {
             const int type = a.value(QLatin1String("ValueType")).toInt();
-            cells.push_back({a.value(QLatin1String("Row")).toInt(), a.value(QLatin1String("Col")).toInt(), type == 60,
-                             QString()});
+            cells.push_back(
+                {a.value(QLatin1String("Row")).toInt(), a.value(QLatin1String("Col")).toInt(), type == 60, QString()});
             cells.back().value = r.readElementText();
             if (type != 60 && type != 40)
                 cells.back().value = QStringLiteral("ValueType %1").arg(type);

@@ -5,7 +5,7 @@
 
 // What a reader we did not write makes of a workbook's first sheet.
 struct ReadWorkbook {
-    QString fault;       // empty when the reader took the file without a complaint
+    QString fault;  // empty when the reader took the file without a complaint
     QStringList sheets;  // sheet names
     // One line per non-empty cell in row order: "B2 number 42", "A1 text \"NOME\" bold".
     QStringList cells;

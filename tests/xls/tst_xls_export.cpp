@@ -137,37 +137,61 @@ void XlsExportTest::cells_data()
 {
     QTest::addColumn<QString>("where");
     QTest::addColumn<QList<int>>("positions");  // of the fields ID, NOME, COD, N, S, B, G, F, D, HORA
-    QTest::addColumn<QString>("label");         // display label of NOME
+    QTest::addColumn<QString>("label");  // display label of NOME
     QTest::addColumn<QStringList>("cells");
 
     const QStringList header = {textCell(0, 0, u"NOME"_s, true), textCell(0, 1, u"COD"_s, true),
                                 textCell(0, 2, u"N"_s, true), textCell(0, 3, u"F"_s, true)};
     QTest::newRow("bold header; text of string fields, numbers of numeric ones")
         << "ID = 1" << QList<int>{1, 2, 3, 7} << QString()
-        << header + QStringList{textCell(1, 0, u"Ana"_s), textCell(1, 1, u"0012"_s), numberCell(1, 2, 42),
-                                numberCell(1, 3, 2.5)};
+        << header
+               + QStringList{textCell(1, 0, u"Ana"_s), textCell(1, 1, u"0012"_s), numberCell(1, 2, 42),
+                             numberCell(1, 3, 2.5)};
     QTest::newRow("every field type") << "ID = 1" << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} << QString()
-        << QStringList{textCell(0, 0, u"ID"_s, true),   textCell(0, 1, u"NOME"_s, true), textCell(0, 2, u"COD"_s, true),
-                       textCell(0, 3, u"N"_s, true),    textCell(0, 4, u"S"_s, true),    textCell(0, 5, u"B"_s, true),
-                       textCell(0, 6, u"G"_s, true),    textCell(0, 7, u"F"_s, true),    textCell(0, 8, u"D"_s, true),
-                       textCell(0, 9, u"HORA"_s, true), numberCell(1, 0, 1),          textCell(1, 1, u"Ana"_s),
-                       textCell(1, 2, u"0012"_s),       numberCell(1, 3, 42),         numberCell(1, 4, -7),
-                       numberCell(1, 5, 200),        numberCell(1, 6, 1234567890123), numberCell(1, 7, 2.5),
-                       textCell(1, 8, u"2024-03-01 07:00:00"_s), textCell(1, 9, u"07:00:00"_s)};
+                                      << QStringList{textCell(0, 0, u"ID"_s, true),
+                                                     textCell(0, 1, u"NOME"_s, true),
+                                                     textCell(0, 2, u"COD"_s, true),
+                                                     textCell(0, 3, u"N"_s, true),
+                                                     textCell(0, 4, u"S"_s, true),
+                                                     textCell(0, 5, u"B"_s, true),
+                                                     textCell(0, 6, u"G"_s, true),
+                                                     textCell(0, 7, u"F"_s, true),
+                                                     textCell(0, 8, u"D"_s, true),
+                                                     textCell(0, 9, u"HORA"_s, true),
+                                                     numberCell(1, 0, 1),
+                                                     textCell(1, 1, u"Ana"_s),
+                                                     textCell(1, 2, u"0012"_s),
+                                                     numberCell(1, 3, 42),
+                                                     numberCell(1, 4, -7),
+                                                     numberCell(1, 5, 200),
+                                                     numberCell(1, 6, 1234567890123),
+                                                     numberCell(1, 7, 2.5),
+                                                     textCell(1, 8, u"2024-03-01 07:00:00"_s),
+                                                     textCell(1, 9, u"07:00:00"_s)};
     QTest::newRow("nulls and empty texts give empty cells") << "ID IN (2, 3)" << QList<int>{1, 2, 3, 7, 8} << QString()
-        << QStringList{textCell(0, 0, u"NOME"_s, true), textCell(0, 1, u"COD"_s, true), textCell(0, 2, u"N"_s, true),
-                       textCell(0, 3, u"F"_s, true), textCell(0, 4, u"D"_s, true),
-                       textCell(2, 0, u"Conceição Ωmega"_s), numberCell(2, 2, 0), textCell(2, 3, u"abc"_s)};
-    QTest::newRow("CR LF inside a value; 255 characters") << "ID IN (4, 5)" << QList<int>{1, 2} << QString()
-        << QStringList{textCell(0, 0, u"NOME"_s, true), textCell(0, 1, u"COD"_s, true),
-                       textCell(1, 0, u"linha 1\r\nlinha 2"_s), textCell(1, 1, u"12"_s), textCell(2, 0, longText),
-                       textCell(2, 1, u"B-12"_s)};
-    QTest::newRow("the chosen order, not the dataset's") << "ID = 4" << QList<int>{9, 3, 1} << QString()
-        << QStringList{textCell(0, 0, u"HORA"_s, true), textCell(0, 1, u"N"_s, true), textCell(0, 2, u"NOME"_s, true),
-                       textCell(1, 0, u"19:50:00"_s), numberCell(1, 1, -1), textCell(1, 2, u"linha 1\r\nlinha 2"_s)};
-    QTest::newRow("no records: the header alone") << "ID < 0" << QList<int>{1, 3} << QString()
+                                                            << QStringList{textCell(0, 0, u"NOME"_s, true),
+                                                                           textCell(0, 1, u"COD"_s, true),
+                                                                           textCell(0, 2, u"N"_s, true),
+                                                                           textCell(0, 3, u"F"_s, true),
+                                                                           textCell(0, 4, u"D"_s, true),
+                                                                           textCell(2, 0, u"Conceição Ωmega"_s),
+                                                                           numberCell(2, 2, 0),
+                                                                           textCell(2, 3, u"abc"_s)};
+    QTest::newRow("CR LF inside a value; 255 characters")
+        << "ID IN (4, 5)" << QList<int>{1, 2} << QString()
+        << QStringList{
+               textCell(0, 0, u"NOME"_s, true), textCell(0, 1, u"COD"_s, true), textCell(1, 0, u"linha 1\r\nlinha 2"_s),
+               textCell(1, 1, u"12"_s),         textCell(2, 0, longText),       textCell(2, 1, u"B-12"_s)};
+    QTest::newRow("the chosen order, not the dataset's")
+        << "ID = 4" << QList<int>{9, 3, 1} << QString()
+        << QStringList{
+               textCell(0, 0, u"HORA"_s, true), textCell(0, 1, u"N"_s, true), textCell(0, 2, u"NOME"_s, true),
+               textCell(1, 0, u"19:50:00"_s),   numberCell(1, 1, -1),         textCell(1, 2, u"linha 1\r\nlinha 2"_s)};
+    QTest::newRow("no records: the header alone")
+        << "ID < 0" << QList<int>{1, 3} << QString()
         << QStringList{textCell(0, 0, u"NOME"_s, true), textCell(0, 1, u"N"_s, true)};
-    QTest::newRow("the display label heads the column") << "ID = 1" << QList<int>{1} << u"Professor"_s
+    QTest::newRow("the display label heads the column")
+        << "ID = 1" << QList<int>{1} << u"Professor"_s
         << QStringList{textCell(0, 0, u"Professor"_s, true), textCell(1, 0, u"Ana"_s)};
 }
 
@@ -221,8 +245,8 @@ void XlsExportTest::relativeName()
     const auto ds = dataset(u"select NOME from T where ID = 1"_s);
     RecordingProgress progress;
     Answer answer;
-    const QString error =
-        errorOf([&] { sendToExcel(*ds, chosen(*ds, {0}), u"horarios.XLS"_s, progress, answer.question()); });
+    const QString error = errorOf(
+        [&] { sendToExcel(*ds, chosen(*ds, {0}), u"horarios.XLS"_s, progress, answer.question()); });
     QDir::setCurrent(before);
     QCOMPARE(error, u"<no error>"_s);
     QCOMPARE(entries(here.path()), QStringList{u"horarios.XLS"_s});
@@ -251,7 +275,9 @@ void XlsExportTest::recordLimit()
     const auto over = dataset(u"select N, NOME from BIG order by N"_s);
     over->moveTo(10);
     progress = RecordingProgress();
-    QCOMPARE(errorOf([&] { sendToExcel(*over, chosen(*over, {0, 1}), path, progress, answer.question()); }),
+    QCOMPARE(errorOf([&] {
+                 sendToExcel(*over, chosen(*over, {0, 1}), path, progress, answer.question());
+             }),
              QStringLiteral("A tabela tem 65.536 registros, mais do que uma planilha do Excel comporta (65.535 abaixo "
                             "da linha de títulos). Nada foi gravado. Use a exportação para Texto CSV."));
     QCOMPARE(answer.asked, QStringList());  // refused before anything else
@@ -288,7 +314,9 @@ void XlsExportTest::failureMidWalk()
     ds->addObserver(&log);
     RecordingProgress progress;
     Answer answer;
-    QCOMPARE(errorOf([&] { sendToExcel(*ds, chosen(*ds, {0, 1}), path, progress, answer.question()); }),
+    QCOMPARE(errorOf([&] {
+                 sendToExcel(*ds, chosen(*ds, {0, 1}), path, progress, answer.question());
+             }),
              u"O texto da célula B4 tem 32.768 caracteres; uma célula do Excel comporta no máximo 32.767."_s);
     QCOMPARE(ds->recNo(), 1);
     QVERIFY(!ds->controlsDisabled());
@@ -338,9 +366,12 @@ void XlsExportTest::fileErrors_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("error");
-    QTest::newRow("missing folder") << "missing" << "Invalid filename";
-    QTest::newRow("disk full") << "full" << "Disk full";
-    QTest::newRow("read-only file system") << "readonly" << "File access denied";
+    QTest::newRow("missing folder") << "missing"
+                                    << "Invalid filename";
+    QTest::newRow("disk full") << "full"
+                               << "Disk full";
+    QTest::newRow("read-only file system") << "readonly"
+                                           << "File access denied";
 }
 
 void XlsExportTest::fileErrors()
@@ -362,8 +393,7 @@ void XlsExportTest::fileErrors()
 
     QTemporaryDir mountPoint;
     const auto mount = [&](const QString& options, const QStringList& more = {}) {
-        return QProcess::execute(u"mount"_s, QStringList{u"-o"_s, options} + more
-                                                               + QStringList{mountPoint.path()}) == 0;
+        return QProcess::execute(u"mount"_s, QStringList{u"-o"_s, options} + more + QStringList{mountPoint.path()}) == 0;
     };
     if (!mount(u"size=64k"_s, {u"-t"_s, u"tmpfs"_s, u"tmpfs"_s}))
         QSKIP("mounting a small tmpfs is not permitted here (needs root and mount rights)");

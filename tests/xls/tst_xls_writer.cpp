@@ -81,19 +81,25 @@ void XlsWriterTest::readersAgree_data()
     QTest::newRow("empty sheet") << Puts{};
     QTest::newRow("bold header, plain data")
         << Puts{text(0, 0, u"NOME"_s, true), text(0, 1, u"COD"_s, true), text(1, 0, u"Ana"_s), text(1, 1, u"0012"_s)};
-    QTest::newRow("numbers in every packed form and in full")
-        << Puts{number(0, 0, 42),         number(0, 1, -7),          number(0, 2, 536870911),
-                number(0, 3, -536870912), number(0, 4, 536870912),   number(0, 5, 12.34),
-                number(0, 6, -0.05),      number(0, 7, 0.5),         number(0, 8, 3.14159),
-                number(0, 9, 1e300),      number(0, 10, 9007199254740993.0), number(0, 11, 0.1)};
+    QTest::newRow("numbers in every packed form and in full") << Puts{number(0, 0, 42),
+                                                                      number(0, 1, -7),
+                                                                      number(0, 2, 536870911),
+                                                                      number(0, 3, -536870912),
+                                                                      number(0, 4, 536870912),
+                                                                      number(0, 5, 12.34),
+                                                                      number(0, 6, -0.05),
+                                                                      number(0, 7, 0.5),
+                                                                      number(0, 8, 3.14159),
+                                                                      number(0, 9, 1e300),
+                                                                      number(0, 10, 9007199254740993.0),
+                                                                      number(0, 11, 0.1)};
     QTest::newRow("accents and characters outside Latin-1")
-        << Puts{text(0, 0, u"Conceição"_s), text(0, 1, u"ÿ é"_s),
-                text(1, 0, u"Ωmega"_s), text(1, 1, u"sala 😀 3"_s)};
+        << Puts{text(0, 0, u"Conceição"_s), text(0, 1, u"ÿ é"_s), text(1, 0, u"Ωmega"_s), text(1, 1, u"sala 😀 3"_s)};
     QTest::newRow("255 characters") << Puts{text(0, 0, fill(254, u'x') + u'Z')};
     QTest::newRow("the longest cell text, Latin-1 and UTF-16")
         << Puts{text(0, 0, fill(32767, u'é')), text(1, 0, fill(32767, u'Ω'))};
-    QTest::newRow("CR LF inside a value") << Puts{text(0, 0, u"linha 1\r\nlinha 2"_s),
-                                                  text(0, 1, u"só\n"_s), text(0, 2, u"\r"_s)};
+    QTest::newRow("CR LF inside a value") << Puts{text(0, 0, u"linha 1\r\nlinha 2"_s), text(0, 1, u"só\n"_s),
+                                                  text(0, 2, u"\r"_s)};
     QTest::newRow("a repeated text is one shared string")
         << Puts{text(0, 0, u"B-12"_s), text(1, 0, u"B-12"_s), text(2, 0, u"B-12"_s, true), number(3, 0, 12)};
 
@@ -107,14 +113,11 @@ void XlsWriterTest::readersAgree_data()
     for (int i = 0; i < 12; ++i)
         wide << text(i, 0, fill(1000, char16_t(u'Ω' + i)) + QString::number(i));
     QTest::newRow("UTF-16 strings split across CONTINUE records") << wide;
-    QTest::newRow("a surrogate pair at the end of a record")
-        << Puts{text(0, 0, fill(4105, u'Ω') + u"😀"_s + fill(10, u'Ω'))};
+    QTest::newRow("a surrogate pair at the end of a record") << Puts{text(0, 0, fill(4105, u'Ω') + u"😀"_s + fill(10, u'Ω'))};
     QTest::newRow("no room for a string's header") << Puts{text(0, 0, fill(8212, u'a')), text(1, 0, u"próximo"_s)};
     QTest::newRow("room for the header alone") << Puts{text(0, 0, fill(8210, u'a')), text(1, 0, u"próximo"_s)};
-    QTest::newRow("room for the header and one character")
-        << Puts{text(0, 0, fill(8209, u'a')), text(1, 0, u"próximo"_s)};
-    QTest::newRow("room for a UTF-16 header and one byte")
-        << Puts{text(0, 0, fill(8209, u'a')), text(1, 0, u"Ωmega"_s)};
+    QTest::newRow("room for the header and one character") << Puts{text(0, 0, fill(8209, u'a')), text(1, 0, u"próximo"_s)};
+    QTest::newRow("room for a UTF-16 header and one byte") << Puts{text(0, 0, fill(8209, u'a')), text(1, 0, u"Ωmega"_s)};
 }
 
 void XlsWriterTest::readersAgree()

@@ -85,10 +85,11 @@ int runExportBenchmark(int argc, char** argv, bool numbersAsNumbers, const Expor
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         const int rows = tabela.recordCount();
         const double cells = double(rows + 1) * double(fields.size());
-        std::printf("{\"rows\": %d, \"fields\": %zu, \"seconds\": %.4f, \"rows_per_second\": %.0f, "
-                    "\"cells_per_second\": %.0f, \"peak_kb_before\": %ld, \"peak_kb\": %ld, \"bytes\": %lld}\n",
-                    rows, fields.size(), seconds, rows / seconds, cells / seconds, before, peakKilobytes(),
-                    QFileInfo(output).size());
+        std::printf(
+            "{\"rows\": %d, \"fields\": %zu, \"seconds\": %.4f, \"rows_per_second\": %.0f, "
+            "\"cells_per_second\": %.0f, \"peak_kb_before\": %ld, \"peak_kb\": %ld, \"bytes\": %lld}\n",
+            rows, fields.size(), seconds, rows / seconds, cells / seconds, before, peakKilobytes(),
+            QFileInfo(output).size());
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -51,7 +51,6 @@ struct Settings {
     bool plan = false;
 };
 
-
 QByteArray loadAverage()
 {
     QFile file(QStringLiteral("/proc/loadavg"));
@@ -88,8 +87,8 @@ sqlite3* openReadOnly(const Settings& s, Setup setup)
         throw Error(QStringLiteral("cannot open %1").arg(s.database));
     registerTsqlFunctions(db);
     if (setup == Setup::LikeTheDataset)
-        sqlite3_exec(db, QByteArray("PRAGMA threads = " + QByteArray::number(datasetThreads)).constData(), nullptr,
-                     nullptr, nullptr);
+        sqlite3_exec(db, QByteArray("PRAGMA threads = " + QByteArray::number(datasetThreads)).constData(), nullptr, nullptr,
+                     nullptr);
     return db;
 }
 
@@ -265,9 +264,8 @@ void checkSameRows(Connection& connection, sqlite3* bareDb, const Settings& s, c
     std::sort(datasetHashes.begin(), datasetHashes.end());
     std::sort(bareHashes.begin(), bareHashes.end());
     if (datasetHashes != bareHashes)
-        throw Error(QStringLiteral("the dataset's rows differ from the bare loop's (%1 and %2 rows)")
-                        .arg(ds.rowCount())
-                        .arg(rows));
+        throw Error(
+            QStringLiteral("the dataset's rows differ from the bare loop's (%1 and %2 rows)").arg(ds.rowCount()).arg(rows));
 }
 
 void printPlan(const Settings& s, const QByteArray& sql)
@@ -425,14 +423,14 @@ int main(int argc, char** argv)
                     ownCost <= 1.10 ? "" : "  MISSED");
         std::printf("dataset / sqlite3 tool: %.2fx, median of the runs' ratios (target <= 1.00x)%s\n", toolRatio,
                     toolRatio <= 1.0 ? "" : "  MISSED");
-        std::printf("dataset / bare loop with SQLite's defaults: %.2fx, median of the runs' ratios\n",
-                    median(bareRatios));
+        std::printf("dataset / bare loop with SQLite's defaults: %.2fx, median of the runs' ratios\n", median(bareRatios));
         const double perHundredK = datasetRows > 0 ? double(peakKb) * 100000.0 / datasetRows : 0;
         const double heldPerHundredK = datasetRows > 0 ? double(heldKb) * 100000.0 / datasetRows : 0;
         const double peakRatio = heldKb > 0 ? double(peakKb - loopPeakKb) / double(heldKb) : 0;
-        std::printf("peak memory of the open: %ld KiB, %.1f MiB per 100,000 rows (held while open: %.1f MiB); "
-                    "the bare loop's peak (SQLite's sort): %ld KiB\n",
-                    peakKb, perHundredK / 1024.0, heldPerHundredK / 1024.0, loopPeakKb);
+        std::printf(
+            "peak memory of the open: %ld KiB, %.1f MiB per 100,000 rows (held while open: %.1f MiB); "
+            "the bare loop's peak (SQLite's sort): %ld KiB\n",
+            peakKb, perHundredK / 1024.0, heldPerHundredK / 1024.0, loopPeakKb);
         std::printf("(peak - the bare loop's peak) / held = %.2fx (target <= 1.15x)%s\n", peakRatio,
                     peakRatio <= 1.15 ? "" : "  MISSED");
         return ownCost <= 1.10 && toolRatio <= 1.0 && peakRatio <= 1.15 ? 0 : 1;

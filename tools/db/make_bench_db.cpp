@@ -47,8 +47,8 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         writeDemoSchool(path, options);
-        std::printf("%s: %d timetable rows for campus 1, semester 1, in %.2f s\n", qPrintable(path),
-                    options.timetableRows, double(timer.elapsed()) / 1000.0);
+        std::printf("%s: %d timetable rows for campus 1, semester 1, in %.2f s\n", qPrintable(path), options.timetableRows,
+                    double(timer.elapsed()) / 1000.0);
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -8,9 +8,8 @@
 
 int main(int argc, char** argv)
 {
-    return runExportBenchmark(argc, argv, false,
-                              [](Dataset& tabela, const ChosenFields& fields, const QString& output,
-                                 ExportProgress& progress) {
-                                  CsvWriter(QStringLiteral(";")).write(tabela, fields, output, progress);
-                              });
+    return runExportBenchmark(
+        argc, argv, false, [](Dataset& tabela, const ChosenFields& fields, const QString& output, ExportProgress& progress) {
+            CsvWriter(QStringLiteral(";")).write(tabela, fields, output, progress);
+        });
 }

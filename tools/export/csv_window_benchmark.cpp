@@ -132,14 +132,16 @@ int main(int argc, char** argv)
         windowFile.open(QIODevice::ReadOnly);
         const bool same = windowFile.readAll() == bytes && !bytes.isEmpty();
         const bool told = notices.size() == runs + 1
-            && notices.last() == QStringLiteral("O ARQUIVO: ") + fromWindow + QStringLiteral(".CSV FOI CRIADO COM SUCESSO.");
-        std::printf("{\"rows\": %d, \"grid_rows\": %d, \"runs\": %d, \"window_seconds\": %s, \"alone_seconds\": %s, "
-                    "\"window_median\": %.4f, \"alone_median\": %.4f, \"write_median\": %.4f, \"ratio\": %.4f, "
-                    "\"bytes\": %lld, \"same\": %s, \"notice\": %s, \"grid_on_last\": %s}\n",
-                    alone.rowCount(), grid->model()->rowCount(), runs, json(windowRuns).constData(),
-                    json(aloneRuns).constData(), median(windowRuns), median(aloneRuns), median(writeRuns),
-                    median(ratios), static_cast<long long>(bytes.size()), same ? "true" : "false",
-                    told ? "true" : "false", followed ? "true" : "false");
+                          && notices.last()
+                                 == QStringLiteral("O ARQUIVO: ") + fromWindow
+                                        + QStringLiteral(".CSV FOI CRIADO COM SUCESSO.");
+        std::printf(
+            "{\"rows\": %d, \"grid_rows\": %d, \"runs\": %d, \"window_seconds\": %s, \"alone_seconds\": %s, "
+            "\"window_median\": %.4f, \"alone_median\": %.4f, \"write_median\": %.4f, \"ratio\": %.4f, "
+            "\"bytes\": %lld, \"same\": %s, \"notice\": %s, \"grid_on_last\": %s}\n",
+            alone.rowCount(), grid->model()->rowCount(), runs, json(windowRuns).constData(), json(aloneRuns).constData(),
+            median(windowRuns), median(aloneRuns), median(writeRuns), median(ratios), static_cast<long long>(bytes.size()),
+            same ? "true" : "false", told ? "true" : "false", followed ? "true" : "false");
         return same && told && followed ? 0 : 1;
     });
 }

@@ -44,11 +44,20 @@ QString cell(int column, int row)
     static const char* names[] = {"MARIA", "JOSÉ", "ANA", "JOÃO", "FRANCISCA", "ANTÔNIO", "ADRIANA", "CARLOS"};
     static const char* surnames[] = {"DA SILVA", "DOS SANTOS", "OLIVEIRA", "SOUZA", "RODRIGUES", "FERREIRA"};
     switch (column) {
-    case 0: return QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(names[row % 8]), QString::fromUtf8(surnames[row % 6])).arg(row % 997);
-    case 1: return QStringLiteral("DISCIPLINA DE CÁLCULO %1").arg(row % 211);
-    case 2: return QStringLiteral("INF-%1A").arg(row % 40);
-    case 3: return QStringLiteral("%1:%2:00").arg(7 + row % 14, 2, 10, QLatin1Char('0')).arg((row % 4) * 15, 2, 10, QLatin1Char('0'));
-    default: return QStringLiteral("S%1").arg(100 + row % 300);
+    case 0:
+        return QStringLiteral("%1 %2 %3")
+            .arg(QString::fromUtf8(names[row % 8]), QString::fromUtf8(surnames[row % 6]))
+            .arg(row % 997);
+    case 1:
+        return QStringLiteral("DISCIPLINA DE CÁLCULO %1").arg(row % 211);
+    case 2:
+        return QStringLiteral("INF-%1A").arg(row % 40);
+    case 3:
+        return QStringLiteral("%1:%2:00")
+            .arg(7 + row % 14, 2, 10, QLatin1Char('0'))
+            .arg((row % 4) * 15, 2, 10, QLatin1Char('0'));
+    default:
+        return QStringLiteral("S%1").arg(100 + row % 300);
     }
 }
 
@@ -56,8 +65,10 @@ void buildDatabase(const QString& path, int rows)
 {
     sqlite3* db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "CREATE TABLE AULAS (NOME_PESSOA TEXT, DESC_DISCIPLINA TEXT, SIGLA_TURMA TEXT, HORA_INICIO TEXT,"
-                     " SIGLA_SALA TEXT); BEGIN;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "CREATE TABLE AULAS (NOME_PESSOA TEXT, DESC_DISCIPLINA TEXT, SIGLA_TURMA TEXT, HORA_INICIO TEXT,"
+                 " SIGLA_SALA TEXT); BEGIN;",
+                 nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO AULAS VALUES (?, ?, ?, ?, ?)", -1, &st, nullptr);
     for (int r = 0; r < rows; ++r) {
@@ -163,9 +174,10 @@ int main(int argc, char* argv[])
         const double s = timer.nsecsElapsed() / 1e9 / repeat;
         const double cpu = (cpuSeconds() - cpuStart) / repeat;
         const int pages = (rows + 17) / 18;
-        std::printf("mode=pdf rows=%d pages=%d seconds=%.3f cpu_seconds=%.3f pages_per_s=%.0f rss_start_kb=%ld"
-                    " rss_kb=%ld\n",
-                    rows, pages, s, cpu, pages / s, rssBefore, rssKb());
+        std::printf(
+            "mode=pdf rows=%d pages=%d seconds=%.3f cpu_seconds=%.3f pages_per_s=%.0f rss_start_kb=%ld"
+            " rss_kb=%ld\n",
+            rows, pages, s, cpu, pages / s, rssBefore, rssKb());
         return 0;
     }
 
@@ -186,9 +198,10 @@ int main(int argc, char* argv[])
         view->repaint();
     }
     const double all = timer.nsecsElapsed() / 1e9;
-    std::printf("mode=preview rows=%d pages=%d open_s=%.3f all_pages_s=%.3f paint_pages_per_s=%.0f paints=%d"
-                " rss_start_kb=%ld rss_open_kb=%ld rss_end_kb=%ld\n",
-                rows, preview.pageCount(), open, all, (preview.pageCount() - 1) / (all - open), paints.count,
-                rssBefore, rssOpen, rssKb());
+    std::printf(
+        "mode=preview rows=%d pages=%d open_s=%.3f all_pages_s=%.3f paint_pages_per_s=%.0f paints=%d"
+        " rss_start_kb=%ld rss_open_kb=%ld rss_end_kb=%ld\n",
+        rows, preview.pageCount(), open, all, (preview.pageCount() - 1) / (all - open), paints.count, rssBefore, rssOpen,
+        rssKb());
     return 0;
 }

@@ -26,8 +26,7 @@ namespace {
 // The header the window gave its sheet at "Imprimir", and the same shading of the lines.
 void copyHeader(AttendanceSheet& from, AttendanceSheet& to)
 {
-    for (const char* name : {"ppLabelNomeCampus", "pplbData", "pplbTurno", "ppLabelDepartamento1",
-                             "ppLabelDepartamento2"}) {
+    for (const char* name : {"ppLabelNomeCampus", "pplbData", "pplbTurno", "ppLabelDepartamento1", "ppLabelDepartamento2"}) {
         const ReportLabel& source = from.label(QString::fromLatin1(name));
         ReportLabel& target = to.label(QString::fromLatin1(name));
         target.setCaption(source.caption());

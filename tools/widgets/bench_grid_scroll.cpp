@@ -223,13 +223,13 @@ int main(int argc, char** argv)
 
     QFile load(QStringLiteral("/proc/loadavg"));
     load.open(QIODevice::ReadOnly);
-    std::printf("%d of the %d pages of %d rows, pixmap format %d (the screen's); planted slowdown: %s; load %s\n",
-                painted, pages, rows,
-                int(largeFirst.toImage().format()), planted().constData(),
+    std::printf("%d of the %d pages of %d rows, pixmap format %d (the screen's); planted slowdown: %s; load %s\n", painted,
+                pages, rows, int(largeFirst.toImage().format()), planted().constData(),
                 load.readAll().split(' ').mid(0, 3).join(' ').constData());
-    std::printf("a page scrolled (median of blocks of %d pages): grid %.3f ms, plain QTableView %.3f ms, "
-                "grid over 1,000 rows %.3f ms\n",
-                blockPages, medianOf(grid.blocks), medianOf(plain.blocks), medianOf(smallGrid.blocks));
+    std::printf(
+        "a page scrolled (median of blocks of %d pages): grid %.3f ms, plain QTableView %.3f ms, "
+        "grid over 1,000 rows %.3f ms\n",
+        blockPages, medianOf(grid.blocks), medianOf(plain.blocks), medianOf(smallGrid.blocks));
     std::printf("a jump (200 each): grid %.3f ms, plain QTableView %.3f ms (%.2fx)\n", jumpGrid / 200, jumpPlain / 200,
                 jumpGrid / jumpPlain);
     const bool same = differing < 0;

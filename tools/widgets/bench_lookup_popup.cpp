@@ -2,8 +2,8 @@
 // drop-down, beside a plain QListView over a QStringListModel of the same texts, shown and
 // closed as a pop-up of the same size, font and current row (uniform item sizes, as the
 // combo's list has), while the combo is hidden. 30 pairs, the one that goes first
-// alternating; the ratio is the median of the pairs' ratios. Exits with 1 when the drop-down costs more than 1.5x the plain list,
-// or when the two do not list and show the same texts. Run by hand:
+// alternating; the ratio is the median of the pairs' ratios. Exits with 1 when the drop-down costs more than 1.5x the plain
+// list, or when the two do not list and show the same texts. Run by hand:
 //   QT_QPA_PLATFORM=offscreen bench_lookup_popup [rows]
 // VELUNDA_SLOW_LOOKUP_ROW_NS=N (benchmark builds) makes every row text the combo reads N ns
 // slower.
@@ -101,9 +101,10 @@ public:
 private:
     static QByteArray statement(int rows)
     {
-        return QByteArray("CREATE TABLE P (COD INTEGER, NOME VARCHAR(70));"
-                          "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < ")
-            + QByteArray::number(rows) + ") INSERT INTO P SELECT I, 'Professor de número ' || I FROM N;";
+        return QByteArray(
+                   "CREATE TABLE P (COD INTEGER, NOME VARCHAR(70));"
+                   "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < ")
+               + QByteArray::number(rows) + ") INSERT INTO P SELECT I, 'Professor de número ' || I FROM N;";
     }
 
     SqliteFixture fixture_;
@@ -199,9 +200,10 @@ int main(int argc, char** argv)
     std::printf("QListView over a QStringListModel: shown and closed, median %.2f ms\n", medianOf(plainMs));
     const bool same = texts.size() == rows && shownAlike;
     const double ratio = medianOf(ratios);
-    std::printf("the same %d texts listed, the same %d shown: %s; drop-down / plain list: %.2fx, median of %d pairs "
-                "(target <= 1.5x) %s\n",
-                int(texts.size()), int(shownPlain.size()), same ? "yes" : "NO", ratio, pairs,
-                same && ratio <= 1.5 ? "PASS" : "FAIL");
+    std::printf(
+        "the same %d texts listed, the same %d shown: %s; drop-down / plain list: %.2fx, median of %d pairs "
+        "(target <= 1.5x) %s\n",
+        int(texts.size()), int(shownPlain.size()), same ? "yes" : "NO", ratio, pairs,
+        same && ratio <= 1.5 ? "PASS" : "FAIL");
     return same && ratio <= 1.5 ? 0 : 1;
 }

@@ -52,10 +52,9 @@ void whenModalOpens(const std::function<void(QWidget*)>& act)
 
 BenchWindow::BenchWindow(const QString& databasePath, int year)
 {
-    window_ = std::make_unique<TfrmRelHorario>(
-        [databasePath] {
-            return ProgramConnection(QStringLiteral("Provider=SQLite;Data Source=") + databasePath, variableSettingPlace());
-        });
+    window_ = std::make_unique<TfrmRelHorario>([databasePath] {
+        return ProgramConnection(QStringLiteral("Provider=SQLite;Data Source=") + databasePath, variableSettingPlace());
+    });
     dialog_ = std::make_unique<TfExport>();
     window_->setExportDialog(dialog_.get());
     window_->show();
@@ -140,8 +139,8 @@ std::optional<WindowBenchArguments> readWindowBenchArguments(int argc, char** ar
         std::fprintf(stderr, "usage: %s DATABASE YEAR WORK RUNS\n", argv[0]);
         return std::nullopt;
     }
-    return WindowBenchArguments{QString::fromLocal8Bit(argv[1]), std::atoi(argv[2]),
-                                QDir(QString::fromLocal8Bit(argv[3])), std::max(1, std::atoi(argv[4]))};
+    return WindowBenchArguments{QString::fromLocal8Bit(argv[1]), std::atoi(argv[2]), QDir(QString::fromLocal8Bit(argv[3])),
+                                std::max(1, std::atoi(argv[4]))};
 }
 
 int runWindowBenchmark(QApplication& app, int argc, char** argv, const WindowBenchmark& body)

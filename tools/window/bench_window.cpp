@@ -84,11 +84,12 @@ int consultar(const QString& db, int year, int runs)
                 return 1;
             }
     const double a = fastest(withGrid), b = fastest(datasetOnly);
-    std::printf("rows: %d, %d runs each\n"
-                "Consultar to grid rows: fastest %.1f ms, median %.1f ms\n"
-                "dataset open alone:     fastest %.1f ms, median %.1f ms\n"
-                "ratio of the fastest: %.3f; of the medians: %.3f (target <= 1.2)\n",
-                rows, runs, a, median(withGrid), b, median(datasetOnly), a / b, median(withGrid) / median(datasetOnly));
+    std::printf(
+        "rows: %d, %d runs each\n"
+        "Consultar to grid rows: fastest %.1f ms, median %.1f ms\n"
+        "dataset open alone:     fastest %.1f ms, median %.1f ms\n"
+        "ratio of the fastest: %.3f; of the medians: %.3f (target <= 1.2)\n",
+        rows, runs, a, median(withGrid), b, median(datasetOnly), a / b, median(withGrid) / median(datasetOnly));
     const bool pass = rows > 0 && median(withGrid) / median(datasetOnly) <= 1.2;
     std::printf("%s\n", pass ? "PASS" : "FAIL");
     return pass ? 0 : 1;
@@ -113,9 +114,9 @@ int connecting(QApplication& app)
         std::perror("listener");
         return 1;
     }
-    qputenv("VELUNDA_CONNECTION_STRING",
-            QByteArray("Provider=SQLOLEDB.1;Data Source=127.0.0.1,") + QByteArray::number(ntohs(a.sin_port))
-                + ";User ID=velunda;Password=x;Connect Timeout=30");
+    qputenv("VELUNDA_CONNECTION_STRING", QByteArray("Provider=SQLOLEDB.1;Data Source=127.0.0.1,")
+                                             + QByteArray::number(ntohs(a.sin_port))
+                                             + ";User ID=velunda;Password=x;Connect Timeout=30");
     FirstPaint painted(QStringLiteral("lbConectando"), FirstPaint::Then::EndProcess);
     runProgram(app);
     std::fprintf(stderr, "the login ended before the connecting window was painted\n");

@@ -82,7 +82,7 @@ struct Measure {
     QString load;  // the machine's load average while measured
     Times window;  // fastest runs
     Times alone;
-    Times old;     // the exporter's former method: one table whatever the size
+    Times old;  // the exporter's former method: one table whatever the size
     Times tables;  // page tables at any size (below the single table's size only)
     Times loaded;
 };
@@ -250,11 +250,9 @@ private:
 
     void closeDocuments()
     {
-        const uno::Reference<container::XEnumeration> documents =
-            office().desktop()->getComponents()->createEnumeration();
+        const uno::Reference<container::XEnumeration> documents = office().desktop()->getComponents()->createEnumeration();
         while (documents->hasMoreElements())
-            if (const uno::Reference<util::XCloseable> document(documents->nextElement(), uno::UNO_QUERY);
-                document.is())
+            if (const uno::Reference<util::XCloseable> document(documents->nextElement(), uno::UNO_QUERY); document.is())
                 document->close(true);
     }
 
@@ -269,8 +267,7 @@ private:
     void checkOnce(const QString& title, const QList<QStringList>& expected, const QString& storeAs)
     {
         uno::Reference<text::XTextDocument> found;
-        const uno::Reference<container::XEnumeration> documents =
-            office().desktop()->getComponents()->createEnumeration();
+        const uno::Reference<container::XEnumeration> documents = office().desktop()->getComponents()->createEnumeration();
         while (documents->hasMoreElements() && !found.is()) {
             const uno::Reference<text::XTextDocument> document(documents->nextElement(), uno::UNO_QUERY);
             if (document.is() && firstParagraph(document) == title)
@@ -288,8 +285,7 @@ private:
             const WriterContent content = readWriterContent(found, false);
             std::fprintf(stderr, "paragraphs %s; rows %d of %d\n", qPrintable(content.paragraphs.join(u'|')),
                          int(content.cells.size()), int(expected.size()));
-            const auto differs = std::mismatch(expected.begin(), expected.end(), content.cells.begin(),
-                                               content.cells.end());
+            const auto differs = std::mismatch(expected.begin(), expected.end(), content.cells.begin(), content.cells.end());
             if (differs.first != expected.end())
                 std::fprintf(stderr, "first row that differs: %s / expected %s\n",
                              qPrintable(differs.second != content.cells.end() ? differs.second->join(u'|') : QString()),
@@ -336,8 +332,8 @@ private:
         Times times;
         QElapsedTimer timer;
         timer.start();
-        writer.write(title, expected.first(), true,
-                        [&] { return WordWriter::Rows(expected.begin() + 1, expected.end()); }, progress);
+        writer.write(
+            title, expected.first(), true, [&] { return WordWriter::Rows(expected.begin() + 1, expected.end()); }, progress);
         times.returned = double(timer.nsecsElapsed()) / 1e9;
         waitForOffice();
         times.idle = double(timer.nsecsElapsed()) / 1e9;
@@ -438,18 +434,19 @@ int run(int year, int runs, const QStringList& databases)
         const double ratio = m.window.idle / m.alone.idle;
         const bool ok = ratio <= 1.2;
         pass = pass && ok;
-        std::printf("%6d rows x 11 fields (load %s): window %7.2f s (%.2f ms/row; returned after %.2f s), exporter "
-                    "alone %7.2f s (%.2f ms/row): %.2fx (target <= 1.2) %s; the former method %7.2f s (%.2f ms/row), "
-                    "the window %.2fx that; Writer loading the same document %7.2f s (%.2f ms/row), the window "
-                    "%.2fx that\n",
-                    m.rows, qPrintable(m.load), m.window.idle, 1e3 * m.window.idle / m.rows, m.window.returned,
-                    m.alone.idle, 1e3 * m.alone.idle / m.rows, ratio, ok ? "PASS" : "FAIL", m.old.idle,
-                    1e3 * m.old.idle / m.rows, m.window.idle / m.old.idle, m.loaded.idle,
-                    1e3 * m.loaded.idle / m.rows, m.window.idle / m.loaded.idle);
+        std::printf(
+            "%6d rows x 11 fields (load %s): window %7.2f s (%.2f ms/row; returned after %.2f s), exporter "
+            "alone %7.2f s (%.2f ms/row): %.2fx (target <= 1.2) %s; the former method %7.2f s (%.2f ms/row), "
+            "the window %.2fx that; Writer loading the same document %7.2f s (%.2f ms/row), the window "
+            "%.2fx that\n",
+            m.rows, qPrintable(m.load), m.window.idle, 1e3 * m.window.idle / m.rows, m.window.returned, m.alone.idle,
+            1e3 * m.alone.idle / m.rows, ratio, ok ? "PASS" : "FAIL", m.old.idle, 1e3 * m.old.idle / m.rows,
+            m.window.idle / m.old.idle, m.loaded.idle, 1e3 * m.loaded.idle / m.rows, m.window.idle / m.loaded.idle);
         if (m.tables.idle > 0)
-            std::printf("%6d rows: page tables at any size %7.2f s, the exporter alone %.2fx that, the former method "
-                        "%.2fx that\n",
-                        m.rows, m.tables.idle, m.alone.idle / m.tables.idle, m.old.idle / m.tables.idle);
+            std::printf(
+                "%6d rows: page tables at any size %7.2f s, the exporter alone %.2fx that, the former method "
+                "%.2fx that\n",
+                m.rows, m.tables.idle, m.alone.idle / m.tables.idle, m.old.idle / m.tables.idle);
     }
     bench.endOffice();
     const auto small = measures.find(1000);
@@ -460,23 +457,24 @@ int run(int year, int runs, const QStringList& databases)
         };
         const bool ok = growth(&Measure::window) <= 1.5;
         pass = pass && ok;
-        std::printf("time per row at %d rows: %.2fx that at 1,000 (target <= 1.5) %s; the former method %.2fx; "
-                    "Writer loading the same document %.2fx\n",
-                    large.rows, growth(&Measure::window), ok ? "PASS" : "FAIL", growth(&Measure::old),
-                    growth(&Measure::loaded));
+        std::printf(
+            "time per row at %d rows: %.2fx that at 1,000 (target <= 1.5) %s; the former method %.2fx; "
+            "Writer loading the same document %.2fx\n",
+            large.rows, growth(&Measure::window), ok ? "PASS" : "FAIL", growth(&Measure::old), growth(&Measure::loaded));
     }
     if (const auto big = measures.find(10000); big != measures.end()) {
         const bool ok = big->second.window.idle < 60;
         pass = pass && ok;
-        std::printf("10,000 rows from the window: %.1f s (target < 60 s) %s; the former method %.1f s; Writer loading "
-                    "the same document %.1f s\n",
-                    big->second.window.idle, ok ? "PASS" : "FAIL", big->second.old.idle, big->second.loaded.idle);
+        std::printf(
+            "10,000 rows from the window: %.1f s (target < 60 s) %s; the former method %.1f s; Writer loading "
+            "the same document %.1f s\n",
+            big->second.window.idle, ok ? "PASS" : "FAIL", big->second.old.idle, big->second.loaded.idle);
     }
     std::printf("documents read back equal to the rows: %s\n", bench.contentsEqual() ? "yes" : "NO");
     return pass && bench.contentsEqual() ? 0 : 1;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -8,9 +8,8 @@
 
 int main(int argc, char** argv)
 {
-    return runExportBenchmark(argc, argv, true,
-                              [](Dataset& tabela, const ChosenFields& fields, const QString& output,
-                                 ExportProgress& progress) {
-                                  sendToExcel(tabela, fields, output, progress, [](const QString&) { return true; });
-                              });
+    return runExportBenchmark(
+        argc, argv, true, [](Dataset& tabela, const ChosenFields& fields, const QString& output, ExportProgress& progress) {
+            sendToExcel(tabela, fields, output, progress, [](const QString&) { return true; });
+        });
 }

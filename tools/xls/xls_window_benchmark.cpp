@@ -56,10 +56,10 @@ int main(int argc, char** argv)
         const std::vector<double>& throughWindow = times.first;
         const std::vector<double>& writerAlone = times.second;
         const double w = median(throughWindow), a = median(writerAlone);
-        std::printf("{\"rows\": %d, \"fields\": %zu, \"window_seconds\": [%s], \"alone_seconds\": [%s], "
-                    "\"window_median\": %.4f, \"alone_median\": %.4f, \"ratio\": %.3f}\n",
-                    alone.recordCount(), fields.size(), qPrintable(list(throughWindow)), qPrintable(list(writerAlone)),
-                    w, a, w / a);
+        std::printf(
+            "{\"rows\": %d, \"fields\": %zu, \"window_seconds\": [%s], \"alone_seconds\": [%s], "
+            "\"window_median\": %.4f, \"alone_median\": %.4f, \"ratio\": %.3f}\n",
+            alone.recordCount(), fields.size(), qPrintable(list(throughWindow)), qPrintable(list(writerAlone)), w, a, w / a);
         return 0;
     });
 }
