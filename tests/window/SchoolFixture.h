@@ -23,4 +23,7 @@ constexpr int year = 2025;
 // Writes the database at path; returns the connection string for it. Fails the test on error.
 QString write(const QString& path);
 
+// Data rows of what each campus lists: columns campus, departments, rooms and classes.
+void addCampusListRows();
+
 }  // namespace SchoolFixture

@@ -260,19 +260,7 @@ void CascadeTest::boxUncheckedByTheCascadeRunsItsStepsOnce()
 
 void CascadeTest::campusLists_data()
 {
-    QTest::addColumn<QString>("campus");
-    QTest::addColumn<QStringList>("departments");
-    QTest::addColumn<QStringList>("rooms");
-    QTest::addColumn<QStringList>("classes");
-
-    QTest::newRow("campus 1: only 459..462")
-        << "1" << QStringList{u"Administração"_s, u"Biologia"_s, u"Letras"_s, u"Matemática"_s} << QStringList{u"S-A"_s}
-        << QStringList{u"LET-1M"_s};
-    QTest::newRow("campus 2: all its departments")
-        << "2" << QStringList{u"Artes"_s, u"Ciências Exatas"_s, u"Física"_s, u"Química"_s, u"Óptica"_s}
-        << QStringList{u"LAB-2"_s, u"S-101"_s} << QStringList{u"FIS-1M"_s, u"ART-1N"_s, u"QUI-1M"_s};
-    QTest::newRow("campus without departments") << "3" << QStringList{} << QStringList{} << QStringList{};
-    QTest::newRow("placeholder again") << "-1" << QStringList{} << QStringList{} << QStringList{};
+    SchoolFixture::addCampusListRows();
 }
 
 void CascadeTest::campusLists()
