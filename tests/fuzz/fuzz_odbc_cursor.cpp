@@ -126,7 +126,7 @@ std::optional<T> driverNumber(const std::string& text, QString& error)
     if (r.ec == std::errc::result_out_of_range)
         error = QStringLiteral("[Velunda][Fake] Numeric value out of range");
     else if (r.ec != std::errc() || r.ptr != end)
-        error = QStringLiteral("[Velunda][Fake] Invalid character value for cast specification");
+        error = QStringLiteral("[Velunda][Fake] Invalid character value for the conversion");
     else
         return value;
     return std::nullopt;

@@ -70,7 +70,7 @@ SQLRETURN converted(Statement* s, const std::string& text, SQLPOINTER target, SQ
     if (r.ec == std::errc::result_out_of_range)
         return fail(s, u"22003", u"[Velunda][Fake] Numeric value out of range");
     if (r.ec != std::errc() || r.ptr != end)
-        return fail(s, u"22018", u"[Velunda][Fake] Invalid character value for cast specification");
+        return fail(s, u"22018", u"[Velunda][Fake] Invalid character value for the conversion");
     std::memcpy(target, &value, sizeof value);
     if (indicator)
         *indicator = sizeof value;
