@@ -130,9 +130,8 @@ QString serverShown(const ConnectionString& parsed)
     // The last pair under these names, as the back end reads it.
     QString server;
     for (const ConnectionString::Pair& p : parsed.pairs())
-        for (const char* key : {"Data Source", "Server", "Address", "Addr", "Network Address"})
-            if (p.key.compare(QLatin1String(key), Qt::CaseInsensitive) == 0 && !p.value.trimmed().isEmpty())
-                server = p.value.trimmed();
+        if (ConnectionString::namesServer(p.key) && !p.value.trimmed().isEmpty())
+            server = p.value.trimmed();
     if (server.isEmpty())
         server = parsed.value(QStringLiteral("DSN")).value_or(QString()).trimmed();
     return server;

@@ -113,6 +113,14 @@ ConnectionString ConnectionString::parse(const QString& text)
     return result;
 }
 
+bool ConnectionString::namesServer(const QString& key)
+{
+    for (const char* name : {"Data Source", "Server", "Address", "Addr", "Network Address"})
+        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 std::optional<QString> ConnectionString::value(const QString& key) const
 {
     for (auto it = pairs_.rbegin(); it != pairs_.rend(); ++it)
@@ -218,7 +226,10 @@ ConnectionTarget ConnectionString::sqlServerTarget() const
     t.driverPackage = QStringLiteral("tdsodbc");
     addOwn("Driver", t.driverFile);
 
-    const Pair* source = last({"Data Source", "Server", "Address", "Addr", "Network Address"});
+    const Pair* source = nullptr;
+    for (const Pair& p : pairs_)
+        if (namesServer(p.key))
+            source = &p;
     if (!source || source->value.trimmed().isEmpty())
         throw SettingError(QStringLiteral("não tem a chave 'Data Source'"));
     SqlServerAddress address;

@@ -37,6 +37,8 @@ public:
     // The value of a key; the last one counts when a key is repeated.
     std::optional<QString> value(const QString& key) const;
     bool contains(const QString& key) const { return value(key).has_value(); }
+    // Whether a key names the server, in any provider's dialect ("Data Source", "Server", ...).
+    static bool namesServer(const QString& key);
     // Whether a password is in any key, or in any value that goes on as a connection string.
     bool holdsPassword() const;
 
