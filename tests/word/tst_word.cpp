@@ -525,21 +525,11 @@ void WordTest::officeGoneBetweenExports()
         const QList<qint64> after = officePids();
         QCOMPARE(after.size(), 1);
         QVERIFY(after != before);
-        // This process's second bridge to an office the exporter has just started again is
-        // now and then disposed during its first calls (3 of 42 runs, 14 at a time): read once
-        // more on a new bridge then.
-        int rows = -1;
-        for (int attempt = 1; rows < 0; ++attempt) {
-            try {
-                const auto document = documentTitled(QStringLiteral("Depois.DOC"));
-                QVERIFY(document.is());
-                rows = int(readWriterContent(document).cells.size());
-            } catch (const lang::DisposedException&) {
-                if (attempt == 2)
-                    throw;
-                office_.reset();
-            }
-        }
+        // Its second bridge is now and then disposed here (3 of 42 runs, 14 at a time).
+        const int rows = onNewBridgeOnce([this] {
+            const auto document = documentTitled(QStringLiteral("Depois.DOC"));
+            return document.is() ? int(readWriterContent(document).cells.size()) : -1;
+        });
         QCOMPARE(rows, 4);
     });
 }
